@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace nimbrel {
+
+// Why a DNS change did not happen. It carries no wording of its own: the menu turns it into text.
+struct DNSApplyError
+{
+    enum class Kind { unrecognizedService, configurationFailed, invalidServer, cancelled };
+
+    Kind kind = Kind::cancelled;
+    QString detail; // the service id, the failure message or the rejected server; empty for cancelled
+
+    static DNSApplyError unrecognizedService(QString serviceID)
+    {
+        return {Kind::unrecognizedService, std::move(serviceID)};
+    }
+    static DNSApplyError configurationFailed(QString message)
+    {
+        return {Kind::configurationFailed, std::move(message)};
+    }
+    static DNSApplyError invalidServer(QString server) { return {Kind::invalidServer, std::move(server)}; }
+    static DNSApplyError cancelled() { return {Kind::cancelled, {}}; }
+
+    bool operator==(const DNSApplyError &) const = default;
+};
+
+} // namespace nimbrel

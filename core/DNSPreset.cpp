@@ -1,0 +1,36 @@
+#include "core/DNSPreset.h"
+
+#include "core/JsonRead.h"
+
+#include <QJsonArray>
+
+namespace nimbrel {
+
+QJsonObject DNSPreset::toJson() const
+{
+    return QJsonObject{
+        {QStringLiteral("id"), id.toString(QUuid::WithoutBraces).toUpper()},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("servers"), QJsonArray::fromStringList(servers)},
+    };
+}
+
+std::expected<DNSPreset, QString> DNSPreset::fromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::unexpected(QStringLiteral("not an object"));
+    const QJsonObject object = value.toObject();
+
+    const auto id = JsonRead::required(object, QLatin1StringView("id"), JsonRead::uuid);
+    if (!id)
+        return std::unexpected(id.error());
+    const auto name = JsonRead::required(object, QLatin1StringView("name"), JsonRead::string);
+    if (!name)
+        return std::unexpected(name.error());
+    const auto servers = JsonRead::required(object, QLatin1StringView("servers"), JsonRead::stringArray);
+    if (!servers)
+        return std::unexpected(servers.error());
+    return DNSPreset{*id, *name, *servers};
+}
+
+} // namespace nimbrel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/ServiceID.h"
+
+#include <QString>
+
+namespace nimbrel {
+
+// One network service as the network configuration lists it; never persisted.
+struct NetworkServiceInfo
+{
+    ServiceID id;
+    QString name;
+    QString interfaceType; // "IEEE80211", "Ethernet", ...; empty when there is no interface
+    QString device;        // the interface's device name; empty when there is none
+    bool enabled = false;
+
+    bool operator==(const NetworkServiceInfo &) const = default;
+};
+
+} // namespace nimbrel

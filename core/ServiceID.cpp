@@ -1,0 +1,19 @@
+#include "core/ServiceID.h"
+
+#include <QHashFunctions>
+
+namespace nimbrel {
+
+std::expected<ServiceID, QString> ServiceID::fromJson(const QJsonValue &value)
+{
+    if (!value.isString())
+        return std::unexpected(QStringLiteral("not a string"));
+    return ServiceID(value.toString());
+}
+
+size_t qHash(const ServiceID &id, size_t seed) noexcept
+{
+    return qHash(id.raw, seed);
+}
+
+} // namespace nimbrel

@@ -1,0 +1,25 @@
+#include "core/SettingsDocument.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+namespace nimbrel::SettingsDocument {
+
+QByteArray encode(const AppSettings &settings)
+{
+    // QJsonObject keeps its keys sorted, so the indented form is sorted at every level.
+    return QJsonDocument(settings.toJson()).toJson(QJsonDocument::Indented);
+}
+
+std::expected<AppSettings, QString> decode(const QByteArray &bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::unexpected(QStringLiteral("not JSON: %1 at offset %2").arg(error.errorString()).arg(error.offset));
+    if (!document.isObject())
+        return std::unexpected(QStringLiteral("document: not an object"));
+    return AppSettings::fromJson(document.object());
+}
+
+} // namespace nimbrel::SettingsDocument

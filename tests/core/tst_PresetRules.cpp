@@ -1,0 +1,131 @@
+#include "core/PresetMatching.h"
+#include "core/PresetOrdering.h"
+
+#include <QTest>
+
+using namespace nimbrel;
+
+namespace {
+
+DNSPreset named(const QString &name, QStringList servers = {})
+{
+    return DNSPreset{QUuid::createUuid(), name, std::move(servers)};
+}
+
+QStringList namesOf(const QList<DNSPreset> &presets)
+{
+    QStringList names;
+    for (const DNSPreset &p : presets)
+        names.append(p.name);
+    return names;
+}
+
+} // namespace
+
+class TestPresetRules : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void matchKind_data();
+    void matchKind();
+    void moving_data();
+    void moving();
+    void duplicateIdsMoveTheFirstOnly();
+};
+
+void TestPresetRules::matchKind_data()
+{
+    QTest::addColumn<QStringList>("preset");
+    QTest::addColumn<DNSReadResult>("state");
+    QTest::addColumn<PresetMatchKind>("kind");
+
+    const QStringList cloudflare{"1.1.1.1", "1.0.0.1"};
+    QTest::newRow("automatic matches nothing") << cloudflare << DNSReadResult::notConfigured() << PresetMatchKind::none;
+    QTest::newRow("an unknown service matches nothing")
+        << cloudflare << DNSReadResult::unrecognizedService() << PresetMatchKind::none;
+    QTest::newRow("same servers in another order")
+        << cloudflare << DNSReadResult::withServers({"1.0.0.1", "1.1.1.1"}) << PresetMatchKind::exact;
+    QTest::newRow("the first server alone")
+        << cloudflare << DNSReadResult::withServers({"1.1.1.1"}) << PresetMatchKind::partial;
+    QTest::newRow("the second server alone")
+        << cloudflare << DNSReadResult::withServers({"1.0.0.1"}) << PresetMatchKind::partial;
+    QTest::newRow("one of them and a stranger")
+        << cloudflare << DNSReadResult::withServers({"1.1.1.1", "9.9.9.9"}) << PresetMatchKind::none;
+    QTest::newRow("one of them listed twice")
+        << cloudflare << DNSReadResult::withServers({"1.1.1.1", "1.1.1.1"}) << PresetMatchKind::none;
+    QTest::newRow("one entry against a preset listing it twice")
+        << QStringList{"1.1.1.1", "1.1.1.1"} << DNSReadResult::withServers({"1.1.1.1"}) << PresetMatchKind::none;
+    QTest::newRow("a a b against a b b: equal sets and counts")
+        << QStringList{"a", "b", "b"} << DNSReadResult::withServers({"a", "a", "b"}) << PresetMatchKind::exact;
+    QTest::newRow("a preset without servers")
+        << QStringList{} << DNSReadResult::withServers({"1.1.1.1"}) << PresetMatchKind::none;
+    QTest::newRow("more servers than the preset")
+        << QStringList{"1.1.1.1"} << DNSReadResult::withServers({"1.1.1.1", "1.0.0.1"}) << PresetMatchKind::none;
+    QTest::newRow("upper against lower case")
+        << QStringList{"2606:4700::abcd"} << DNSReadResult::withServers({"2606:4700::ABCD"}) << PresetMatchKind::none;
+    QTest::newRow("short against full IPv6 form")
+        << QStringList{"::1"} << DNSReadResult::withServers({"0:0:0:0:0:0:0:1"}) << PresetMatchKind::none;
+    QTest::newRow("a trailing blank") << QStringList{"1.1.1.1 "} << DNSReadResult::withServers({"1.1.1.1"})
+                                      << PresetMatchKind::none;
+}
+
+void TestPresetRules::matchKind()
+{
+    QFETCH(QStringList, preset);
+    QFETCH(DNSReadResult, state);
+    QFETCH(PresetMatchKind, kind);
+    const DNSPreset p = named("P", preset);
+    QCOMPARE(PresetMatching::matchKind(p, state), kind);
+    QCOMPARE(PresetMatching::matches(p, state), kind == PresetMatchKind::exact);
+}
+
+void TestPresetRules::moving_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<qint64>("by");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList unchanged{"A", "B", "C"};
+    QTest::newRow("B up") << "B" << qint64(-1) << QStringList{"B", "A", "C"};
+    QTest::newRow("B down") << "B" << qint64(1) << QStringList{"A", "C", "B"};
+    QTest::newRow("A up stays") << "A" << qint64(-1) << unchanged;
+    QTest::newRow("C down stays") << "C" << qint64(1) << unchanged;
+    QTest::newRow("A by two trades places with C") << "A" << qint64(2) << QStringList{"C", "B", "A"};
+    QTest::newRow("an offset of 0") << "B" << qint64(0) << unchanged;
+    QTest::newRow("an unknown id") << "X" << qint64(1) << unchanged;
+    QTest::newRow("the largest offset") << "A" << std::numeric_limits<qint64>::max() << unchanged;
+    QTest::newRow("the smallest offset") << "C" << std::numeric_limits<qint64>::min() << unchanged;
+    QTest::newRow("just past the end") << "A" << qint64(3) << unchanged;
+}
+
+void TestPresetRules::moving()
+{
+    QFETCH(QString, which);
+    QFETCH(qint64, by);
+    QFETCH(QStringList, expected);
+
+    const QList<DNSPreset> presets{named("A"), named("B"), named("C")};
+    const auto found =
+        std::find_if(presets.cbegin(), presets.cend(), [&](const DNSPreset &p) { return p.name == which; });
+    const QUuid id = found == presets.cend() ? QUuid::createUuid() : found->id;
+
+    QCOMPARE(namesOf(PresetOrdering::moving(presets, id, by)), expected);
+    QCOMPARE(PresetOrdering::canMove(presets, id, by), expected != QStringList({"A", "B", "C"}));
+    QVERIFY(!PresetOrdering::canMove({}, id, by));
+}
+
+void TestPresetRules::duplicateIdsMoveTheFirstOnly()
+{
+    DNSPreset first = named("first");
+    DNSPreset twin = first;
+    twin.name = "twin";
+    const QList<DNSPreset> presets{named("A"), first, twin};
+
+    QCOMPARE(namesOf(PresetOrdering::moving(presets, first.id, -1)), (QStringList{"first", "A", "twin"}));
+    QVERIFY(PresetOrdering::canMove(presets, first.id, 1));
+    QVERIFY(!PresetOrdering::canMove(presets, first.id, 2));
+}
+
+QTEST_GUILESS_MAIN(TestPresetRules)
+#include "tst_PresetRules.moc"
