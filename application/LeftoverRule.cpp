@@ -1,0 +1,77 @@
+#include "application/LeftoverRule.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace nimbrel::LeftoverRule {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("LeftoverRule", text);
+}
+
+// Anything at the path counts, also a dangling link or a folder.
+bool existsAt(const QString &path)
+{
+    return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+}
+
+Alert offer(const QString &path)
+{
+    return Alert{tr("Remove the old passwordless-sudo rule?"),
+                 tr("An earlier version of Nimbrel installed a rule at ") + path +
+                     tr(" so it could change DNS without a password.\n\nThis version uses NetworkManager's own "
+                        "configuration interface instead and never runs those commands, so that rule now grants "
+                        "passwordless root for nothing. Any program running as you can still use it.\n\nRemoving "
+                        "it asks for your password once."),
+                 Alert::Style::warning,
+                 {tr("Remove"), tr("Leave It")}};
+}
+
+void remove(AlertPresenter &presenter, const QString &path, const Runner &runner)
+{
+    const QStringList command = removalCommand(path);
+    runner(command.first(), command.mid(1));
+    if (existsAt(path)) {
+        presenter.present(Alert{
+            tr("Couldn't remove it"), tr("Remove it manually with:\n\nsudo rm ") + path, Alert::Style::warning, {}});
+    } else {
+        presenter.present(Alert{
+            tr("Removed"), tr("The old rule is gone. Nimbrel no longer needs it."), Alert::Style::information, {}});
+    }
+}
+
+} // namespace
+
+void runAndWait(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    if (process.waitForStarted(-1))
+        process.waitForFinished(-1);
+}
+
+QStringList removalCommand(const QString &path)
+{
+    return {QStringLiteral("/usr/bin/pkexec"), QStringLiteral("/bin/rm"), QStringLiteral("-f"), path};
+}
+
+void offerRemovalIfPresent(AlertPresenter &presenter, QSettings &defaults, const QString &path, const Runner &runner)
+{
+    if (!existsAt(path))
+        return;
+    if (defaults.value(QLatin1StringView(declinedKey), false).toBool())
+        return;
+    if (presenter.present(offer(path)) == 0) {
+        remove(presenter, path, runner);
+        return;
+    }
+    defaults.setValue(QLatin1StringView(declinedKey), true);
+    defaults.sync();
+}
+
+} // namespace nimbrel::LeftoverRule

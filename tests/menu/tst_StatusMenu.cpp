@@ -1,0 +1,188 @@
+#include "application/StatusMenu.h"
+
+#include <QTest>
+
+using namespace nimbrel;
+
+namespace {
+
+const QUuid cloudflareId = QUuid::fromString(QLatin1StringView("11111111-1111-1111-1111-111111111111"));
+const QUuid routerId = QUuid::fromString(QLatin1StringView("22222222-2222-2222-2222-222222222222"));
+const NetworkServiceInfo wifi{ServiceID("wifi-uuid"), "Wi-Fi", "IEEE80211", "wlan0", true};
+
+AppSettings settingsWith(QList<DNSPreset> presets)
+{
+    AppSettings settings;
+    settings.presets = std::move(presets);
+    return settings;
+}
+
+const AppSettings twoPresets = settingsWith(
+    {DNSPreset{cloudflareId, "Cloudflare", {"1.1.1.1", "1.0.0.1"}}, DNSPreset{routerId, "Router", {"192.168.88.1"}}});
+
+QStringList titlesOf(const QList<MenuLine> &lines)
+{
+    QStringList titles;
+    for (const MenuLine &line : lines)
+        titles.append(line.kind == MenuLine::Kind::separator ? QStringLiteral("---") : line.title);
+    return titles;
+}
+
+MenuLine lineTitled(const QList<MenuLine> &lines, const QString &title)
+{
+    for (const MenuLine &line : lines) {
+        if (line.title == title)
+            return line;
+    }
+    return {};
+}
+
+} // namespace
+
+class TestStatusMenu : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void noVisibleService();
+    void oneService_data();
+    void oneService();
+    void presetLinesCarryTheirSelection();
+    void emptyPresetNameIsFourSpaces();
+    void applicationLines();
+    void failureTexts_data();
+    void failureTexts();
+};
+
+void TestStatusMenu::noVisibleService()
+{
+    const auto lines = StatusMenu::describe({"1.4.2", twoPresets, {}, true});
+    QCOMPARE(titlesOf(lines), (QStringList{"Nimbrel", "---", "No network services selected", "---",
+                                           "Check for Updates\u2026", "Settings\u2026", "Quit Nimbrel"}));
+    QCOMPARE(lines[0].kind, MenuLine::Kind::header);
+    QCOMPARE(lines[0].detail, "1.4.2");
+    QVERIFY(!lines[0].enabled);
+    QVERIFY(!lines[2].enabled);
+}
+
+void TestStatusMenu::oneService_data()
+{
+    QTest::addColumn<DNSReadResult>("dns");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<MenuLine::State>("cloudflare");
+    QTest::addColumn<MenuLine::State>("router");
+    QTest::addColumn<MenuLine::State>("automatic");
+
+    using S = MenuLine::State;
+    QTest::newRow("automatic DNS") << DNSReadResult::notConfigured() << "Wi-Fi  \u00b7  DHCP" << S::off << S::off
+                                   << S::on;
+    QTest::newRow("exact, stored order shown") << DNSReadResult::withServers({"1.1.1.1", "1.0.0.1"})
+                                               << "Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1" << S::on << S::off << S::off;
+    QTest::newRow("exact in the other order") << DNSReadResult::withServers({"1.0.0.1", "1.1.1.1"})
+                                              << "Wi-Fi  \u00b7  1.0.0.1, 1.1.1.1" << S::on << S::off << S::off;
+    QTest::newRow("partial shows the dash")
+        << DNSReadResult::withServers({"1.0.0.1"}) << "Wi-Fi  \u00b7  1.0.0.1" << S::mixed << S::off << S::off;
+    QTest::newRow("servers of no preset")
+        << DNSReadResult::withServers({"9.9.9.9"}) << "Wi-Fi  \u00b7  9.9.9.9" << S::off << S::off << S::off;
+    QTest::newRow("the service vanished")
+        << DNSReadResult::unrecognizedService() << "Wi-Fi  \u00b7  unavailable" << S::off << S::off << S::off;
+}
+
+void TestStatusMenu::oneService()
+{
+    QFETCH(DNSReadResult, dns);
+    QFETCH(QString, title);
+    QFETCH(MenuLine::State, cloudflare);
+    QFETCH(MenuLine::State, router);
+    QFETCH(MenuLine::State, automatic);
+
+    const auto lines = StatusMenu::describe({"1.0", twoPresets, {{wifi, dns}}, true});
+    QCOMPARE(titlesOf(lines).mid(0, 7),
+             (QStringList{"Nimbrel", "---", title, "    Cloudflare", "    Router", "    Automatic (DHCP)", "---"}));
+    QVERIFY(!lines[2].enabled);
+    QCOMPARE(lines[3].state, cloudflare);
+    QCOMPARE(lines[4].state, router);
+    QCOMPARE(lines[5].state, automatic);
+}
+
+void TestStatusMenu::presetLinesCarryTheirSelection()
+{
+    const NetworkServiceInfo ethernet{ServiceID("eth-uuid"), "Wired", "Ethernet", "eth0", true};
+    AppSettings settings = twoPresets;
+    settings.presets.append(DNSPreset{QUuid::createUuid(), "Empty", {}});
+    const auto lines = StatusMenu::describe(
+        {"1.0", settings, {{wifi, DNSReadResult::notConfigured()}, {ethernet, DNSReadResult::notConfigured()}}, true});
+
+    QList<PresetSelection> selections;
+    for (const MenuLine &line : lines) {
+        if (line.action == MenuLine::Action::selectPreset)
+            selections.append(*line.selection);
+    }
+    QCOMPARE(selections, (QList<PresetSelection>{
+                             {ServiceID("wifi-uuid"), {"1.1.1.1", "1.0.0.1"}},
+                             {ServiceID("wifi-uuid"), {"192.168.88.1"}},
+                             {ServiceID("wifi-uuid"), {}}, // a preset without servers applies automatic
+                             {ServiceID("wifi-uuid"), {}},
+                             {ServiceID("eth-uuid"), {"1.1.1.1", "1.0.0.1"}},
+                             {ServiceID("eth-uuid"), {"192.168.88.1"}},
+                             {ServiceID("eth-uuid"), {}},
+                             {ServiceID("eth-uuid"), {}},
+                         }));
+}
+
+void TestStatusMenu::emptyPresetNameIsFourSpaces()
+{
+    const auto lines = StatusMenu::describe({"1.0",
+                                             settingsWith({DNSPreset{cloudflareId, "", {"1.1.1.1"}}}),
+                                             {{wifi, DNSReadResult::notConfigured()}},
+                                             true});
+    QCOMPARE(lines[3].title, "    ");
+    QVERIFY(lines[3].enabled);
+}
+
+void TestStatusMenu::applicationLines()
+{
+    const auto lines = StatusMenu::describe({"", twoPresets, {}, true});
+    const MenuLine updates = lineTitled(lines, "Check for Updates\u2026");
+    QCOMPARE(updates.action, MenuLine::Action::checkForUpdates);
+    QVERIFY(updates.shortcut.isEmpty());
+    QCOMPARE(lineTitled(lines, "Settings\u2026").shortcut, "Ctrl+,");
+    QCOMPARE(lineTitled(lines, "Settings\u2026").action, MenuLine::Action::openSettings);
+    QCOMPARE(lineTitled(lines, "Quit Nimbrel").shortcut, "Ctrl+Q");
+    QCOMPARE(lineTitled(lines, "Quit Nimbrel").action, MenuLine::Action::quit);
+    QCOMPARE(lines[0].detail, QString());
+
+    const auto withoutSettings = StatusMenu::describe({"", twoPresets, {}, false});
+    QVERIFY(!titlesOf(withoutSettings).contains("Settings\u2026"));
+}
+
+void TestStatusMenu::failureTexts_data()
+{
+    QTest::addColumn<DNSApplyError>("error");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("vanished service")
+        << DNSApplyError::unrecognizedService("x")
+        << "That network service is no longer available. It may have been unplugged or disabled.";
+    QTest::newRow("empty message falls back")
+        << DNSApplyError::configurationFailed("") << "NetworkManager refused the configuration change.";
+    QTest::newRow("authorization failure gets the administrator hint")
+        << DNSApplyError::configurationFailed("Authorization failed (status -60008).")
+        << "Authorization failed (status -60008). You need to be an administrator of this computer to change DNS.";
+    QTest::newRow("other messages unchanged")
+        << DNSApplyError::configurationFailed("This connection has IPv6 turned off.")
+        << "This connection has IPv6 turned off.";
+    QTest::newRow("invalid server") << DNSApplyError::invalidServer("1.2.3")
+                                    << "\"1.2.3\" is not a valid IP address. Edit the preset in Settings to fix it.";
+}
+
+void TestStatusMenu::failureTexts()
+{
+    QFETCH(DNSApplyError, error);
+    QFETCH(QString, text);
+    QCOMPARE(StatusMenu::failureTitle(), "Couldn't change DNS");
+    QCOMPARE(StatusMenu::failureText(error), text);
+}
+
+QTEST_GUILESS_MAIN(TestStatusMenu)
+#include "tst_StatusMenu.moc"
