@@ -1,0 +1,32 @@
+#include "core/AuthorizationHolder.h"
+
+namespace nimbrel {
+
+AuthorizationHolder::AuthorizationHolder(Authority &authority) : m_authority(authority)
+{
+    const std::expected<AuthorizationRef, qint32> created = m_authority.create(Authority::flagDefaults);
+    if (created)
+        m_ref = *created;
+}
+
+AuthorizationHolder::~AuthorizationHolder()
+{
+    if (m_ref)
+        m_authority.free(*m_ref, Authority::flagDefaults);
+}
+
+AuthorizationOutcome AuthorizationHolder::authorize()
+{
+    if (!m_ref)
+        return AuthorizationOutcome::failed(Authority::statusInternal);
+
+    const qint32 status = m_authority.copyRights(*m_ref, QByteArray(networkConfigurationRight),
+                                                 Authority::flagInteractionAllowed | Authority::flagExtendRights);
+    if (status == Authority::statusSuccess)
+        return AuthorizationOutcome::authorized(*m_ref);
+    if (status == Authority::statusCanceled)
+        return AuthorizationOutcome::cancelled();
+    return AuthorizationOutcome::failed(status);
+}
+
+} // namespace nimbrel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/AuthorizationRef.h"
+
+namespace nimbrel {
+
+// The result of one request for the network-configuration right.
+struct AuthorizationOutcome
+{
+    enum class Kind { authorized, failed, cancelled };
+
+    Kind kind = Kind::cancelled;
+    AuthorizationRef ref; // authorized: the holder's own reference, borrowed
+    qint32 status = 0;    // failed: the status as the authority gave it
+
+    static AuthorizationOutcome authorized(AuthorizationRef ref) { return {Kind::authorized, ref, 0}; }
+    static AuthorizationOutcome failed(qint32 status) { return {Kind::failed, {}, status}; }
+    static AuthorizationOutcome cancelled() { return {Kind::cancelled, {}, 0}; }
+
+    bool operator==(const AuthorizationOutcome &) const = default;
+};
+
+} // namespace nimbrel

@@ -1,0 +1,153 @@
+#include "core/NetworkConfig.h"
+
+#include "core/AddressValidator.h"
+#include "core/NetworkKeys.h"
+
+namespace nimbrel {
+
+namespace {
+
+// The position of the first listed service with exactly this identifier; services without one never match.
+std::optional<qsizetype> findService(const NetworkPreferences &preferences, qsizetype count, const QString &id)
+{
+    for (qsizetype service = 0; service < count; ++service) {
+        if (preferences.serviceID(service) == id)
+            return service;
+    }
+    return std::nullopt;
+}
+
+// The manual servers stored on a service; empty when its DNS configuration is missing or malformed.
+QStringList dnsAddresses(const NetworkPreferences &preferences, qsizetype service)
+{
+    const std::optional<QVariantMap> configuration =
+        preferences.protocolConfiguration(service, NetworkKeys::dnsProtocolType);
+    if (!configuration)
+        return {};
+    const QVariant value = configuration->value(NetworkKeys::serverAddresses);
+    if (value.metaType() == QMetaType::fromType<QStringList>())
+        return value.toStringList();
+    if (value.metaType() != QMetaType::fromType<QVariantList>())
+        return {};
+    QStringList servers;
+    for (const QVariant &entry : value.toList()) {
+        if (entry.metaType() != QMetaType::fromType<QString>())
+            return {};
+        servers.append(entry.toString());
+    }
+    return servers;
+}
+
+DNSApplyError storeFailure(const NetworkStore &store)
+{
+    return DNSApplyError::configurationFailed(store.lastErrorText());
+}
+
+} // namespace
+
+NetworkConfig::NetworkConfig(NetworkStore &store, AuthorizationHolder &authorization)
+    : m_store(store), m_authorization(authorization)
+{}
+
+QList<NetworkServiceInfo> NetworkConfig::services() const
+{
+    QList<NetworkServiceInfo> services;
+    const std::unique_ptr<NetworkPreferences> preferences = m_store.openPreferences(NetworkKeys::preferencesName);
+    if (!preferences)
+        return services;
+    const qsizetype count = preferences->serviceCount().value_or(0);
+    services.reserve(count);
+    for (qsizetype service = 0; service < count; ++service) {
+        if (std::optional<NetworkServiceInfo> listed = info(*preferences, service))
+            services.append(std::move(*listed));
+    }
+    return services;
+}
+
+QHash<QString, ServiceID> NetworkConfig::serviceIDsByName() const
+{
+    QHash<QString, ServiceID> ids;
+    for (const NetworkServiceInfo &service : services())
+        ids.insert(service.name, service.id);
+    return ids;
+}
+
+DNSReadResult NetworkConfig::currentDNS(const ServiceID &id) const
+{
+    const std::unique_ptr<NetworkPreferences> preferences = m_store.openPreferences(NetworkKeys::preferencesName);
+    if (!preferences)
+        return DNSReadResult::unrecognizedService();
+    const std::optional<qsizetype> service = findService(*preferences, preferences->serviceCount().value_or(0), id.raw);
+    if (!service)
+        return DNSReadResult::unrecognizedService();
+    return DNSReadResult::withServers(dnsAddresses(*preferences, *service));
+}
+
+std::expected<void, DNSApplyError> NetworkConfig::apply(const QStringList &servers, const ServiceID &id)
+{
+    for (const QString &server : servers) {
+        if (!AddressValidator::isValid(server))
+            return std::unexpected(DNSApplyError::invalidServer(server));
+    }
+    return setDNS(servers, id);
+}
+
+std::expected<void, DNSApplyError> NetworkConfig::applyAutomatic(const ServiceID &id)
+{
+    return setDNS({}, id);
+}
+
+std::optional<NetworkServiceInfo> NetworkConfig::info(const NetworkPreferences &preferences, qsizetype service) const
+{
+    std::optional<QString> id = preferences.serviceID(service);
+    if (!id)
+        return std::nullopt;
+    std::optional<QString> name = preferences.name(service);
+    if (!name)
+        return std::nullopt;
+    return NetworkServiceInfo{ServiceID(std::move(*id)), std::move(*name),
+                              preferences.interfaceType(service).value_or(QString()),
+                              preferences.device(service).value_or(QString()), preferences.isEnabled(service)};
+}
+
+std::expected<void, DNSApplyError> NetworkConfig::setDNS(const QStringList &servers, const ServiceID &id)
+{
+    const AuthorizationOutcome outcome = m_authorization.authorize();
+    switch (outcome.kind) {
+    case AuthorizationOutcome::Kind::cancelled:
+        return std::unexpected(DNSApplyError::cancelled());
+    case AuthorizationOutcome::Kind::failed:
+        return std::unexpected(DNSApplyError::configurationFailed(
+            QStringLiteral("Authorization failed (status %1).").arg(outcome.status)));
+    case AuthorizationOutcome::Kind::authorized:
+        break;
+    }
+
+    const std::unique_ptr<NetworkPreferences> preferences =
+        m_store.openPreferences(NetworkKeys::preferencesName, outcome.ref);
+    if (!preferences)
+        return std::unexpected(storeFailure(m_store));
+    const std::optional<qsizetype> count = preferences->serviceCount();
+    if (!count)
+        return std::unexpected(storeFailure(m_store));
+    const std::optional<qsizetype> service = findService(*preferences, *count, id.raw);
+    if (!service)
+        return std::unexpected(DNSApplyError::unrecognizedService(id.raw));
+    if (!preferences->hasProtocol(*service, NetworkKeys::dnsProtocolType))
+        return std::unexpected(storeFailure(m_store));
+
+    // Search domains and whatever else the entity holds stay as they are.
+    QVariantMap configuration =
+        preferences->protocolConfiguration(*service, NetworkKeys::dnsProtocolType).value_or(QVariantMap());
+    if (servers.isEmpty())
+        configuration.remove(NetworkKeys::serverAddresses);
+    else
+        configuration.insert(NetworkKeys::serverAddresses, servers);
+
+    if (!preferences->setProtocolConfiguration(*service, NetworkKeys::dnsProtocolType, configuration) ||
+        !preferences->commit() || !preferences->apply())
+        return std::unexpected(storeFailure(m_store));
+    return {};
+}
+
+} // namespace nimbrel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/AuthorizationHolder.h"
+#include "core/DNSApplyError.h"
+#include "core/DNSReadResult.h"
+#include "core/NetworkServiceInfo.h"
+#include "core/NetworkStore.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <expected>
+
+namespace nimbrel {
+
+// The one way in and out of the system's network configuration: lists the services, reads a service's DNS
+// servers and writes new ones with administrator authorization. It keeps nothing between calls; every call
+// opens its own view of the store. The store and the holder are shared and must outlive it.
+class NetworkConfig
+{
+public:
+    NetworkConfig(NetworkStore &store, AuthorizationHolder &authorization);
+
+    // Every service of the current set that has an identifier and a name, in the store's order.
+    QList<NetworkServiceInfo> services() const;
+    // Service name to identifier; of two services with one name, the one listed later wins.
+    QHash<QString, ServiceID> serviceIDsByName() const;
+    DNSReadResult currentDNS(const ServiceID &id) const;
+
+    // Checks every server first and writes nothing when one is not an address; an empty list means automatic.
+    std::expected<void, DNSApplyError> apply(const QStringList &servers, const ServiceID &id);
+    std::expected<void, DNSApplyError> applyAutomatic(const ServiceID &id);
+
+private:
+    std::optional<NetworkServiceInfo> info(const NetworkPreferences &preferences, qsizetype service) const;
+    std::expected<void, DNSApplyError> setDNS(const QStringList &servers, const ServiceID &id);
+
+    NetworkStore &m_store;
+    AuthorizationHolder &m_authorization;
+};
+
+} // namespace nimbrel

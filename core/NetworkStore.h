@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/AuthorizationRef.h"
+#include "core/NetworkPreferences.h"
+
+#include <memory>
+
+namespace nimbrel {
+
+// The system's network configuration store. Each open gives an independent view of the current state.
+class NetworkStore
+{
+public:
+    virtual ~NetworkStore() = default;
+
+    // A read-only view, or none when the store cannot be read.
+    virtual std::unique_ptr<NetworkPreferences> openPreferences(const QString &name) = 0;
+    // A view that may commit and apply changes under the authorization, or none.
+    virtual std::unique_ptr<NetworkPreferences> openPreferences(const QString &name,
+                                                                AuthorizationRef authorization) = 0;
+
+    // The text of the last failure of this store or of a view it opened; may be empty.
+    virtual QString lastErrorText() const = 0;
+};
+
+} // namespace nimbrel
