@@ -1,0 +1,161 @@
+#include "application/UpdateFetcher.h"
+
+#include "application/UpdateUrlPolicy.h"
+
+#include <QCoreApplication>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <utility>
+
+namespace nimbrel {
+
+namespace {
+
+constexpr int maximumRedirects = 5;
+constexpr qint64 readBufferSize = 64 * 1024;
+
+} // namespace
+
+UpdateFetcher::UpdateFetcher(std::chrono::milliseconds timeout, QObject *parent) : QObject(parent)
+{
+    m_deadline.setSingleShot(true);
+    m_deadline.setInterval(timeout);
+    connect(&m_deadline, &QTimer::timeout, this, [this] { fail(tr("The update server did not answer in time.")); });
+}
+
+UpdateFetcher::~UpdateFetcher()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        delete m_reply;
+    }
+}
+
+bool UpdateFetcher::isBusy() const
+{
+    return m_reply || m_done;
+}
+
+bool UpdateFetcher::fetch(const QUrl &url, Callback done)
+{
+    if (isBusy())
+        return false;
+    m_done = std::move(done);
+    if (const std::optional<QString> refusal = UpdateUrlPolicy::feedRefusal(url)) {
+        finish(std::unexpected(*refusal));
+        return true;
+    }
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(maximumRedirects);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setHeader(QNetworkRequest::UserAgentHeader,
+                      QStringLiteral("Nimbrel/%1").arg(QCoreApplication::applicationVersion()));
+    request.setRawHeader("Accept", "application/xml, text/xml;q=0.9, */*;q=0.1");
+
+    m_currentUrl = url;
+    m_body.clear();
+    m_certificateRejected = false;
+    m_reply = m_network.get(request);
+    m_reply->setReadBufferSize(readBufferSize);
+    connect(m_reply, &QNetworkReply::redirected, this, &UpdateFetcher::onRedirected);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &UpdateFetcher::onMetaDataChanged);
+    connect(m_reply, &QNetworkReply::readyRead, this, &UpdateFetcher::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &UpdateFetcher::onFinished);
+    // Qt refuses the connection on its own; this only lets the reason say so plainly.
+    connect(m_reply, &QNetworkReply::sslErrors, this, [this] { m_certificateRejected = true; });
+    m_deadline.start();
+    return true;
+}
+
+void UpdateFetcher::onRedirected(const QUrl &to)
+{
+    if (const std::optional<QString> refusal = UpdateUrlPolicy::redirectRefusal(m_currentUrl, to)) {
+        fail(*refusal);
+        return;
+    }
+    m_currentUrl = to;
+    Q_EMIT m_reply->redirectAllowed();
+}
+
+void UpdateFetcher::onMetaDataChanged()
+{
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (status / 100 == 2 && length.isValid() && length.toLongLong() > maximumSize)
+        fail(tr("The update feed is too large to be genuine."));
+}
+
+void UpdateFetcher::onReadyRead()
+{
+    m_body += m_reply->read(maximumSize + 1 - m_body.size());
+    if (m_body.size() > maximumSize)
+        fail(tr("The update feed is too large to be genuine."));
+}
+
+void UpdateFetcher::onFinished()
+{
+    onReadyRead();
+    if (!m_reply)
+        return;
+    m_deadline.stop();
+    QNetworkReply *reply = std::exchange(m_reply, nullptr);
+    reply->deleteLater();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 404 || status == 410)
+        finish(std::unexpected(tr("The update server has no update feed at this address (error %1).").arg(status)));
+    else if (status != 0 && status / 100 != 2)
+        finish(std::unexpected(tr("The update server reported a problem (error %1).").arg(status)));
+    else if (reply->error() != QNetworkReply::NoError || status == 0)
+        finish(std::unexpected(describeFailure(reply)));
+    else
+        finish(m_body);
+}
+
+QString UpdateFetcher::describeFailure(const QNetworkReply *reply) const
+{
+    if (m_certificateRejected)
+        return tr("The update server could not prove its identity: its security certificate was not accepted.");
+    switch (reply->error()) {
+    case QNetworkReply::HostNotFoundError:
+        return tr("The update server could not be found. Check that this computer is connected to the internet.");
+    case QNetworkReply::ConnectionRefusedError:
+        return tr("The update server refused the connection.");
+    case QNetworkReply::RemoteHostClosedError:
+        return tr("The update server closed the connection before it answered.");
+    case QNetworkReply::TimeoutError:
+        return tr("The update server did not answer in time.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return tr("A secure connection to the update server could not be made.");
+    case QNetworkReply::TooManyRedirectsError:
+        return tr("The update server sent Nimbrel on too many times.");
+    case QNetworkReply::InsecureRedirectError:
+        return tr("The update server sent Nimbrel on to an address that is not secure.");
+    default:
+        return tr("The update feed could not be loaded: %1").arg(reply->errorString());
+    }
+}
+
+void UpdateFetcher::fail(const QString &reason)
+{
+    if (!m_reply)
+        return;
+    m_deadline.stop();
+    QNetworkReply *reply = std::exchange(m_reply, nullptr);
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+    finish(std::unexpected(reason));
+}
+
+void UpdateFetcher::finish(const Result &result)
+{
+    // Delivered from the event loop, so that the caller may start another fetch or open a dialog at once.
+    QMetaObject::invokeMethod(
+        this, [done = std::exchange(m_done, {}), result] { done(result); }, Qt::QueuedConnection);
+}
+
+} // namespace nimbrel
