@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/AppSettings.h"
+#include "core/ServiceID.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <expected>
+#include <functional>
+
+namespace nimbrel {
+
+// The only code that touches the settings file, "settings.json" in one folder. Reading never fails: a
+// missing file gives the seeded defaults, an unusable one is moved aside first. Writing replaces the file
+// atomically. Documents of the older layout (version 1 and below, visible services listed by name) are
+// upgraded once a byte-for-byte copy "settings.json.v1" is safely in place. The store keeps no cache:
+// every call goes to the disk.
+class SettingsStore
+{
+public:
+    // Takes the names to resolve; returns service name -> identifier.
+    using NameResolver = std::function<QHash<QString, ServiceID>(const QStringList &names)>;
+
+    // Touches nothing on disk; the folder appears with the first save.
+    explicit SettingsStore(QString directory);
+
+    // The user's configuration folder plus "Nimbrel" (~/.config/Nimbrel, following XDG_CONFIG_HOME). Not
+    // created here.
+    static QString defaultDirectory();
+    QString directory() const;
+
+    // The document as it is on disk, or the seeded defaults; never upgrades or resolves anything.
+    AppSettings load() const;
+    // As load(), and also upgrades an older document and resolves pending service names, which may
+    // rewrite the file. The resolver is called at most once, and only when there are names to resolve.
+    AppSettings load(const NameResolver &resolvingNames) const;
+    // Writes exactly this record. The error says which step failed, on which path, and why.
+    std::expected<void, QString> save(const AppSettings &settings) const;
+
+private:
+    QString filePath(const QString &name) const;
+
+    // Moves "settings.json" to the first free name of settings.json.corrupt, .corrupt.2, .corrupt.3, ...;
+    // a failed move leaves it where it is, and the next load tries again.
+    void preserveUnusableFile() const;
+    // True when "settings.json.v1" holds a readable, decodable document; makes that copy when the name is
+    // free, and never replaces what is already there.
+    bool backedUp() const;
+
+    static AppSettings migratingV1(const AppSettings &settings, const NameResolver &resolvingNames);
+    static AppSettings resolvingPending(const AppSettings &settings, const NameResolver &resolvingNames);
+
+    QString m_directory;
+};
+
+} // namespace nimbrel
