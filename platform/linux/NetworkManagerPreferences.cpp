@@ -1,0 +1,197 @@
+#include "platform/linux/NetworkManagerPreferences.h"
+
+#include "core/NetworkKeys.h"
+#include "platform/linux/NetworkManagerStore.h"
+#include "platform/linux/ProfileDNS.h"
+
+namespace nimbrel {
+
+namespace {
+
+constexpr char busName[] = NM_DBUS_SERVICE;
+// Long enough for NetworkManager's own authorization prompt, should its check need one.
+constexpr int callTimeoutMs = 90 * 1000;
+
+GVariant *emptySettings()
+{
+    return g_variant_new_array(G_VARIANT_TYPE("{sa{sv}}"), nullptr, 0);
+}
+
+} // namespace
+
+NetworkManagerPreferences::NetworkManagerPreferences(NetworkManagerStore &store, NMClient *client, bool writable)
+    : m_store(store), m_client(addRef(client)), m_writable(writable)
+{
+    const GPtrArray *profiles = nm_client_get_connections(client);
+    m_profiles.reserve(profiles->len);
+    for (guint i = 0; i < profiles->len; ++i)
+        m_profiles.push_back(addRef(static_cast<NMRemoteConnection *>(g_ptr_array_index(profiles, i))));
+    const GPtrArray *activations = nm_client_get_active_connections(client);
+    for (guint i = 0; i < activations->len; ++i)
+        m_activations.push_back(addRef(static_cast<NMActiveConnection *>(g_ptr_array_index(activations, i))));
+}
+
+std::optional<qsizetype> NetworkManagerPreferences::serviceCount() const
+{
+    return qsizetype(m_profiles.size());
+}
+
+NMConnection *NetworkManagerPreferences::profile(qsizetype service) const
+{
+    return NM_CONNECTION(m_profiles.at(size_t(service)).get());
+}
+
+NMActiveConnection *NetworkManagerPreferences::activation(qsizetype service) const
+{
+    NMRemoteConnection *remote = m_profiles.at(size_t(service)).get();
+    for (const GObjectPtr<NMActiveConnection> &active : m_activations) {
+        if (nm_active_connection_get_connection(active.get()) == remote)
+            return active.get();
+    }
+    return nullptr;
+}
+
+std::optional<QString> NetworkManagerPreferences::serviceID(qsizetype service) const
+{
+    const char *uuid = nm_connection_get_uuid(profile(service));
+    if (!uuid)
+        return std::nullopt;
+    return QString::fromUtf8(uuid);
+}
+
+std::optional<QString> NetworkManagerPreferences::name(qsizetype service) const
+{
+    const char *id = nm_connection_get_id(profile(service));
+    if (!id)
+        return std::nullopt;
+    return QString::fromUtf8(id);
+}
+
+std::optional<QString> NetworkManagerPreferences::interfaceType(qsizetype service) const
+{
+    const char *type = nm_connection_get_connection_type(profile(service));
+    if (!type)
+        return std::nullopt;
+    return ProfileDNS::interfaceType(type);
+}
+
+std::optional<QString> NetworkManagerPreferences::device(qsizetype service) const
+{
+    if (NMActiveConnection *active = activation(service)) {
+        const GPtrArray *devices = nm_active_connection_get_devices(active);
+        if (devices && devices->len > 0) {
+            if (const char *iface = nm_device_get_iface(static_cast<NMDevice *>(g_ptr_array_index(devices, 0))))
+                return QString::fromUtf8(iface);
+        }
+    }
+    if (const char *iface = nm_connection_get_interface_name(profile(service)))
+        return QString::fromUtf8(iface);
+    return std::nullopt;
+}
+
+bool NetworkManagerPreferences::isEnabled(qsizetype service) const
+{
+    NMActiveConnection *active = activation(service);
+    if (!active)
+        return false;
+    const NMActiveConnectionState state = nm_active_connection_get_state(active);
+    return state == NM_ACTIVE_CONNECTION_STATE_ACTIVATING || state == NM_ACTIVE_CONNECTION_STATE_ACTIVATED;
+}
+
+bool NetworkManagerPreferences::hasProtocol(qsizetype service, const QString &protocolType) const
+{
+    return protocolType == NetworkKeys::dnsProtocolType && ProfileDNS::hasDNS(profile(service));
+}
+
+std::optional<QVariantMap> NetworkManagerPreferences::protocolConfiguration(qsizetype service,
+                                                                            const QString &protocolType) const
+{
+    if (!hasProtocol(service, protocolType))
+        return std::nullopt;
+    QVariantMap configuration;
+    const QStringList servers = ProfileDNS::servers(profile(service));
+    if (!servers.isEmpty())
+        configuration.insert(NetworkKeys::serverAddresses, servers);
+    return configuration;
+}
+
+bool NetworkManagerPreferences::setProtocolConfiguration(qsizetype service, const QString &protocolType,
+                                                         const QVariantMap &configuration)
+{
+    if (!m_writable)
+        return fail(QStringLiteral("The configuration was opened for reading only."));
+    if (!hasProtocol(service, protocolType))
+        return fail(QStringLiteral("This connection has no IP settings."));
+    // The profile holds nothing but the servers; the other keys have no place on it and stay as they are.
+    const QStringList servers = configuration.value(NetworkKeys::serverAddresses).toStringList();
+    std::expected<GObjectPtr<NMConnection>, QString> changed = ProfileDNS::withServers(profile(service), servers);
+    if (!changed)
+        return fail(changed.error());
+    for (Change &change : m_changes) {
+        if (change.service == service) {
+            change.settings = std::move(*changed);
+            return true;
+        }
+    }
+    m_changes.push_back(Change{service, std::move(*changed)});
+    return true;
+}
+
+bool NetworkManagerPreferences::commit()
+{
+    if (!m_writable)
+        return fail(QStringLiteral("The configuration was opened for reading only."));
+    GDBusConnection *bus = nm_client_get_dbus_connection(m_client.get());
+    for (const Change &change : m_changes) {
+        const char *path = nm_connection_get_path(profile(change.service));
+        GVariant *settings = nm_connection_to_dbus(change.settings.get(), NM_CONNECTION_SERIALIZE_ALL);
+        GErrorPtr error;
+        GVariantPtr reply(
+            g_dbus_connection_call_sync(bus, busName, path, NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "Update2",
+                                        g_variant_new("(@a{sa{sv}}u@a{sv})", settings ? settings : emptySettings(),
+                                                      guint32(NM_SETTINGS_UPDATE2_FLAG_TO_DISK),
+                                                      g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
+                                        G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION,
+                                        callTimeoutMs, nullptr, error.out()));
+        if (!reply)
+            return fail(error.message());
+        m_committed.append(change.service);
+    }
+    m_changes.clear();
+    return true;
+}
+
+bool NetworkManagerPreferences::apply()
+{
+    if (!m_writable)
+        return fail(QStringLiteral("The configuration was opened for reading only."));
+    GDBusConnection *bus = nm_client_get_dbus_connection(m_client.get());
+    for (const qsizetype service : m_committed) {
+        // An inactive profile takes the change when it next connects.
+        NMActiveConnection *active = activation(service);
+        if (!active || nm_active_connection_get_state(active) != NM_ACTIVE_CONNECTION_STATE_ACTIVATED)
+            continue;
+        const GPtrArray *devices = nm_active_connection_get_devices(active);
+        for (guint i = 0; devices && i < devices->len; ++i) {
+            NMObject *device = static_cast<NMObject *>(g_ptr_array_index(devices, i));
+            // Empty settings: the device takes the profile's saved settings.
+            GErrorPtr error;
+            GVariantPtr reply(g_dbus_connection_call_sync(
+                bus, busName, nm_object_get_path(device), NM_DBUS_INTERFACE_DEVICE, "Reapply",
+                g_variant_new("(@a{sa{sv}}tu)", emptySettings(), guint64(0), guint32(0)), nullptr,
+                G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION, callTimeoutMs, nullptr, error.out()));
+            if (!reply)
+                return fail(error.message());
+        }
+    }
+    m_committed.clear();
+    return true;
+}
+
+bool NetworkManagerPreferences::fail(QString text)
+{
+    m_store.setLastError(std::move(text));
+    return false;
+}
+
+} // namespace nimbrel

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/NetworkPreferences.h"
+#include "platform/linux/GObjectPtr.h"
+
+#include <NetworkManager.h>
+#include <QList>
+#include <vector>
+
+namespace nimbrel {
+
+class NetworkManagerStore;
+
+// The profiles that one NetworkManager client knows at the moment of opening. A change is kept here as a
+// changed copy of the profile until commit() saves it to disk; apply() then reapplies each saved profile that
+// is active to its device, without taking the connection down.
+class NetworkManagerPreferences : public NetworkPreferences
+{
+public:
+    NetworkManagerPreferences(NetworkManagerStore &store, NMClient *client, bool writable);
+
+    std::optional<qsizetype> serviceCount() const override;
+    std::optional<QString> serviceID(qsizetype service) const override;
+    std::optional<QString> name(qsizetype service) const override;
+    std::optional<QString> interfaceType(qsizetype service) const override;
+    std::optional<QString> device(qsizetype service) const override;
+    bool isEnabled(qsizetype service) const override;
+
+    bool hasProtocol(qsizetype service, const QString &protocolType) const override;
+    std::optional<QVariantMap> protocolConfiguration(qsizetype service, const QString &protocolType) const override;
+    bool setProtocolConfiguration(qsizetype service, const QString &protocolType,
+                                  const QVariantMap &configuration) override;
+
+    bool commit() override;
+    bool apply() override;
+
+private:
+    struct Change
+    {
+        qsizetype service = 0;
+        GObjectPtr<NMConnection> settings;
+    };
+
+    NMConnection *profile(qsizetype service) const;
+    NMActiveConnection *activation(qsizetype service) const;
+    bool fail(QString text);
+
+    NetworkManagerStore &m_store;
+    GObjectPtr<NMClient> m_client;
+    std::vector<GObjectPtr<NMRemoteConnection>> m_profiles;
+    std::vector<GObjectPtr<NMActiveConnection>> m_activations;
+    std::vector<Change> m_changes;
+    QList<qsizetype> m_committed;
+    bool m_writable;
+};
+
+} // namespace nimbrel

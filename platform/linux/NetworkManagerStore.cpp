@@ -1,0 +1,50 @@
+#include "platform/linux/NetworkManagerStore.h"
+
+#include "platform/linux/NetworkManagerPreferences.h"
+
+namespace nimbrel {
+
+NetworkManagerStore::NetworkManagerStore()
+{
+    GErrorPtr error;
+    m_client.reset(nm_client_new(nullptr, error.out()));
+    if (!m_client)
+        m_lastError = error.message();
+}
+
+NetworkManagerStore::~NetworkManagerStore() = default;
+
+std::unique_ptr<NetworkPreferences> NetworkManagerStore::openPreferences(const QString &name)
+{
+    Q_UNUSED(name);
+    return open(false);
+}
+
+std::unique_ptr<NetworkPreferences> NetworkManagerStore::openPreferences(const QString &name,
+                                                                         AuthorizationRef authorization)
+{
+    // NetworkManager checks the caller's rights itself; the polkit grant behind the reference covers that check.
+    Q_UNUSED(name);
+    Q_UNUSED(authorization);
+    return open(true);
+}
+
+std::unique_ptr<NetworkPreferences> NetworkManagerStore::open(bool writable)
+{
+    // Without a system bus at start there is no client; try again, so that the process recovers later.
+    if (!m_client) {
+        GErrorPtr error;
+        m_client.reset(nm_client_new(nullptr, error.out()));
+        if (!m_client) {
+            m_lastError = error.message();
+            return nullptr;
+        }
+    }
+    if (!nm_client_get_nm_running(m_client.get())) {
+        m_lastError = QStringLiteral("NetworkManager is not running.");
+        return nullptr;
+    }
+    return std::make_unique<NetworkManagerPreferences>(*this, m_client.get(), writable);
+}
+
+} // namespace nimbrel

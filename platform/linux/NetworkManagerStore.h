@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/NetworkStore.h"
+#include "platform/linux/GObjectPtr.h"
+
+#include <NetworkManager.h>
+
+namespace nimbrel {
+
+// NetworkManager as the network configuration store: its connection profiles are the services, read from one
+// long-lived client whose objects follow NetworkManager's change signals. Create it on the main thread; the
+// client's updates arrive through the thread's GLib main context, which Qt's event loop runs.
+class NetworkManagerStore : public NetworkStore
+{
+public:
+    NetworkManagerStore();
+    ~NetworkManagerStore() override;
+    NetworkManagerStore(const NetworkManagerStore &) = delete;
+    NetworkManagerStore &operator=(const NetworkManagerStore &) = delete;
+
+    std::unique_ptr<NetworkPreferences> openPreferences(const QString &name) override;
+    std::unique_ptr<NetworkPreferences> openPreferences(const QString &name, AuthorizationRef authorization) override;
+    QString lastErrorText() const override { return m_lastError; }
+
+    // The views record their failures here.
+    void setLastError(QString text) { m_lastError = std::move(text); }
+
+private:
+    std::unique_ptr<NetworkPreferences> open(bool writable);
+
+    GObjectPtr<NMClient> m_client;
+    QString m_lastError;
+};
+
+} // namespace nimbrel

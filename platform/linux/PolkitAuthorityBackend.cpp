@@ -1,0 +1,59 @@
+#include "platform/linux/PolkitAuthorityBackend.h"
+
+#include "core/AuthorizationHolder.h"
+
+#include <polkit/polkit.h>
+#include <unistd.h>
+
+namespace nimbrel {
+
+PolkitAuthorityBackend::PolkitAuthorityBackend() = default;
+
+PolkitAuthorityBackend::~PolkitAuthorityBackend() = default;
+
+std::expected<AuthorizationRef, qint32> PolkitAuthorityBackend::create(quint32 flags)
+{
+    Q_UNUSED(flags);
+    GObjectPtr<PolkitSubject> subject(polkit_unix_process_new_for_owner(getpid(), 0, getuid()));
+    if (!subject)
+        return std::unexpected(statusInternal);
+    const AuthorizationRef ref{m_nextRef++};
+    m_subjects.emplace(ref.value, std::move(subject));
+    return ref;
+}
+
+qint32 PolkitAuthorityBackend::copyRights(AuthorizationRef ref, const QByteArray &right, quint32 flags)
+{
+    const auto subject = m_subjects.find(ref.value);
+    if (subject == m_subjects.end() || right != AuthorizationHolder::networkConfigurationRight)
+        return statusInternal;
+
+    if (!m_authority) {
+        GErrorPtr error;
+        m_authority.reset(polkit_authority_get_sync(nullptr, error.out()));
+        if (!m_authority)
+            return statusInternal;
+    }
+
+    const PolkitCheckAuthorizationFlags checkFlags = (flags & flagInteractionAllowed)
+                                                         ? POLKIT_CHECK_AUTHORIZATION_FLAGS_ALLOW_USER_INTERACTION
+                                                         : POLKIT_CHECK_AUTHORIZATION_FLAGS_NONE;
+    GErrorPtr error;
+    GObjectPtr<PolkitAuthorizationResult> result(polkit_authority_check_authorization_sync(
+        m_authority.get(), subject->second.get(), networkAction, nullptr, checkFlags, nullptr, error.out()));
+    if (!result)
+        return statusInternal;
+    if (polkit_authorization_result_get_is_authorized(result.get()))
+        return statusSuccess;
+    if (polkit_authorization_result_get_dismissed(result.get()))
+        return statusCanceled;
+    return statusDenied;
+}
+
+void PolkitAuthorityBackend::free(AuthorizationRef ref, quint32 flags)
+{
+    Q_UNUSED(flags);
+    m_subjects.erase(ref.value);
+}
+
+} // namespace nimbrel

@@ -1,0 +1,114 @@
+#include "platform/linux/ProfileDNS.h"
+
+#include <QHash>
+#include <arpa/inet.h>
+#include <array>
+
+namespace nimbrel::ProfileDNS {
+
+namespace {
+
+NMSettingIPConfig *ipSettings(NMConnection *profile, int family)
+{
+    return family == AF_INET ? NM_SETTING_IP_CONFIG(nm_connection_get_setting_ip4_config(profile))
+                             : NM_SETTING_IP_CONFIG(nm_connection_get_setting_ip6_config(profile));
+}
+
+int familyOf(const QString &server)
+{
+    std::array<unsigned char, 16> address{};
+    return inet_pton(AF_INET, server.toUtf8().constData(), address.data()) == 1 ? AF_INET : AF_INET6;
+}
+
+void setServers(NMSettingIPConfig *settings, const QStringList &servers, bool ignoreAutomatic)
+{
+    nm_setting_ip_config_clear_dns(settings);
+    for (const QString &server : servers)
+        nm_setting_ip_config_add_dns(settings, server.toUtf8().constData());
+    g_object_set(settings, NM_SETTING_IP_CONFIG_IGNORE_AUTO_DNS, ignoreAutomatic ? TRUE : FALSE, nullptr);
+}
+
+QString turnedOff(int family)
+{
+    return family == AF_INET ? QStringLiteral("This connection has IPv4 turned off.")
+                             : QStringLiteral("This connection has IPv6 turned off.");
+}
+
+} // namespace
+
+bool hasDNS(NMConnection *profile)
+{
+    return ipSettings(profile, AF_INET) || ipSettings(profile, AF_INET6);
+}
+
+QStringList servers(NMConnection *profile)
+{
+    QStringList servers;
+    for (const int family : {AF_INET, AF_INET6}) {
+        NMSettingIPConfig *settings = ipSettings(profile, family);
+        if (!settings)
+            continue;
+        const guint count = nm_setting_ip_config_get_num_dns(settings);
+        for (guint i = 0; i < count; ++i)
+            servers.append(QString::fromUtf8(nm_setting_ip_config_get_dns(settings, int(i))));
+    }
+    return servers;
+}
+
+bool takesServers(NMConnection *profile, int family)
+{
+    NMSettingIPConfig *settings = ipSettings(profile, family);
+    if (!settings)
+        return false;
+    // NetworkManager refuses DNS servers on these methods.
+    const QByteArray method(nm_setting_ip_config_get_method(settings));
+    if (family == AF_INET)
+        return method != NM_SETTING_IP4_CONFIG_METHOD_DISABLED && method != NM_SETTING_IP4_CONFIG_METHOD_LINK_LOCAL &&
+               method != NM_SETTING_IP4_CONFIG_METHOD_SHARED;
+    return method != NM_SETTING_IP6_CONFIG_METHOD_IGNORE && method != NM_SETTING_IP6_CONFIG_METHOD_DISABLED &&
+           method != NM_SETTING_IP6_CONFIG_METHOD_LINK_LOCAL;
+}
+
+std::expected<GObjectPtr<NMConnection>, QString> withServers(NMConnection *profile, const QStringList &servers)
+{
+    GObjectPtr<NMConnection> changed(nm_simple_connection_new_clone(profile));
+
+    QStringList kept[2];
+    std::optional<int> firstDropped;
+    for (const QString &server : servers) {
+        const int family = familyOf(server);
+        if (takesServers(profile, family))
+            kept[family == AF_INET ? 0 : 1].append(server);
+        else if (!firstDropped)
+            firstDropped = family;
+    }
+    if (!servers.isEmpty() && kept[0].isEmpty() && kept[1].isEmpty())
+        return std::unexpected(turnedOff(*firstDropped));
+
+    for (const int family : {AF_INET, AF_INET6}) {
+        if (!takesServers(profile, family))
+            continue;
+        setServers(ipSettings(changed.get(), family), kept[family == AF_INET ? 0 : 1], !servers.isEmpty());
+    }
+    return changed;
+}
+
+QString interfaceType(const char *connectionType)
+{
+    static const QHash<QByteArray, QString> readable{
+        {NM_SETTING_WIRED_SETTING_NAME, QStringLiteral("Ethernet")},
+        {NM_SETTING_WIRELESS_SETTING_NAME, QStringLiteral("IEEE80211")},
+        {NM_SETTING_BLUETOOTH_SETTING_NAME, QStringLiteral("Bluetooth")},
+        {NM_SETTING_VPN_SETTING_NAME, QStringLiteral("VPN")},
+        {NM_SETTING_WIREGUARD_SETTING_NAME, QStringLiteral("WireGuard")},
+        {NM_SETTING_BRIDGE_SETTING_NAME, QStringLiteral("Bridge")},
+        {NM_SETTING_BOND_SETTING_NAME, QStringLiteral("Bond")},
+        {NM_SETTING_VLAN_SETTING_NAME, QStringLiteral("VLAN")},
+        {NM_SETTING_GSM_SETTING_NAME, QStringLiteral("WWAN")},
+        {NM_SETTING_CDMA_SETTING_NAME, QStringLiteral("WWAN")},
+    };
+    const QByteArray type(connectionType);
+    return readable.value(type, QString::fromUtf8(type));
+}
+
+} // namespace nimbrel::ProfileDNS

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/linux/GObjectPtr.h"
+
+#include <NetworkManager.h>
+#include <QStringList>
+#include <expected>
+
+// How a NetworkManager profile's settings stand for a service's DNS configuration: the manual servers are
+// ipv4.dns followed by ipv6.dns; the profile has DNS at all when it has IP settings.
+namespace nimbrel::ProfileDNS {
+
+// Whether the profile carries IP settings, so that DNS servers can be stored on it.
+bool hasDNS(NMConnection *profile);
+
+// ipv4.dns, then ipv6.dns, as text.
+QStringList servers(NMConnection *profile);
+
+// Whether a family's method lets the profile hold DNS servers for it; false when the family has no settings.
+bool takesServers(NMConnection *profile, int family);
+
+// A copy of the profile whose families use exactly these servers, each family its own entries in the given
+// order, with automatic DNS ignored; an empty list restores automatic DNS instead. A family that takes no
+// servers keeps its settings and loses its entries. Every other setting is kept. Fails, with the text for
+// the user, when no server would remain.
+std::expected<GObjectPtr<NMConnection>, QString> withServers(NMConnection *profile, const QStringList &servers);
+
+// connection.type as a readable interface type: "Ethernet", "IEEE80211", "VPN", ...; other types as they are.
+QString interfaceType(const char *connectionType);
+
+} // namespace nimbrel::ProfileDNS

@@ -1,0 +1,271 @@
+#include "platform/linux/ProfileDNS.h"
+
+#include <QTest>
+
+using namespace nimbrel;
+
+namespace {
+
+struct Family
+{
+    QString method;
+    QStringList servers;
+    bool ignoreAutomatic = false;
+};
+
+NMSettingIPConfig *ipSettings(NMConnection *profile, int family)
+{
+    return family == AF_INET ? NM_SETTING_IP_CONFIG(nm_connection_get_setting_ip4_config(profile))
+                             : NM_SETTING_IP_CONFIG(nm_connection_get_setting_ip6_config(profile));
+}
+
+// An ethernet profile with manual addresses where the method needs them, a search domain and a route on
+// each family, so that a test sees whether they survive.
+GObjectPtr<NMConnection> ethernet(const Family &v4, const Family &v6)
+{
+    GObjectPtr<NMConnection> profile(nm_simple_connection_new());
+    NMSetting *connection = nm_setting_connection_new();
+    g_object_set(connection, NM_SETTING_CONNECTION_ID, "Wired", NM_SETTING_CONNECTION_UUID,
+                 "6f0b3a1e-2d4c-4b8e-9a53-1c2d3e4f5a6b", NM_SETTING_CONNECTION_TYPE, NM_SETTING_WIRED_SETTING_NAME,
+                 nullptr);
+    nm_connection_add_setting(profile.get(), connection);
+    nm_connection_add_setting(profile.get(), nm_setting_wired_new());
+    for (const int family : {AF_INET, AF_INET6}) {
+        const Family &wanted = family == AF_INET ? v4 : v6;
+        NMSetting *settings = family == AF_INET ? nm_setting_ip4_config_new() : nm_setting_ip6_config_new();
+        NMSettingIPConfig *ip = NM_SETTING_IP_CONFIG(settings);
+        g_object_set(settings, NM_SETTING_IP_CONFIG_METHOD, wanted.method.toUtf8().constData(),
+                     NM_SETTING_IP_CONFIG_IGNORE_AUTO_DNS, wanted.ignoreAutomatic, nullptr);
+        if (wanted.method == "manual") {
+            NMIPAddress *address = family == AF_INET ? nm_ip_address_new(AF_INET, "192.0.2.10", 24, nullptr)
+                                                     : nm_ip_address_new(AF_INET6, "fd00:1::10", 64, nullptr);
+            nm_setting_ip_config_add_address(ip, address);
+            nm_ip_address_unref(address);
+            NMIPRoute *route = family == AF_INET ? nm_ip_route_new(AF_INET, "10.1.0.0", 16, nullptr, 100, nullptr)
+                                                 : nm_ip_route_new(AF_INET6, "fd00:2::", 64, nullptr, 100, nullptr);
+            nm_setting_ip_config_add_route(ip, route);
+            nm_ip_route_unref(route);
+        }
+        if (wanted.method == "manual" || wanted.method == "auto")
+            nm_setting_ip_config_add_dns_search(ip, family == AF_INET ? "example.test" : "six.example.test");
+        for (const QString &server : wanted.servers)
+            nm_setting_ip_config_add_dns(ip, server.toUtf8().constData());
+        nm_connection_add_setting(profile.get(), settings);
+    }
+    return profile;
+}
+
+Family familyOf(NMConnection *profile, int family)
+{
+    NMSettingIPConfig *ip = ipSettings(profile, family);
+    Family result{
+        QString::fromUtf8(nm_setting_ip_config_get_method(ip)), {}, bool(nm_setting_ip_config_get_ignore_auto_dns(ip))};
+    for (guint i = 0; i < nm_setting_ip_config_get_num_dns(ip); ++i)
+        result.servers.append(QString::fromUtf8(nm_setting_ip_config_get_dns(ip, int(i))));
+    return result;
+}
+
+} // namespace
+
+class TestProfileDNS : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsIPv4ThenIPv6();
+    void writes_data();
+    void writes();
+    void keepsEverythingElse();
+    void profileWithoutIPSettings();
+    void interfaceTypes_data();
+    void interfaceTypes();
+};
+
+void TestProfileDNS::readsIPv4ThenIPv6()
+{
+    const GObjectPtr<NMConnection> profile =
+        ethernet({"manual", {"9.9.9.9", "149.112.112.112"}, true}, {"manual", {"2620:fe::fe"}, true});
+    QCOMPARE(ProfileDNS::servers(profile.get()), (QStringList{"9.9.9.9", "149.112.112.112", "2620:fe::fe"}));
+    QVERIFY(ProfileDNS::hasDNS(profile.get()));
+    QCOMPARE(ProfileDNS::servers(ethernet({"auto", {}}, {"auto", {}}).get()), QStringList());
+}
+
+void TestProfileDNS::writes_data()
+{
+    QTest::addColumn<QString>("method4");
+    QTest::addColumn<QString>("method6");
+    QTest::addColumn<QStringList>("servers");
+    QTest::addColumn<QStringList>("dns4");
+    QTest::addColumn<QStringList>("dns6");
+    QTest::addColumn<bool>("ignore4");
+    QTest::addColumn<bool>("ignore6");
+    QTest::addColumn<QString>("error");
+
+    const QStringList mixed{"2606:4700:4700::1111", "1.1.1.1", "2606:4700:4700::1001", "1.0.0.1"};
+    QTest::newRow("each family its own entries, in the caller's order")
+        << "auto"
+        << "auto" << mixed << QStringList{"1.1.1.1", "1.0.0.1"}
+        << QStringList{"2606:4700:4700::1111", "2606:4700:4700::1001"} << true << true << "";
+    QTest::newRow("IPv4 servers only: automatic IPv6 servers are ignored too")
+        << "manual"
+        << "auto" << QStringList{"9.9.9.9"} << QStringList{"9.9.9.9"} << QStringList{} << true << true << "";
+    QTest::newRow("IPv6 disabled: its entries left out, its settings untouched")
+        << "manual"
+        << "disabled" << mixed << QStringList{"1.1.1.1", "1.0.0.1"} << QStringList{} << true << false << "";
+    QTest::newRow("IPv4 link-local takes none, IPv6 shared does")
+        << "link-local"
+        << "shared" << mixed << QStringList{} << QStringList{"2606:4700:4700::1111", "2606:4700:4700::1001"} << false
+        << true << "";
+    QTest::newRow("only IPv6 servers on a profile with IPv6 ignored")
+        << "auto"
+        << "ignore" << QStringList{"2620:fe::fe"} << QStringList{"8.8.8.8"} << QStringList{} << false << false
+        << "This connection has IPv6 turned off.";
+    QTest::newRow("only IPv4 servers on a profile with IPv4 disabled")
+        << "disabled"
+        << "auto" << QStringList{"1.1.1.1"} << QStringList{} << QStringList{"2001:db8::53"} << false << false
+        << "This connection has IPv4 turned off.";
+    QTest::newRow("IPv4 shared takes none")
+        << "shared"
+        << "auto" << QStringList{"1.1.1.1"} << QStringList{} << QStringList{"2001:db8::53"} << false << false
+        << "This connection has IPv4 turned off.";
+    QTest::newRow("neither family takes servers: the first entry's family is named")
+        << "disabled"
+        << "ignore" << mixed << QStringList{} << QStringList{} << false << false
+        << "This connection has IPv6 turned off.";
+    QTest::newRow("automatic empties both and stops ignoring")
+        << "manual"
+        << "manual" << QStringList{} << QStringList{} << QStringList{} << false << false << "";
+    QTest::newRow("automatic leaves a family without DNS alone")
+        << "manual"
+        << "disabled" << QStringList{} << QStringList{} << QStringList{} << false << false << "";
+}
+
+void TestProfileDNS::writes()
+{
+    QFETCH(QString, method4);
+    QFETCH(QString, method6);
+    QFETCH(QStringList, servers);
+    QFETCH(QStringList, dns4);
+    QFETCH(QStringList, dns6);
+    QFETCH(bool, ignore4);
+    QFETCH(bool, ignore6);
+    QFETCH(QString, error);
+
+    const bool v4Servers = method4 == "auto" || method4 == "manual";
+    const bool v6Servers = method6 == "auto" || method6 == "manual" || method6 == "shared";
+    const GObjectPtr<NMConnection> profile =
+        ethernet({method4, v4Servers ? QStringList{"8.8.8.8"} : QStringList{}, v4Servers},
+                 {method6, v6Servers ? QStringList{"2001:db8::53"} : QStringList{}, v6Servers});
+    QVERIFY(nm_connection_verify(profile.get(), nullptr));
+
+    std::expected<GObjectPtr<NMConnection>, QString> changed = ProfileDNS::withServers(profile.get(), servers);
+    if (!error.isEmpty()) {
+        QVERIFY(!changed);
+        QCOMPARE(changed.error(), error);
+        QCOMPARE(familyOf(profile.get(), AF_INET).servers, dns4);
+        QCOMPARE(familyOf(profile.get(), AF_INET6).servers, dns6);
+        return;
+    }
+    QVERIFY2(changed, qPrintable(changed.error()));
+    NMConnection *result = changed->get();
+    GError *invalid = nullptr;
+    QVERIFY2(nm_connection_verify(result, &invalid), invalid ? invalid->message : "");
+
+    const Family v4 = familyOf(result, AF_INET);
+    const Family v6 = familyOf(result, AF_INET6);
+    QCOMPARE(v4.servers, dns4);
+    QCOMPARE(v6.servers, dns6);
+    QCOMPARE(v4.ignoreAutomatic, ignore4);
+    QCOMPARE(v6.ignoreAutomatic, ignore6);
+    QCOMPARE(v4.method, method4);
+    QCOMPARE(v6.method, method6);
+    QCOMPARE(ProfileDNS::servers(profile.get()).isEmpty(), !v4Servers && !v6Servers);
+}
+
+void TestProfileDNS::keepsEverythingElse()
+{
+    const GObjectPtr<NMConnection> profile = ethernet({"manual", {"8.8.8.8"}}, {"manual", {}});
+    g_object_set(nm_connection_get_setting_ip4_config(profile.get()), NM_SETTING_IP_CONFIG_DNS_PRIORITY, 50, nullptr);
+    nm_setting_ip_config_add_dns_option(ipSettings(profile.get(), AF_INET), "rotate");
+
+    for (const QStringList &servers : {QStringList{"1.1.1.1", "2606:4700:4700::1111"}, QStringList{}}) {
+        std::expected<GObjectPtr<NMConnection>, QString> changed = ProfileDNS::withServers(profile.get(), servers);
+        QVERIFY(changed);
+        // Only the DNS servers and whether automatic ones are ignored differ.
+        GHashTable *differences = nullptr;
+        nm_connection_diff(profile.get(), changed->get(), NM_SETTING_COMPARE_FLAG_EXACT, &differences);
+        QStringList changedProperties;
+        if (differences) {
+            GHashTableIter settings;
+            gpointer settingName = nullptr;
+            gpointer properties = nullptr;
+            g_hash_table_iter_init(&settings, differences);
+            while (g_hash_table_iter_next(&settings, &settingName, &properties)) {
+                GHashTableIter names;
+                gpointer property = nullptr;
+                g_hash_table_iter_init(&names, static_cast<GHashTable *>(properties));
+                while (g_hash_table_iter_next(&names, &property, nullptr))
+                    changedProperties.append(QString("%1.%2").arg(static_cast<const char *>(settingName),
+                                                                  static_cast<const char *>(property)));
+            }
+            g_hash_table_destroy(differences);
+        }
+        changedProperties.sort();
+        const QStringList allowed{"ipv4.dns", "ipv4.ignore-auto-dns", "ipv6.dns", "ipv6.ignore-auto-dns"};
+        for (const QString &property : changedProperties)
+            QVERIFY2(allowed.contains(property), qPrintable(property));
+        QCOMPARE(nm_setting_ip_config_get_num_dns_searches(ipSettings(changed->get(), AF_INET)), 1u);
+        QCOMPARE(nm_setting_ip_config_get_num_routes(ipSettings(changed->get(), AF_INET6)), 1u);
+    }
+}
+
+void TestProfileDNS::profileWithoutIPSettings()
+{
+    GObjectPtr<NMConnection> port(nm_simple_connection_new());
+    NMSetting *connection = nm_setting_connection_new();
+    g_object_set(connection, NM_SETTING_CONNECTION_ID, "Bond port", NM_SETTING_CONNECTION_TYPE,
+                 NM_SETTING_WIRED_SETTING_NAME, nullptr);
+    nm_connection_add_setting(port.get(), connection);
+    QVERIFY(!ProfileDNS::hasDNS(port.get()));
+    QVERIFY(ProfileDNS::servers(port.get()).isEmpty());
+    QVERIFY(!ProfileDNS::takesServers(port.get(), AF_INET));
+}
+
+void TestProfileDNS::interfaceTypes_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("readable");
+
+    QTest::newRow("wired") << "802-3-ethernet"
+                           << "Ethernet";
+    QTest::newRow("wireless") << "802-11-wireless"
+                              << "IEEE80211";
+    QTest::newRow("bluetooth") << "bluetooth"
+                               << "Bluetooth";
+    QTest::newRow("vpn") << "vpn"
+                         << "VPN";
+    QTest::newRow("wireguard") << "wireguard"
+                               << "WireGuard";
+    QTest::newRow("bridge") << "bridge"
+                            << "Bridge";
+    QTest::newRow("bond") << "bond"
+                          << "Bond";
+    QTest::newRow("vlan") << "vlan"
+                          << "VLAN";
+    QTest::newRow("gsm") << "gsm"
+                         << "WWAN";
+    QTest::newRow("cdma") << "cdma"
+                          << "WWAN";
+    QTest::newRow("anything else as it is") << "infiniband"
+                                            << "infiniband";
+}
+
+void TestProfileDNS::interfaceTypes()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, readable);
+    QCOMPARE(ProfileDNS::interfaceType(type.toUtf8().constData()), readable);
+}
+
+QTEST_GUILESS_MAIN(TestProfileDNS)
+#include "tst_ProfileDNS.moc"
