@@ -1,0 +1,44 @@
+#include "application/AppDelegate.h"
+#include "application/MessageBoxPresenter.h"
+#include "application/SingleInstance.h"
+#include "platform/linux/NetworkManagerStore.h"
+#include "platform/linux/PolkitAuthorityBackend.h"
+
+#include <QApplication>
+#include <QTimer>
+
+using namespace nimbrel;
+
+// Builds the object graph and runs the event loop. Nothing here reads the settings or the network: that
+// waits until the menu is first opened.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Nimbrel"));
+    QApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("org.nimbrel.Nimbrel"));
+    // A tray application: closing the settings window must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance instance;
+    if (!instance.acquire())
+        return 0;
+
+    QSettings defaults(QStringLiteral("Nimbrel"), QStringLiteral("org.nimbrel.Nimbrel"));
+    MessageBoxPresenter alerts;
+    PolkitAuthorityBackend authority;
+    std::unique_ptr<NetworkManagerStore> networkStore;
+    const auto openNetworkStore = [&networkStore]() -> NetworkStore & {
+        if (!networkStore)
+            networkStore = std::make_unique<NetworkManagerStore>();
+        return *networkStore;
+    };
+
+    AppDelegate delegate(std::make_unique<MenuController>(SettingsStore::defaultDirectory(), authority,
+                                                          openNetworkStore, std::make_unique<Updater>(defaults, alerts),
+                                                          alerts),
+                         alerts, defaults);
+    QTimer::singleShot(0, &app, [&delegate] { delegate.applicationDidFinishLaunching(); });
+    app.exec();
+    return 0;
+}

@@ -1,0 +1,197 @@
+#include "application/MenuController.h"
+#include "application/MenuRenderer.h"
+#include "tests/support/InMemoryNetworkStore.h"
+#include "tests/support/ScriptedAuthority.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nimbrel;
+using test::InMemoryNetworkStore;
+using test::ScriptedAuthority;
+
+namespace {
+
+class RecordingPresenter final : public AlertPresenter
+{
+public:
+    QList<Alert> shown;
+    int present(const Alert &alert) override
+    {
+        shown.append(alert);
+        return -1;
+    }
+};
+
+const NetworkServiceInfo wifi{ServiceID("wifi-uuid"), "Wi-Fi", "IEEE80211", "wlan0", true};
+const NetworkServiceInfo ethernet{ServiceID("eth-uuid"), "Wired", "Ethernet", "eth0", true};
+
+// A menu controller over an in-memory network and a settings folder of its own.
+struct Fixture
+{
+    QTemporaryDir dir;
+    InMemoryNetworkStore store;
+    ScriptedAuthority authority;
+    RecordingPresenter alerts;
+    QSettings updaterSettings{dir.filePath("updater.ini"), QSettings::IniFormat};
+    int storeRequests = 0;
+    MenuController controller{dir.filePath("settings"), authority,
+                              [this]() -> NetworkStore & {
+                                  ++storeRequests;
+                                  return store;
+                              },
+                              std::make_unique<Updater>(updaterSettings, alerts), alerts};
+
+    Fixture()
+    {
+        store.addService(wifi, {"1.1.1.1", "1.0.0.1"});
+        store.addService(ethernet);
+    }
+
+    void writeSettings(const QByteArray &json) const
+    {
+        QDir().mkpath(dir.filePath("settings"));
+        QFile file(dir.filePath("settings/settings.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(json);
+    }
+
+    // Opens the rendered menu's preset line "    <name>" under the service title starting with `service`.
+    QAction *line(const QString &service, const QString &title) const
+    {
+        bool inService = false;
+        for (QAction *action : controller.menu()->actions()) {
+            if (action->text().startsWith(service + QStringLiteral("  \u00b7  ")))
+                inService = true;
+            else if (action->isSeparator())
+                inService = false;
+            else if (inService && action->text() == title)
+                return action;
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+class TestMenuController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void startsWithoutReadingAnything();
+    void rendersTheDescribedMenu();
+    void choosingAPresetWritesIt();
+    void failuresAndCancel_data();
+    void failuresAndCancel();
+    void upgradesAVersionOneFileAtFirstOpening();
+};
+
+void TestMenuController::initTestCase()
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.4.2"));
+}
+
+void TestMenuController::startsWithoutReadingAnything()
+{
+    Fixture f;
+    f.controller.attach();
+    QCOMPARE(f.storeRequests, 0);
+    QCOMPARE(f.authority.created().size(), 1); // the empty reference is made at start
+    QVERIFY(!QDir(f.dir.filePath("settings")).exists());
+}
+
+void TestMenuController::rendersTheDescribedMenu()
+{
+    Fixture f;
+    f.controller.attach();
+    f.controller.menuWillOpen();
+    const QList<QAction *> actions = f.controller.menu()->actions();
+    QCOMPARE(actions.first()->text(), "Nimbrel 1.4.2");
+    QVERIFY(!actions.first()->isEnabled());
+    QCOMPARE(actions.at(2)->text(), "Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1");
+    QCOMPARE(MenuRenderer::stateOf(*f.line("Wi-Fi", "    Cloudflare")), MenuLine::State::on);
+    QCOMPARE(MenuRenderer::stateOf(*f.line("Wi-Fi", "    Router")), MenuLine::State::off);
+    QCOMPARE(MenuRenderer::stateOf(*f.line("Wired", "    Automatic (DHCP)")), MenuLine::State::on);
+
+    // A partial match carries the dash, and a change made outside shows at the next opening.
+    f.store.setServers(wifi.id, {"1.0.0.1"});
+    f.controller.menuWillOpen();
+    QAction *cloudflare = f.line("Wi-Fi", "    Cloudflare");
+    QCOMPARE(MenuRenderer::stateOf(*cloudflare), MenuLine::State::mixed);
+    QVERIFY(!cloudflare->icon().isNull());
+    QVERIFY(!cloudflare->isCheckable());
+    QCOMPARE(f.controller.menu()->actions().last()->text(), "Quit Nimbrel");
+    QCOMPARE(f.controller.menu()->actions().last()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+}
+
+void TestMenuController::choosingAPresetWritesIt()
+{
+    Fixture f;
+    f.controller.attach();
+    f.controller.menuWillOpen();
+    f.line("Wired", "    Router")->trigger();
+    QCOMPARE(f.store.servers(ethernet.id), QStringList{"192.168.88.1"});
+    f.line("Wi-Fi", "    Automatic (DHCP)")->trigger();
+    QCOMPARE(f.store.servers(wifi.id), QStringList{});
+    QCOMPARE(f.authority.requestCount(), 2);
+    QVERIFY(f.alerts.shown.isEmpty());
+
+    f.controller.menuWillOpen();
+    QCOMPARE(MenuRenderer::stateOf(*f.line("Wired", "    Router")), MenuLine::State::on);
+    QCOMPARE(MenuRenderer::stateOf(*f.line("Wi-Fi", "    Automatic (DHCP)")), MenuLine::State::on);
+}
+
+void TestMenuController::failuresAndCancel_data()
+{
+    QTest::addColumn<qint32>("authorityAnswer");
+    QTest::addColumn<QStringList>("servers");
+    QTest::addColumn<QString>("alertText");
+
+    QTest::newRow("cancelled prompt shows nothing")
+        << qint32(Authority::statusCanceled) << QStringList{"9.9.9.9"} << QString();
+    QTest::newRow("internal authorization failure")
+        << qint32(Authority::statusInternal) << QStringList{"9.9.9.9"}
+        << "Authorization failed (status -60008). You need to be an administrator of this computer to change DNS.";
+    QTest::newRow("invalid server, no prompt")
+        << qint32(Authority::statusSuccess) << QStringList{"1.1.1.1", "1.2.3"}
+        << "\"1.2.3\" is not a valid IP address. Edit the preset in Settings to fix it.";
+}
+
+void TestMenuController::failuresAndCancel()
+{
+    QFETCH(qint32, authorityAnswer);
+    QFETCH(QStringList, servers);
+    QFETCH(QString, alertText);
+
+    Fixture f;
+    f.authority.defaultAnswer = authorityAnswer;
+    f.controller.selectPreset(PresetSelection{ethernet.id, servers});
+
+    QVERIFY(f.store.writes().isEmpty());
+    if (alertText.isEmpty()) {
+        QVERIFY(f.alerts.shown.isEmpty());
+        return;
+    }
+    QCOMPARE(f.alerts.shown.size(), 1);
+    QCOMPARE(f.alerts.shown.first().message, "Couldn't change DNS");
+    QCOMPARE(f.alerts.shown.first().informativeText, alertText);
+    QCOMPARE(f.alerts.shown.first().style, Alert::Style::warning);
+}
+
+void TestMenuController::upgradesAVersionOneFileAtFirstOpening()
+{
+    Fixture f;
+    f.writeSettings(R"({"presets": [], "visibleServices": ["Wired"]})");
+    const QList<MenuLine> lines = f.controller.describeMenu();
+    QCOMPARE(lines.at(2).title, "Wired  \u00b7  DHCP");
+    QCOMPARE(lines.at(3).title, "    Automatic (DHCP)");
+    QVERIFY(QFile::exists(f.dir.filePath("settings/settings.json.v1")));
+}
+
+QTEST_MAIN(TestMenuController)
+#include "tst_MenuController.moc"

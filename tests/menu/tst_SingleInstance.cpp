@@ -1,0 +1,48 @@
+#include "application/SingleInstance.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nimbrel;
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void secondInstanceIsRefused();
+    void lockOfAnEndedProcessIsTakenOver();
+};
+
+void TestSingleInstance::secondInstanceIsRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("nimbrel.lock");
+    {
+        SingleInstance first(path);
+        QVERIFY(first.acquire());
+        SingleInstance second(path);
+        QVERIFY(!second.acquire());
+    }
+    // Once the first one ends, a new start succeeds.
+    SingleInstance third(path);
+    QVERIFY(third.acquire());
+}
+
+void TestSingleInstance::lockOfAnEndedProcessIsTakenOver()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("nimbrel.lock");
+    QFile lock(path);
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    // QLockFile's own format: pid, application name, host name. No process has this pid.
+    lock.write("4194303\nNimbrel\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.close();
+
+    SingleInstance instance(path);
+    QVERIFY(instance.acquire());
+}
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_SingleInstance.moc"
