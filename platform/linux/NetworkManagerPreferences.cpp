@@ -31,6 +31,13 @@ NetworkManagerPreferences::NetworkManagerPreferences(NetworkManagerStore &store,
         m_activations.push_back(addRef(static_cast<NMActiveConnection *>(g_ptr_array_index(activations, i))));
 }
 
+void NetworkManagerPreferences::keepOnly(const QSet<QByteArray> &paths)
+{
+    std::erase_if(m_profiles, [&paths](const GObjectPtr<NMRemoteConnection> &profile) {
+        return !paths.contains(QByteArray(nm_connection_get_path(NM_CONNECTION(profile.get()))));
+    });
+}
+
 std::optional<qsizetype> NetworkManagerPreferences::serviceCount() const
 {
     return qsizetype(m_profiles.size());

@@ -5,6 +5,7 @@
 
 #include <NetworkManager.h>
 #include <QList>
+#include <QSet>
 #include <vector>
 
 namespace nimbrel {
@@ -18,6 +19,10 @@ class NetworkManagerPreferences : public NetworkPreferences
 {
 public:
     NetworkManagerPreferences(NetworkManagerStore &store, NMClient *client, bool writable);
+
+    // Leaves out the profiles whose object paths are not among these: NetworkManager's answer of the moment,
+    // which may be ahead of the client's objects.
+    void keepOnly(const QSet<QByteArray> &paths);
 
     std::optional<qsizetype> serviceCount() const override;
     std::optional<QString> serviceID(qsizetype service) const override;

@@ -4,6 +4,8 @@
 #include "platform/linux/GObjectPtr.h"
 
 #include <NetworkManager.h>
+#include <QSet>
+#include <expected>
 
 namespace nimbrel {
 
@@ -27,6 +29,7 @@ public:
 
 private:
     std::unique_ptr<NetworkPreferences> open(bool writable);
+    std::expected<QSet<QByteArray>, QString> profilePaths() const;
 
     GObjectPtr<NMClient> m_client;
     QString m_lastError;

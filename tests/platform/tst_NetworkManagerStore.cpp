@@ -1,0 +1,334 @@
+#include "core/NetworkConfig.h"
+#include "platform/linux/NetworkManagerStore.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/ScriptedAuthority.h"
+
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+
+using namespace nimbrel;
+using nimbrel::test::Sandbox;
+
+namespace {
+
+// What went wrong, for a failure message; empty when nothing did.
+QByteArray failure(const std::expected<void, QString> &result)
+{
+    return result ? QByteArray() : result.error().toUtf8();
+}
+
+QByteArray failure(const std::expected<void, DNSApplyError> &result)
+{
+    return result ? QByteArray() : QByteArray::number(int(result.error().kind)) + ": " + result.error().detail.toUtf8();
+}
+
+} // namespace
+
+// The gateway over the real NetworkManager of the sandbox, with an authority that grants every request
+// (polkit has its own test). The sandbox's sample profiles: "Wired Manual" (active on veth0, DNS 9.9.9.9 and
+// 149.112.112.112, search domain example.test, IPv6 disabled), "Wired Auto" (active on veth1, IPv4 and IPv6
+// manual addresses, no DNS), and inactive "Wi-Fi", "WireGuard Test", "Bluetooth Test" and two "Office".
+class TestNetworkManagerStore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void listsProfilesInNetworkManagersOrder();
+    void laterOfTwoNamesakesWins();
+    void readsManualAutomaticAndUnknown();
+    void appliesBothFamiliesToTheActiveDeviceInPlace();
+    void automaticRestoresAutomaticDNSAndKeepsSearchDomains();
+    void familyWithoutDNSTakesNoServers();
+    void invalidServerWritesNothing();
+    void profileDeletedAfterListingIsUnrecognized();
+    void keepsTheProfilesSecrets();
+    void outsideChangeShowsInTheNextRead();
+    void followsNetworkManagerThroughARestart();
+
+private:
+    QString get(const QStringList &arguments);
+    QString profileField(const QString &uuid, const QString &field)
+    {
+        return get({"-g", field, "connection", "show", uuid});
+    }
+    QString deviceField(const QString &device, const QString &field)
+    {
+        return get({"-g", field, "device", "show", device});
+    }
+    QString uuidOf(const QString &name);
+    QByteArray keyfile(const QString &uuid);
+
+    std::optional<Sandbox> m_sandbox;
+    std::unique_ptr<NetworkManagerStore> m_store;
+    test::ScriptedAuthority m_authority;
+    std::unique_ptr<AuthorizationHolder> m_holder;
+    std::unique_ptr<NetworkConfig> m_config;
+};
+
+QString TestNetworkManagerStore::get(const QStringList &arguments)
+{
+    const std::expected<QString, QString> output = m_sandbox->nmcli(arguments);
+    if (!output) {
+        qWarning("%s", qPrintable(output.error()));
+        return QStringLiteral("<nmcli failed>");
+    }
+    // nmcli's terse form escapes the colons inside values.
+    return QString(*output).replace(QLatin1String("\\:"), QLatin1String(":"));
+}
+
+QString TestNetworkManagerStore::uuidOf(const QString &name)
+{
+    return get({"-g", "connection.uuid", "connection", "show", "id", name});
+}
+
+QByteArray TestNetworkManagerStore::keyfile(const QString &uuid)
+{
+    for (const QString &line : get({"-g", "UUID,FILENAME", "connection", "show"}).split(u'\n')) {
+        if (line.startsWith(uuid + u':')) {
+            QFile file(line.mid(uuid.size() + 1));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+        }
+    }
+    return "<no keyfile>";
+}
+
+void TestNetworkManagerStore::initTestCase()
+{
+    std::expected<Sandbox, QString> sandbox = Sandbox::attach();
+    if (!sandbox)
+        QFAIL(qPrintable(sandbox.error()));
+    m_sandbox = *sandbox;
+    const std::expected<void, QString> reset = m_sandbox->run({"reset"});
+    QVERIFY2(reset, failure(reset).constData());
+
+    m_store = std::make_unique<NetworkManagerStore>();
+    m_holder = std::make_unique<AuthorizationHolder>(m_authority);
+    m_config = std::make_unique<NetworkConfig>(*m_store, *m_holder);
+    QTRY_COMPARE(m_config->services().size(), get({"-g", "UUID", "connection", "show"}).split(u'\n').size());
+}
+
+void TestNetworkManagerStore::cleanupTestCase()
+{
+    m_config.reset();
+    m_holder.reset();
+    m_store.reset();
+}
+
+void TestNetworkManagerStore::listsProfilesInNetworkManagersOrder()
+{
+    // NetworkManager's own order is that of its ListConnections answer.
+    QDBusMessage call =
+        QDBusMessage::createMethodCall("org.freedesktop.NetworkManager", "/org/freedesktop/NetworkManager/Settings",
+                                       "org.freedesktop.NetworkManager.Settings", "ListConnections");
+    const QDBusReply<QList<QDBusObjectPath>> paths = QDBusConnection::systemBus().call(call);
+    QVERIFY2(paths.isValid(), qPrintable(paths.error().message()));
+    QHash<QString, QString> uuidByPath;
+    for (const QString &line : get({"-g", "UUID,DBUS-PATH", "connection", "show"}).split(u'\n'))
+        uuidByPath.insert(line.section(u':', 1), line.section(u':', 0, 0));
+    QStringList expectedOrder;
+    for (const QDBusObjectPath &path : paths.value())
+        expectedOrder.append(uuidByPath.value(path.path()));
+
+    const QList<NetworkServiceInfo> services = m_config->services();
+    QStringList order;
+    QHash<QString, NetworkServiceInfo> byName;
+    for (const NetworkServiceInfo &service : services) {
+        order.append(service.id.raw);
+        byName.insert(service.name, service);
+    }
+    QCOMPARE(order, expectedOrder);
+
+    const QList<NetworkServiceInfo> expected{
+        {ServiceID(uuidOf("Wired Manual")), "Wired Manual", "Ethernet", "veth0", true},
+        {ServiceID(uuidOf("Wired Auto")), "Wired Auto", "Ethernet", "veth1", true},
+        {ServiceID(uuidOf("Wi-Fi")), "Wi-Fi", "IEEE80211", "", false},
+        {ServiceID(uuidOf("WireGuard Test")), "WireGuard Test", "WireGuard", "wg-test", false},
+        {ServiceID(uuidOf("Bluetooth Test")), "Bluetooth Test", "Bluetooth", "", false},
+    };
+    for (const NetworkServiceInfo &service : expected)
+        QCOMPARE(byName.value(service.name), service);
+}
+
+void TestNetworkManagerStore::laterOfTwoNamesakesWins()
+{
+    QString laterOffice;
+    for (const NetworkServiceInfo &service : m_config->services()) {
+        if (service.name == "Office")
+            laterOffice = service.id.raw;
+    }
+    const QStringList offices = get({"-g", "UUID,NAME", "connection", "show"}).split(u'\n').filter(":Office");
+    QCOMPARE(offices.size(), 2);
+    const QHash<QString, ServiceID> ids = m_config->serviceIDsByName();
+    QCOMPARE(ids.value("Office"), ServiceID(laterOffice));
+    QCOMPARE(ids.value("Wired Manual"), ServiceID(uuidOf("Wired Manual")));
+}
+
+void TestNetworkManagerStore::readsManualAutomaticAndUnknown()
+{
+    QCOMPARE(m_config->currentDNS(ServiceID(uuidOf("Wired Manual"))),
+             DNSReadResult::withServers({"9.9.9.9", "149.112.112.112"}));
+    QCOMPARE(m_config->currentDNS(ServiceID(uuidOf("Wired Auto"))), DNSReadResult::notConfigured());
+    QCOMPARE(m_config->currentDNS(ServiceID(QUuid::createUuid().toString(QUuid::WithoutBraces))),
+             DNSReadResult::unrecognizedService());
+}
+
+void TestNetworkManagerStore::appliesBothFamiliesToTheActiveDeviceInPlace()
+{
+    const QString uuid = uuidOf("Wired Auto");
+    const QString activeBefore = deviceField("veth1", "GENERAL.CON-PATH");
+    QVERIFY(activeBefore.startsWith("/org/freedesktop/NetworkManager/ActiveConnection/"));
+
+    const QStringList preset{"2606:4700:4700::1111", "1.1.1.1", "1.0.0.1"};
+    const std::expected<void, DNSApplyError> applied = m_config->apply(preset, ServiceID(uuid));
+    QVERIFY2(applied, failure(applied).constData());
+
+    QCOMPARE(profileField(uuid, "ipv4.dns"), "1.1.1.1,1.0.0.1");
+    QCOMPARE(profileField(uuid, "ipv6.dns"), "2606:4700:4700::1111");
+    QCOMPARE(profileField(uuid, "ipv4.ignore-auto-dns"), "yes");
+    QCOMPARE(profileField(uuid, "ipv6.ignore-auto-dns"), "yes");
+    QVERIFY2(keyfile(uuid).contains("dns=1.1.1.1;1.0.0.1;"), keyfile(uuid).constData());
+    QCOMPARE(deviceField("veth1", "IP4.DNS"), "1.1.1.1 | 1.0.0.1");
+    QCOMPARE(deviceField("veth1", "IP6.DNS"), "2606:4700:4700::1111");
+    QCOMPARE(deviceField("veth1", "GENERAL.CON-PATH"), activeBefore);
+    QCOMPARE(deviceField("veth1", "GENERAL.STATE").section(u' ', 0, 0), "100");
+    QTRY_COMPARE(m_config->currentDNS(ServiceID(uuid)),
+                 DNSReadResult::withServers({"1.1.1.1", "1.0.0.1", "2606:4700:4700::1111"}));
+
+    // And back to automatic.
+    QVERIFY(m_config->applyAutomatic(ServiceID(uuid)));
+    QCOMPARE(profileField(uuid, "ipv4.dns"), "");
+    QCOMPARE(profileField(uuid, "ipv6.dns"), "");
+    QCOMPARE(deviceField("veth1", "IP4.DNS"), "");
+    QCOMPARE(deviceField("veth1", "IP6.DNS"), "");
+    QCOMPARE(deviceField("veth1", "GENERAL.CON-PATH"), activeBefore);
+    QTRY_COMPARE(m_config->currentDNS(ServiceID(uuid)), DNSReadResult::notConfigured());
+}
+
+void TestNetworkManagerStore::automaticRestoresAutomaticDNSAndKeepsSearchDomains()
+{
+    const QString uuid = uuidOf("Wired Manual");
+    const QString activeBefore = deviceField("veth0", "GENERAL.CON-PATH");
+    const QString addresses = profileField(uuid, "ipv4.addresses");
+    QVERIFY(!addresses.isEmpty());
+    QCOMPARE(deviceField("veth0", "IP4.DNS"), "9.9.9.9 | 149.112.112.112");
+
+    QVERIFY(m_config->applyAutomatic(ServiceID(uuid)));
+    QCOMPARE(profileField(uuid, "ipv4.dns"), "");
+    QCOMPARE(profileField(uuid, "ipv4.ignore-auto-dns"), "no");
+    QCOMPARE(profileField(uuid, "ipv4.dns-search"), "example.test");
+    QCOMPARE(profileField(uuid, "ipv4.addresses"), addresses);
+    QCOMPARE(profileField(uuid, "ipv6.method"), "disabled");
+    QCOMPARE(deviceField("veth0", "IP4.DNS"), "");
+    QCOMPARE(deviceField("veth0", "IP4.SEARCHES"), "example.test");
+    QCOMPARE(deviceField("veth0", "GENERAL.CON-PATH"), activeBefore);
+    QTRY_COMPARE(m_config->currentDNS(ServiceID(uuid)), DNSReadResult::notConfigured());
+
+    QVERIFY(m_config->apply({"9.9.9.9", "149.112.112.112"}, ServiceID(uuid)));
+    QCOMPARE(deviceField("veth0", "IP4.DNS"), "9.9.9.9 | 149.112.112.112");
+    QCOMPARE(profileField(uuid, "ipv4.ignore-auto-dns"), "yes");
+}
+
+void TestNetworkManagerStore::familyWithoutDNSTakesNoServers()
+{
+    // "Wired Manual" has IPv6 disabled.
+    const QString uuid = uuidOf("Wired Manual");
+    const QByteArray before = keyfile(uuid);
+
+    const std::expected<void, DNSApplyError> onlyIPv6 = m_config->apply({"2620:fe::fe"}, ServiceID(uuid));
+    QVERIFY(!onlyIPv6);
+    QCOMPARE(onlyIPv6.error(), DNSApplyError::configurationFailed("This connection has IPv6 turned off."));
+    QCOMPARE(keyfile(uuid), before);
+
+    QVERIFY(m_config->apply({"2620:fe::fe", "9.9.9.9"}, ServiceID(uuid)));
+    QCOMPARE(profileField(uuid, "ipv4.dns"), "9.9.9.9");
+    QCOMPARE(profileField(uuid, "ipv6.dns"), "");
+    QCOMPARE(profileField(uuid, "ipv6.method"), "disabled");
+    QCOMPARE(deviceField("veth0", "IP4.DNS"), "9.9.9.9");
+    QVERIFY(m_config->apply({"9.9.9.9", "149.112.112.112"}, ServiceID(uuid)));
+}
+
+void TestNetworkManagerStore::invalidServerWritesNothing()
+{
+    const QString uuid = uuidOf("Wi-Fi");
+    const QByteArray before = keyfile(uuid);
+    const int requests = m_authority.requestCount();
+
+    const std::expected<void, DNSApplyError> result = m_config->apply({"1.1.1.1", "dns.example"}, ServiceID(uuid));
+    QVERIFY(!result);
+    QCOMPARE(result.error(), DNSApplyError::invalidServer("dns.example"));
+    QCOMPARE(m_authority.requestCount(), requests);
+    QCOMPARE(keyfile(uuid), before);
+    QCOMPARE(profileField(uuid, "ipv4.dns"), "");
+}
+
+void TestNetworkManagerStore::profileDeletedAfterListingIsUnrecognized()
+{
+    QVERIFY(m_sandbox->nmcli(
+        {"connection", "add", "type", "ethernet", "con-name", "Vanishing", "ifname", "vanish0", "autoconnect", "no"}));
+    const QString uuid = uuidOf("Vanishing");
+    QTRY_COMPARE(m_config->serviceIDsByName().value("Vanishing"), ServiceID(uuid));
+
+    // Deleted while the menu was open: the client may not have heard of it yet when the choice is written.
+    QVERIFY(m_sandbox->nmcli({"connection", "delete", uuid}));
+    const std::expected<void, DNSApplyError> result = m_config->apply({"1.1.1.1"}, ServiceID(uuid));
+    QVERIFY(!result);
+    QCOMPARE(result.error(), DNSApplyError::unrecognizedService(uuid));
+
+    QTRY_VERIFY(!m_config->serviceIDsByName().contains("Vanishing"));
+    QCOMPARE(m_config->currentDNS(ServiceID(uuid)), DNSReadResult::unrecognizedService());
+}
+
+void TestNetworkManagerStore::keepsTheProfilesSecrets()
+{
+    QVERIFY(
+        m_sandbox->nmcli({"connection", "add", "type", "wifi", "con-name", "Guarded", "ssid", "Guarded", "autoconnect",
+                          "no", "wifi-sec.key-mgmt", "wpa-psk", "wifi-sec.psk", "correct horse battery"}));
+    const QString uuid = uuidOf("Guarded");
+    QTRY_COMPARE(m_config->serviceIDsByName().value("Guarded"), ServiceID(uuid));
+
+    QVERIFY(m_config->apply({"1.1.1.1"}, ServiceID(uuid)));
+    QCOMPARE(profileField(uuid, "ipv4.dns"), "1.1.1.1");
+    QCOMPARE(get({"-s", "-g", "802-11-wireless-security.psk", "connection", "show", uuid}), "correct horse battery");
+    QVERIFY(m_sandbox->nmcli({"connection", "delete", uuid}));
+}
+
+void TestNetworkManagerStore::outsideChangeShowsInTheNextRead()
+{
+    const QString uuid = uuidOf("Wi-Fi");
+    QCOMPARE(m_config->currentDNS(ServiceID(uuid)), DNSReadResult::notConfigured());
+    QVERIFY(
+        m_sandbox->nmcli({"connection", "modify", uuid, "ipv4.dns", "8.8.8.8", "ipv6.dns", "2001:4860:4860::8888"}));
+    QTRY_COMPARE(m_config->currentDNS(ServiceID(uuid)),
+                 DNSReadResult::withServers({"8.8.8.8", "2001:4860:4860::8888"}));
+    QVERIFY(m_sandbox->nmcli({"connection", "modify", uuid, "ipv4.dns", "", "ipv6.dns", ""}));
+    QTRY_COMPARE(m_config->currentDNS(ServiceID(uuid)), DNSReadResult::notConfigured());
+}
+
+void TestNetworkManagerStore::followsNetworkManagerThroughARestart()
+{
+    const ServiceID wiredManual(uuidOf("Wired Manual"));
+    const std::expected<void, QString> stopped = m_sandbox->run({"stop-nm"});
+    QVERIFY2(stopped, failure(stopped).constData());
+
+    QTRY_VERIFY(m_config->services().isEmpty());
+    QCOMPARE(m_config->currentDNS(wiredManual), DNSReadResult::unrecognizedService());
+    const std::expected<void, DNSApplyError> write = m_config->apply({"1.1.1.1"}, wiredManual);
+    QVERIFY(!write);
+    QCOMPARE(write.error(), DNSApplyError::configurationFailed("NetworkManager is not running."));
+
+    const std::expected<void, QString> started = m_sandbox->run({"start-nm"});
+    QVERIFY2(started, failure(started).constData());
+    QTRY_VERIFY_WITH_TIMEOUT(m_config->serviceIDsByName().value("Wired Manual") == wiredManual, 30000);
+    QCOMPARE(m_config->currentDNS(wiredManual), DNSReadResult::withServers({"9.9.9.9", "149.112.112.112"}));
+    QVERIFY(m_config->apply({"9.9.9.9", "149.112.112.112"}, wiredManual));
+}
+
+QTEST_GUILESS_MAIN(TestNetworkManagerStore)
+#include "tst_NetworkManagerStore.moc"
