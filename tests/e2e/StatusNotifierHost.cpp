@@ -1,0 +1,85 @@
+#include "StatusNotifierHost.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QDateTime>
+
+namespace nimbrel::test {
+
+namespace {
+
+const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
+const QString menuPath = QStringLiteral("/MenuBar");
+
+// Layout entries arrive as (ia{sv}av): the children are variants that hold the same structure again.
+void readItem(const QDBusArgument &argument, DBusMenuItem &item)
+{
+    argument.beginStructure();
+    argument >> item.id >> item.properties;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+        DBusMenuItem childItem;
+        readItem(child.variant().value<QDBusArgument>(), childItem);
+        item.children.append(childItem);
+    }
+    argument.endArray();
+    argument.endStructure();
+}
+
+} // namespace
+
+StatusNotifierHost::StatusNotifierHost(QDBusConnection bus) : m_bus(std::move(bus)) {}
+
+bool StatusNotifierHost::start()
+{
+    return m_bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), this,
+                                QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties |
+                                    QDBusConnection::ExportAllSignals) &&
+           m_bus.registerService(watcherService);
+}
+
+void StatusNotifierHost::RegisterStatusNotifierItem(const QString &serviceOrPath)
+{
+    // Items name either their bus name or an object path on the caller's connection.
+    const QString service = serviceOrPath.startsWith(u'/') ? message().service() : serviceOrPath;
+    m_items.append(service);
+    Q_EMIT StatusNotifierItemRegistered(service);
+}
+
+void StatusNotifierHost::RegisterStatusNotifierHost(const QString &)
+{
+    Q_EMIT StatusNotifierHostRegistered();
+}
+
+QList<DBusMenuItem> StatusNotifierHost::openMenu(const QString &service)
+{
+    QDBusMessage aboutToShow =
+        QDBusMessage::createMethodCall(service, menuPath, menuInterface, QStringLiteral("AboutToShow"));
+    aboutToShow << 0;
+    m_bus.call(aboutToShow);
+
+    QDBusMessage getLayout =
+        QDBusMessage::createMethodCall(service, menuPath, menuInterface, QStringLiteral("GetLayout"));
+    getLayout << 0 << -1 << QStringList();
+    const QDBusMessage reply = m_bus.call(getLayout);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
+        return {};
+    DBusMenuItem root;
+    readItem(reply.arguments().at(1).value<QDBusArgument>(), root);
+    return root.children;
+}
+
+bool StatusNotifierHost::click(const QString &service, int id)
+{
+    QDBusMessage event = QDBusMessage::createMethodCall(service, menuPath, menuInterface, QStringLiteral("Event"));
+    event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0))
+          << uint(QDateTime::currentSecsSinceEpoch());
+    return m_bus.call(event).type() == QDBusMessage::ReplyMessage;
+}
+
+} // namespace nimbrel::test

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace nimbrel::test {
+
+// One entry of a D-Bus menu layout: its id, its properties ("label", "toggle-state", ...) and its children.
+struct DBusMenuItem
+{
+    int id = 0;
+    QVariantMap properties;
+    QList<DBusMenuItem> children;
+
+    QString label() const { return properties.value(QStringLiteral("label")).toString(); }
+    int toggleState() const { return properties.value(QStringLiteral("toggle-state"), -1).toInt(); }
+    bool enabled() const { return properties.value(QStringLiteral("enabled"), true).toBool(); }
+};
+
+// Plays the panel: owns org.kde.StatusNotifierWatcher on the session bus, says a host is there, records the
+// items that register, and reads and clicks their menus over com.canonical.dbusmenu.
+class StatusNotifierHost : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ registeredItems)
+
+public:
+    explicit StatusNotifierHost(QDBusConnection bus);
+    // False when the watcher's name or object could not be taken.
+    bool start();
+
+    bool isHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList registeredItems() const { return m_items; }
+
+    // The item's menu after AboutToShow(0), as the panel would draw it now.
+    QList<DBusMenuItem> openMenu(const QString &service);
+    // Sends the "clicked" event for an item id.
+    bool click(const QString &service, int id);
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString &serviceOrPath);
+    void RegisterStatusNotifierHost(const QString &service);
+
+Q_SIGNALS:
+    void StatusNotifierItemRegistered(const QString &service);
+    void StatusNotifierHostRegistered();
+
+private:
+    QDBusConnection m_bus;
+    QStringList m_items;
+};
+
+} // namespace nimbrel::test

@@ -1,0 +1,169 @@
+#include "StatusNotifierHost.h"
+#include "core/SettingsDocument.h"
+#include "tests/support/Sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nimbrel;
+using namespace nimbrel::test;
+
+namespace {
+
+// The built Nimbrel, its settings folder, and the sandbox it talks to.
+const QByteArray versionOneSettings = R"({
+    "presets": [
+        {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A01", "name": "Cloudflare", "servers": ["1.1.1.1", "1.0.0.1"]},
+        {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A02", "name": "Quad9 Dual", "servers": ["2620:fe::fe", "9.9.9.9"]}
+    ],
+    "visibleServices": ["Wired Auto"]
+})";
+
+QStringList labelsOf(const QList<DBusMenuItem> &items)
+{
+    QStringList labels;
+    for (const DBusMenuItem &item : items)
+        labels.append(item.label());
+    return labels;
+}
+
+// The item labelled `label` below the title line of `service`.
+std::optional<DBusMenuItem> itemUnder(const QList<DBusMenuItem> &items, const QString &service, const QString &label)
+{
+    bool inService = false;
+    for (const DBusMenuItem &item : items) {
+        if (item.label().startsWith(service + QStringLiteral("  \u00b7  ")))
+            inService = true;
+        else if (item.properties.value(QStringLiteral("type")).toString() == QLatin1StringView("separator"))
+            inService = false;
+        else if (inService && item.label() == label)
+            return item;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+class TestTrayEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void switchesAPresetFromThePanel();
+
+private:
+    std::optional<Sandbox> m_sandbox;
+    QTemporaryDir m_home;
+    QProcess m_app;
+    std::unique_ptr<StatusNotifierHost> m_host;
+    QString m_item;
+
+    QString nmcli(const QStringList &arguments)
+    {
+        const auto output = m_sandbox->nmcli(arguments);
+        return output ? *output : QStringLiteral("nmcli failed: ") + output.error();
+    }
+    QString activeConnectionPath()
+    {
+        return nmcli({"-g", "GENERAL.DBUS-PATH", "connection", "show", "--active", "Wired Auto"});
+    }
+    QString settingsPath(const QString &name) const { return m_home.filePath("config/Nimbrel/" + name); }
+};
+
+void TestTrayEndToEnd::initTestCase()
+{
+    auto sandbox = Sandbox::attach();
+    QVERIFY2(sandbox.has_value(), sandbox ? "" : qPrintable(sandbox.error()));
+    m_sandbox = *sandbox;
+    const auto reset = m_sandbox->run({"reset"});
+    QVERIFY2(reset.has_value(), reset ? "" : qPrintable(reset.error()));
+    QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "run under xvfb-run: the tray needs an X server");
+
+    m_host = std::make_unique<StatusNotifierHost>(QDBusConnection::sessionBus());
+    QVERIFY2(m_host->start(), "could not own org.kde.StatusNotifierWatcher: run under dbus-run-session");
+
+    QVERIFY(QDir().mkpath(m_home.filePath("config/Nimbrel")));
+    QVERIFY(QDir().mkpath(m_home.filePath("runtime")));
+    QFile::setPermissions(m_home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile settings(settingsPath("settings.json"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(versionOneSettings);
+    settings.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+    environment.insert("XDG_RUNTIME_DIR", m_home.filePath("runtime"));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    m_app.setProcessEnvironment(environment);
+    m_app.setProcessChannelMode(QProcess::ForwardedChannels);
+
+    QSignalSpy registered(m_host.get(), &StatusNotifierHost::StatusNotifierItemRegistered);
+    m_app.start(QStringLiteral(NIMBREL_BINARY), {});
+    QVERIFY2(m_app.waitForStarted(), qPrintable(m_app.errorString()));
+    QVERIFY2(registered.wait(20000), "Nimbrel registered no tray item with the panel");
+    m_item = registered.first().first().toString();
+}
+
+void TestTrayEndToEnd::cleanupTestCase()
+{
+    if (m_app.state() != QProcess::NotRunning) {
+        m_app.terminate();
+        if (!m_app.waitForFinished(5000))
+            m_app.kill();
+        m_app.waitForFinished();
+    }
+}
+
+void TestTrayEndToEnd::switchesAPresetFromThePanel()
+{
+    // Nothing is read before the menu first opens: the version-1 file is still as it was.
+    QVERIFY(!QFile::exists(settingsPath("settings.json.v1")));
+
+    QList<DBusMenuItem> menu = m_host->openMenu(m_item);
+    QVERIFY2(!menu.isEmpty(), "the menu came back empty");
+    QCOMPARE(menu.first().label(), "Nimbrel " + QStringLiteral(NIMBREL_VERSION));
+    QCOMPARE(labelsOf(menu).mid(2, 4),
+             (QStringList{"Wired Auto  \u00b7  DHCP", "    Cloudflare", "    Quad9 Dual", "    Automatic (DHCP)"}));
+    QCOMPARE(itemUnder(menu, "Wired Auto", "    Automatic (DHCP)")->toggleState(), 1);
+    QCOMPARE(itemUnder(menu, "Wired Auto", "    Quad9 Dual")->toggleState(), 0);
+
+    // The first opening upgraded the file: the old one kept byte for byte, the name resolved to the profile.
+    QFile backup(settingsPath("settings.json.v1"));
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QCOMPARE(backup.readAll(), versionOneSettings);
+    QFile upgradedFile(settingsPath("settings.json"));
+    QVERIFY(upgradedFile.open(QIODevice::ReadOnly));
+    const auto upgraded = SettingsDocument::decode(upgradedFile.readAll());
+    QVERIFY(upgraded.has_value());
+    QCOMPARE(upgraded->version, 2);
+    const QString wiredAuto = nmcli({"-g", "connection.uuid", "connection", "show", "Wired Auto"});
+    QCOMPARE(upgraded->visibleServices, std::optional(QSet<ServiceID>{ServiceID(wiredAuto)}));
+
+    // Choosing a preset writes both families and changes the running device in place.
+    const QString activeBefore = activeConnectionPath();
+    QVERIFY(activeBefore.startsWith("/org/freedesktop/NetworkManager/ActiveConnection/"));
+    QVERIFY(m_host->click(m_item, itemUnder(menu, "Wired Auto", "    Quad9 Dual")->id));
+    QTRY_COMPARE_WITH_TIMEOUT(nmcli({"-g", "ipv4.dns", "connection", "show", "Wired Auto"}), "9.9.9.9", 10000);
+    QCOMPARE(nmcli({"-g", "ipv6.dns", "connection", "show", "Wired Auto"}), "2620\\:fe\\:\\:fe");
+    QTRY_VERIFY_WITH_TIMEOUT(nmcli({"-g", "IP4.DNS", "device", "show", "veth1"}).contains("9.9.9.9"), 10000);
+    QCOMPARE(activeConnectionPath(), activeBefore);
+
+    menu = m_host->openMenu(m_item);
+    QCOMPARE(labelsOf(menu).at(2), "Wired Auto  \u00b7  9.9.9.9, 2620:fe::fe");
+    QCOMPARE(itemUnder(menu, "Wired Auto", "    Quad9 Dual")->toggleState(), 1);
+    QCOMPARE(itemUnder(menu, "Wired Auto", "    Automatic (DHCP)")->toggleState(), 0);
+
+    // And back to automatic.
+    QVERIFY(m_host->click(m_item, itemUnder(menu, "Wired Auto", "    Automatic (DHCP)")->id));
+    QTRY_COMPARE_WITH_TIMEOUT(nmcli({"-g", "ipv4.dns", "connection", "show", "Wired Auto"}), QString(), 10000);
+    QCOMPARE(activeConnectionPath(), activeBefore);
+}
+
+QTEST_GUILESS_MAIN(TestTrayEndToEnd)
+#include "tst_TrayEndToEnd.moc"
