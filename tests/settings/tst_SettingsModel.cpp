@@ -1,0 +1,312 @@
+#include "tests/settings/SettingsFixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace nimbrel;
+using namespace nimbrel::test;
+
+namespace {
+
+QStringList names(const QList<DNSPreset> &presets)
+{
+    QStringList names;
+    for (const DNSPreset &preset : presets)
+        names.append(preset.name);
+    return names;
+}
+
+} // namespace
+
+class TestSettingsModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void creationWithoutAFileSeedsAndWritesNothing();
+    void addPresetAppendsAndWritesEachTime();
+    void deleteAndMoveWriteEvenWhenNothingChanges_data();
+    void deleteAndMoveWriteEvenWhenNothingChanges();
+    void blankNamesAreWrittenFromTheLastRecordHandedToTheStore();
+    void aFailedSaveStillBecomesTheFallback();
+    void firstToggleMakesTheDefaultExplicit();
+    void launchAtLogin();
+    void launchAtLoginFailures_data();
+    void launchAtLoginFailures();
+    void updateSwitchIsWrittenThroughEvenWhenUnchanged();
+};
+
+void TestSettingsModel::creationWithoutAFileSeedsAndWritesNothing()
+{
+    SettingsFixture f;
+    const auto model = f.makeModel();
+
+    QCOMPARE(model->settings(), AppSettings::seeded());
+    QCOMPARE(model->services(), f.net.config.services());
+    QCOMPARE(model->services().size(), 3);
+    QCOMPARE(model->launchAtLoginError(), std::nullopt);
+    QCOMPARE(model->lastUpdateCheck(), std::nullopt);
+    QCOMPARE(model->automaticallyChecksForUpdates(), true);
+    QVERIFY(!QFileInfo::exists(f.store.directory()));
+
+    // The record loaded at creation is the fallback until something is saved.
+    DNSPreset first = model->settings().presets.first();
+    first.name = "";
+    model->setPreset(first);
+    model->persist();
+    QCOMPARE(f.onDisk(), AppSettings::seeded());
+    QCOMPARE(model->settings().presets.first().name, QString());
+}
+
+void TestSettingsModel::addPresetAppendsAndWritesEachTime()
+{
+    SettingsFixture f;
+    const auto model = f.makeModel();
+    QSignalSpy changes(model.get(), &SettingsModel::settingsChanged);
+
+    model->addPreset();
+    QVERIFY(f.settingsFileExists());
+    f.forgetSettingsFile();
+    model->addPreset();
+    QVERIFY(f.settingsFileExists());
+
+    const QList<DNSPreset> presets = model->settings().presets;
+    QCOMPARE(names(presets), (QStringList{"Cloudflare", "Router", "New Preset", "New Preset"}));
+    QCOMPARE(presets[2].servers, QStringList{"1.1.1.1"});
+    QCOMPARE(presets[3].servers, QStringList{"1.1.1.1"});
+    QVERIFY(presets[2].id != presets[3].id);
+    QVERIFY(!presets[2].id.isNull());
+    QCOMPARE(f.onDisk().presets, presets);
+    QCOMPARE(changes.count(), 2);
+}
+
+void TestSettingsModel::deleteAndMoveWriteEvenWhenNothingChanges_data()
+{
+    QTest::addColumn<QStringList>("before"); // names; "A again" is a second preset with A's id
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("target"); // a name, or one no preset has
+    QTest::addColumn<QStringList>("after");
+
+    const QStringList abc{"A", "B", "C"};
+    QTest::newRow("delete an unknown id") << abc << "delete"
+                                          << "X" << abc;
+    QTest::newRow("delete removes every preset of the id") << QStringList{"A", "B", "C", "A again"} << "delete"
+                                                           << "A" << QStringList{"B", "C"};
+    QTest::newRow("delete the only one") << QStringList{"A"} << "delete"
+                                         << "A" << QStringList{};
+    QTest::newRow("move the first one earlier") << abc << "up"
+                                                << "A" << abc;
+    QTest::newRow("move the last one later") << abc << "down"
+                                             << "C" << abc;
+    QTest::newRow("move an unknown id") << abc << "down"
+                                        << "X" << abc;
+    QTest::newRow("move the second one earlier") << abc << "up"
+                                                 << "B" << QStringList{"B", "A", "C"};
+    QTest::newRow("move the second one later") << abc << "down"
+                                               << "B" << QStringList{"A", "C", "B"};
+}
+
+void TestSettingsModel::deleteAndMoveWriteEvenWhenNothingChanges()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, operation);
+    QFETCH(QString, target);
+    QFETCH(QStringList, after);
+
+    SettingsFixture f;
+    AppSettings settings;
+    QHash<QString, QUuid> ids{{"X", QUuid::createUuid()}};
+    for (const QString &name : before) {
+        const QString owner = name.section(' ', 0, 0);
+        if (!ids.contains(owner))
+            ids.insert(owner, QUuid::createUuid());
+        settings.presets.append(DNSPreset{ids[owner], name, {"1.1.1.1"}});
+    }
+    f.writeSettings(settings);
+    const auto model = f.makeModel();
+    f.forgetSettingsFile();
+
+    if (operation == "delete")
+        model->deletePreset(ids[target]);
+    else
+        model->movePreset(ids[target], operation == "up" ? -1 : 1);
+
+    QVERIFY(f.settingsFileExists());
+    QCOMPARE(names(model->settings().presets), after);
+    QCOMPARE(f.onDisk().presets, model->settings().presets);
+}
+
+void TestSettingsModel::blankNamesAreWrittenFromTheLastRecordHandedToTheStore()
+{
+    SettingsFixture f;
+    AppSettings settings;
+    settings.presets = {preset("Work", {"1.1.1.1"}), preset("", {"8.8.8.8"})};
+    f.writeSettings(settings);
+    const auto model = f.makeModel();
+
+    DNSPreset work = model->settings().presets[0];
+    for (const QString blank : {"", "  \t", "\n"}) {
+        work.name = blank;
+        model->setPreset(work);
+        model->persist();
+        QCOMPARE(f.onDisk().presets[0].name, "Work");
+        QCOMPARE(model->settings().presets[0].name, blank);
+    }
+    // The second preset had no name to fall back on: its blank name is written as it is.
+    QCOMPARE(f.onDisk().presets[1].name, QString());
+
+    work.name = "Office";
+    model->setPreset(work);
+    model->persist();
+    work.name = " ";
+    model->setPreset(work);
+    model->persist();
+    QCOMPARE(f.onDisk().presets[0].name, "Office");
+}
+
+void TestSettingsModel::aFailedSaveStillBecomesTheFallback()
+{
+    SettingsFixture f;
+    const auto model = f.makeModel();
+    // A file where the settings folder should be: every save fails, also for root.
+    QFile blocker(f.store.directory());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    DNSPreset first = model->settings().presets.first();
+    first.name = "Renamed";
+    model->setPreset(first);
+    model->persist();
+    first.name = "";
+    model->setPreset(first);
+    model->persist();
+
+    QVERIFY(QFile::remove(f.store.directory()));
+    model->persist();
+    QCOMPARE(f.onDisk().presets.first().name, "Renamed");
+    QCOMPARE(model->settings().presets.first().name, QString());
+}
+
+void TestSettingsModel::firstToggleMakesTheDefaultExplicit()
+{
+    SettingsFixture f;
+    f.writeDocument(R"({"version": 2, "presets": [], "launchAtLogin": false,
+                        "unresolvedServiceNames": ["Gone Adapter"]})");
+    const auto model = f.makeModel();
+    QCOMPARE(model->settings().visibleServices, std::nullopt);
+    QCOMPARE(model->settings().unresolvedServiceNames, QSet<QString>{"Gone Adapter"});
+    f.forgetSettingsFile();
+
+    const NetworkServiceInfo vpn = model->services()[2];
+    QCOMPARE(vpn.id, f.vpn);
+    model->setVisible(vpn, true);
+
+    const QSet<ServiceID> expected{f.wifi, f.ethernet, f.vpn};
+    QCOMPARE(model->settings().visibleServices, std::optional(expected));
+    QCOMPARE(model->settings().unresolvedServiceNames, QSet<QString>{});
+    QVERIFY(f.settingsFileExists());
+    QCOMPARE(f.onDisk().visibleServices, std::optional(expected));
+
+    model->setVisible(model->services()[0], false);
+    QCOMPARE(f.onDisk().visibleServices, std::optional(QSet<ServiceID>{f.ethernet, f.vpn}));
+}
+
+void TestSettingsModel::launchAtLogin()
+{
+    SettingsFixture f;
+    const auto model = f.makeModel();
+    const QString entry = f.autostart + "/org.nimbrel.Nimbrel.desktop";
+
+    model->setLaunchAtLogin(true);
+    QVERIFY(QFile::exists(entry));
+    QCOMPARE(model->settings().launchAtLogin, true);
+    QCOMPARE(f.onDisk().launchAtLogin, true);
+    QCOMPARE(model->launchAtLoginError(), std::nullopt);
+
+    model->setLaunchAtLogin(false);
+    QVERIFY(!QFile::exists(entry));
+    QCOMPARE(model->settings().launchAtLogin, false);
+    QCOMPARE(f.onDisk().launchAtLogin, false);
+}
+
+void TestSettingsModel::launchAtLoginFailures_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("enable") << true;
+    QTest::newRow("disable") << false;
+}
+
+// Made to fail for root too: for enabling, a file where the autostart folder should be; for disabling, a folder
+// with something in it where the entry should be.
+void TestSettingsModel::launchAtLoginFailures()
+{
+    QFETCH(bool, enabled);
+
+    SettingsFixture f;
+    const QString entry = f.autostart + "/org.nimbrel.Nimbrel.desktop";
+    QString description;
+    if (enabled) {
+        QFile blocker(f.autostart);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        description = QString("The folder %1 could not be created: Not a directory.").arg(f.autostart);
+    } else {
+        AppSettings settings;
+        settings.launchAtLogin = true;
+        f.writeSettings(settings);
+        QVERIFY(QDir().mkpath(entry + "/kept"));
+        description = QString("%1 could not be removed: Directory not empty.").arg(entry);
+    }
+    const auto model = f.makeModel();
+    f.forgetSettingsFile();
+    QSignalSpy errors(model.get(), &SettingsModel::launchAtLoginErrorChanged);
+
+    model->setLaunchAtLogin(enabled);
+    const QString expected =
+        QString("Couldn't %1 launch at login. Check that your autostart folder can be written. (%2)")
+            .arg(enabled ? "enable" : "disable", description);
+    QCOMPARE(model->launchAtLoginError(), std::optional(expected));
+    QCOMPARE(model->settings().launchAtLogin, !enabled);
+    QVERIFY(!f.settingsFileExists());
+    QCOMPARE(errors.count(), 1);
+
+    // Once the way is clear, the same change succeeds, clears the message and is saved.
+    if (enabled)
+        QVERIFY(QFile::remove(f.autostart));
+    else
+        QVERIFY(QDir(entry).removeRecursively());
+    model->setLaunchAtLogin(enabled);
+    QCOMPARE(model->launchAtLoginError(), std::nullopt);
+    QCOMPARE(model->settings().launchAtLogin, enabled);
+    QCOMPARE(f.onDisk().launchAtLogin, enabled);
+    QCOMPARE(QFile::exists(entry), enabled);
+}
+
+void TestSettingsModel::updateSwitchIsWrittenThroughEvenWhenUnchanged()
+{
+    SettingsFixture f;
+    const auto model = f.makeModel();
+    QCOMPARE(model->automaticallyChecksForUpdates(), true);
+    QSignalSpy changes(model.get(), &SettingsModel::automaticallyChecksForUpdatesChanged);
+
+    // Someone else turned the updater's switch off; the model still shows on. Setting the shown value again is
+    // passed on all the same.
+    f.updater->setAutomaticChecksEnabled(false);
+    model->setAutomaticallyChecksForUpdates(true);
+    QCOMPARE(f.updater->automaticChecksEnabled(), true);
+    QCOMPARE(changes.count(), 1);
+
+    model->setAutomaticallyChecksForUpdates(false);
+    QCOMPARE(f.updater->automaticChecksEnabled(), false);
+    QCOMPARE(model->automaticallyChecksForUpdates(), false);
+    QVERIFY(!f.settingsFileExists());
+
+    // The date of the last check is read again only when asked.
+    const QDateTime checked(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC);
+    f.updaterSettings.setValue("updates/lastCheckDate", checked.toString(Qt::ISODateWithMs));
+    QCOMPARE(model->lastUpdateCheck(), std::nullopt);
+    model->refreshUpdateStatus();
+    QCOMPARE(model->lastUpdateCheck(), std::optional(checked));
+}
+
+QTEST_GUILESS_MAIN(TestSettingsModel)
+#include "tst_SettingsModel.moc"
