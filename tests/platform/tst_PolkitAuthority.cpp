@@ -1,0 +1,277 @@
+#include "tests/support/Sandbox.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <pwd.h>
+
+using nimbrel::test::Sandbox;
+
+namespace {
+
+// polkitd authorizes root for everything, so the client under test runs as this user.
+constexpr char testUser[] = "nimbrel-test";
+constexpr char agentPath[] = "/org/nimbrel/TestAuthenticationAgent";
+constexpr char action[] = "org.freedesktop.NetworkManager.settings.modify.system";
+
+// An authentication agent that dismisses every request, as a person closing the password dialog does.
+class CancellingAgent : public QDBusVirtualObject
+{
+public:
+    QStringList begunFor;
+
+    QString introspect(const QString &path) const override
+    {
+        Q_UNUSED(path);
+        return QStringLiteral(R"xml(<interface name="org.freedesktop.PolicyKit1.AuthenticationAgent">
+  <method name="BeginAuthentication">
+    <arg name="action_id" type="s" direction="in"/><arg name="message" type="s" direction="in"/>
+    <arg name="icon_name" type="s" direction="in"/><arg name="details" type="a{ss}" direction="in"/>
+    <arg name="cookie" type="s" direction="in"/><arg name="identities" type="a(sa{sv})" direction="in"/>
+  </method>
+  <method name="CancelAuthentication"><arg name="cookie" type="s" direction="in"/></method>
+</interface>)xml");
+    }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (message.interface() != QLatin1String("org.freedesktop.PolicyKit1.AuthenticationAgent"))
+            return false;
+        if (message.member() == QLatin1String("BeginAuthentication")) {
+            begunFor.append(message.arguments().value(0).toString());
+            connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.PolicyKit1.Error.Cancelled"),
+                                                     QStringLiteral("The test agent dismisses every request.")));
+            return true;
+        }
+        if (message.member() == QLatin1String("CancelAuthentication")) {
+            connection.send(message.createReply());
+            return true;
+        }
+        return false;
+    }
+};
+
+quint64 startTime(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name; start time is the 22nd field of the whole line.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.value(19).toULongLong();
+}
+
+QDBusMessage authorityCall(const QString &method, qint64 pid)
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall("org.freedesktop.PolicyKit1", "/org/freedesktop/PolicyKit1/Authority",
+                                       "org.freedesktop.PolicyKit1.Authority", method);
+    QDBusArgument subject;
+    subject.beginStructure();
+    subject << QStringLiteral("unix-process")
+            << QVariantMap{{"pid", QVariant::fromValue(quint32(pid))},
+                           {"start-time", QVariant::fromValue(startTime(pid))}};
+    subject.endStructure();
+    call << QVariant::fromValue(subject);
+    return call;
+}
+
+} // namespace
+
+// polkit's answers through the gateway, against the sandbox's polkitd with rules of this test's own. The
+// client is tests/platform/NetworkProbe.cpp, run as an unprivileged user.
+class TestPolkitAuthority : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void answers_data();
+    void answers();
+    void cancelledPromptWritesNothing();
+    void unreachablePolkitIsAnInternalError();
+
+private:
+    void setRule(const QString &result);
+    QString runProbe(const QStringList &arguments, CancellingAgent *agent = nullptr);
+    QString wifiDNS();
+
+    std::optional<Sandbox> m_sandbox;
+    QString m_wifi;
+    QString m_rulesFile;
+};
+
+void TestPolkitAuthority::initTestCase()
+{
+    std::expected<Sandbox, QString> sandbox = Sandbox::attach();
+    if (!sandbox)
+        QFAIL(qPrintable(sandbox.error()));
+    m_sandbox = *sandbox;
+    QVERIFY2(!m_sandbox->polkitRules().isEmpty(), "the sandbox names no polkit rules folder");
+    m_rulesFile = m_sandbox->polkitRules() + "/10-nimbrel-polkit-test.rules";
+
+    if (!getpwnam(testUser)) {
+        const int created =
+            QProcess::execute("useradd", {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin", testUser});
+        QVERIFY2(created == 0 && getpwnam(testUser),
+                 qPrintable(QStringLiteral("could not create the user %1 that runs the client (useradd "
+                                           "returned %2); the polkit tests need root")
+                                .arg(testUser)
+                                .arg(created)));
+    }
+
+    const std::expected<QString, QString> uuid =
+        m_sandbox->nmcli({"-g", "connection.uuid", "connection", "show", "id", "Wi-Fi"});
+    QVERIFY2(uuid, uuid ? "" : qPrintable(uuid.error()));
+    m_wifi = *uuid;
+    QVERIFY(m_sandbox->nmcli({"connection", "modify", m_wifi, "ipv4.dns", ""}));
+}
+
+void TestPolkitAuthority::cleanupTestCase()
+{
+    if (!m_sandbox)
+        return;
+    QFile::remove(m_rulesFile);
+    m_sandbox->run({"reload-polkit"});
+    m_sandbox->nmcli({"connection", "modify", m_wifi, "ipv4.dns", ""});
+}
+
+void TestPolkitAuthority::setRule(const QString &result)
+{
+    QFile rules(m_rulesFile);
+    QVERIFY(rules.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    rules.write(QStringLiteral(R"js(// Written by tst_PolkitAuthority; deleted when it ends.
+polkit.addRule(function(action, subject) {
+    if (action.id == "%1" && subject.user == "%2")
+        return polkit.Result.%3;
+});
+)js")
+                    .arg(action, testUser, result)
+                    .toUtf8());
+    rules.close();
+    QVERIFY(rules.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                 QFileDevice::ReadOther));
+    const std::expected<void, QString> reloaded = m_sandbox->run({"reload-polkit"});
+    QVERIFY2(reloaded, reloaded ? "" : qPrintable(reloaded.error()));
+}
+
+// Runs the probe as the test user and returns its answer. With an agent, registers it for the probe's process
+// first; the event loop runs while the probe works, so that the agent can answer polkitd.
+QString TestPolkitAuthority::runProbe(const QStringList &arguments, CancellingAgent *agent)
+{
+    QProcess probe;
+    probe.start("runuser", QStringList{"-u", testUser, "--", "env",
+                                       "DBUS_SYSTEM_BUS_ADDRESS=" + m_sandbox->busAddress(), NIMBREL_PROBE_PATH} +
+                               arguments);
+    if (!probe.waitForStarted() || !probe.waitForReadyRead(10000))
+        return "<probe did not start: " + probe.errorString() + " " + probe.readAllStandardError() + ">";
+    const QString pidLine = QString::fromUtf8(probe.readLine()).trimmed();
+    if (!pidLine.startsWith("pid "))
+        return "<probe said " + pidLine + ">";
+    const qint64 pid = pidLine.mid(4).toLongLong();
+
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (agent) {
+        if (!bus.registerVirtualObject(agentPath, agent))
+            return "<could not export the agent>";
+        QDBusMessage registration = authorityCall("RegisterAuthenticationAgent", pid);
+        registration << QStringLiteral("en_US.UTF-8") << QString(agentPath);
+        const QDBusMessage reply = bus.call(registration);
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            return "<agent registration failed: " + reply.errorMessage() + ">";
+    }
+
+    QSignalSpy finished(&probe, &QProcess::finished);
+    probe.write("go\n");
+    probe.closeWriteChannel();
+    const bool done = finished.wait(60000);
+    if (agent) {
+        QDBusMessage unregistration = authorityCall("UnregisterAuthenticationAgent", pid);
+        unregistration << QString(agentPath);
+        bus.call(unregistration);
+        bus.unregisterObject(agentPath);
+    }
+    if (!done) {
+        probe.kill();
+        return "<probe did not finish>";
+    }
+    const QString error = QString::fromUtf8(probe.readAllStandardError()).trimmed();
+    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed() + (error.isEmpty() ? "" : " <" + error + ">");
+}
+
+QString TestPolkitAuthority::wifiDNS()
+{
+    return m_sandbox->nmcli({"-g", "ipv4.dns", "connection", "show", m_wifi}).value_or("<nmcli failed>");
+}
+
+void TestPolkitAuthority::answers_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("authorize");
+    QTest::addColumn<QString>("apply");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("allowed") << "YES"
+                             << "authorized"
+                             << "ok"
+                             << "1.1.1.1,1.0.0.1";
+    QTest::newRow("denied") << "NO"
+                            << "failed -60005"
+                            << "configurationFailed Authorization failed (status -60005)."
+                            << "";
+    QTest::newRow("administrator password, but no agent to ask")
+        << "AUTH_ADMIN"
+        << "failed -60005"
+        << "configurationFailed Authorization failed (status -60005)."
+        << "";
+}
+
+void TestPolkitAuthority::answers()
+{
+    QFETCH(QString, rule);
+    QFETCH(QString, authorize);
+    QFETCH(QString, apply);
+    QFETCH(QString, stored);
+
+    setRule(rule);
+    QCOMPARE(runProbe({"authorize"}), authorize);
+    QCOMPARE(runProbe({"apply", m_wifi, "1.1.1.1", "1.0.0.1"}), apply);
+    QCOMPARE(wifiDNS(), stored);
+    QVERIFY(m_sandbox->nmcli({"connection", "modify", m_wifi, "ipv4.dns", ""}));
+}
+
+void TestPolkitAuthority::cancelledPromptWritesNothing()
+{
+    setRule("AUTH_ADMIN");
+    CancellingAgent agent;
+    QCOMPARE(runProbe({"authorize"}, &agent), "cancelled");
+    QCOMPARE(runProbe({"apply", m_wifi, "1.1.1.1"}, &agent), "cancelled");
+    QCOMPARE(agent.begunFor, (QStringList{action, action}));
+    QCOMPARE(wifiDNS(), "");
+}
+
+void TestPolkitAuthority::unreachablePolkitIsAnInternalError()
+{
+    setRule("YES");
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/nimbrel-test-bus");
+    probe.setProcessEnvironment(environment);
+    probe.start(NIMBREL_PROBE_PATH, {"authorize"});
+    QVERIFY(probe.waitForStarted());
+    probe.write("go\n");
+    probe.closeWriteChannel();
+    QVERIFY(probe.waitForFinished(30000));
+    const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().split(u'\n');
+    QCOMPARE(lines.value(1), "failed -60008");
+}
+
+QTEST_GUILESS_MAIN(TestPolkitAuthority)
+#include "tst_PolkitAuthority.moc"
