@@ -44,6 +44,11 @@ QWidget *headerView(const MenuLine &line)
     layout->setSpacing(12);
 
     auto *name = new QLabel(line.title, view);
+    // The header is a disabled line, yet its name reads in the normal text colour.
+    QPalette namePalette = name->palette();
+    namePalette.setColor(QPalette::Disabled, QPalette::WindowText,
+                         namePalette.color(QPalette::Active, QPalette::WindowText));
+    name->setPalette(namePalette);
     QFont nameFont = name->font();
     nameFont.setWeight(QFont::DemiBold);
     name->setFont(nameFont);
@@ -99,10 +104,11 @@ void MenuRenderer::render(QMenu &menu, const QList<MenuLine> &lines, const Handl
                 action->setIcon(dash);
                 action->setIconVisibleInMenu(true);
                 action->setProperty(mixedProperty, true);
-            } else {
+            } else if (line.state == MenuLine::State::on) {
                 action->setCheckable(true);
-                action->setChecked(line.state == MenuLine::State::on);
+                action->setChecked(true);
             }
+            // Off stays a plain action: styles draw an empty box for an unchecked checkable one.
         }
         if (line.enabled && line.action != MenuLine::Action::none) {
             QObject::connect(action, &QAction::triggered, &menu, [chosen, line] { chosen(line); });

@@ -14,7 +14,8 @@ namespace nimbrel {
 // the line when triggered.
 //
 // The three states must survive both ways a menu reaches the screen: drawn by Qt, or exported over the
-// D-Bus menu protocol to a panel. A check is a checked checkable action; the dash of a partial match is an
+// D-Bus menu protocol to a panel. A check is a checked checkable action, no mark a plain action (styles draw
+// an empty box for an unchecked checkable one); the dash of a partial match is an
 // icon made from a pixmap (D-Bus menus carry only on/off toggles, but they do carry icon data); the header
 // shows two labels where Qt draws, and its text reads "Nimbrel <version>" where a panel draws.
 class MenuRenderer

@@ -131,7 +131,7 @@ void TestTrayEndToEnd::switchesAPresetFromThePanel()
     QCOMPARE(labelsOf(menu).mid(2, 4),
              (QStringList{"Wired Auto  \u00b7  DHCP", "    Cloudflare", "    Quad9 Dual", "    Automatic (DHCP)"}));
     QCOMPARE(itemUnder(menu, "Wired Auto", "    Automatic (DHCP)")->toggleState(), 1);
-    QCOMPARE(itemUnder(menu, "Wired Auto", "    Quad9 Dual")->toggleState(), 0);
+    QCOMPARE(itemUnder(menu, "Wired Auto", "    Quad9 Dual")->toggleState(), -1); // no mark at all
 
     // The first opening upgraded the file: the old one kept byte for byte, the name resolved to the profile.
     QFile backup(settingsPath("settings.json.v1"));
@@ -157,7 +157,16 @@ void TestTrayEndToEnd::switchesAPresetFromThePanel()
     menu = m_host->openMenu(m_item);
     QCOMPARE(labelsOf(menu).at(2), "Wired Auto  \u00b7  9.9.9.9, 2620:fe::fe");
     QCOMPARE(itemUnder(menu, "Wired Auto", "    Quad9 Dual")->toggleState(), 1);
-    QCOMPARE(itemUnder(menu, "Wired Auto", "    Automatic (DHCP)")->toggleState(), 0);
+    QCOMPARE(itemUnder(menu, "Wired Auto", "    Automatic (DHCP)")->toggleState(), -1);
+
+    // A change made outside shows at the next opening; a partial match travels as the dash icon.
+    nmcli({"connection", "modify", "Wired Auto", "ipv4.dns", "1.1.1.1", "ipv6.dns", ""});
+    QTRY_COMPARE_WITH_TIMEOUT(labelsOf(m_host->openMenu(m_item)).at(2), "Wired Auto  \u00b7  1.1.1.1", 10000);
+    menu = m_host->openMenu(m_item);
+    const DBusMenuItem partial = *itemUnder(menu, "Wired Auto", "    Cloudflare");
+    QCOMPARE(partial.toggleState(), -1);
+    QVERIFY(!partial.properties.value("icon-data").toByteArray().isEmpty());
+    QVERIFY(itemUnder(menu, "Wired Auto", "    Quad9 Dual")->properties.value("icon-data").toByteArray().isEmpty());
 
     // And back to automatic.
     QVERIFY(m_host->click(m_item, itemUnder(menu, "Wired Auto", "    Automatic (DHCP)")->id));
