@@ -1,5 +1,6 @@
 // Saves NumberedSettings::record(first), record(first + 1), ... into a folder, as fast as it can, until it
-// is killed. Usage: settings_saver <folder> <first number>. Prints "saving" just before the first save.
+// is killed. Usage: settings_saver <folder> <first number>. Prints "saving" just before the first save and
+// "saved <number>" after each save that returned.
 
 #include "core/SettingsStore.h"
 #include "tests/store/NumberedSettings.h"
@@ -36,6 +37,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", qPrintable(saved.error()));
             return 1;
         }
+        std::printf("saved %lld\n", static_cast<long long>(number));
+        std::fflush(stdout);
         ++number;
     }
     return 0;

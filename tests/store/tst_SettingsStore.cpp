@@ -56,8 +56,7 @@ AppSettings settings(qint64 version, std::optional<QSet<ServiceID>> visible, boo
 }
 
 // The error of a result for a failure message; QVERIFY2 builds its message even when the check passes.
-template <typename T>
-QString errorOf(const std::expected<T, QString> &result)
+template <typename T> QString errorOf(const std::expected<T, QString> &result)
 {
     return result ? QString() : result.error();
 }
@@ -724,41 +723,63 @@ void TestSettingsStore::killedSaveLeavesOldOrNewDocument()
 {
     // A saver process writes numbered records into the folder, fast, and is killed at a random moment,
     // again and again. After each kill the document must be whole: the one found after the previous kill,
-    // or one that this saver wrote.
+    // or one that this saver wrote, and never older than the last save that the saver saw return.
     constexpr int kills = 200;
     constexpr qint64 numbersPerSaver = 1'000'000'000;
     std::optional<qint64> previous;
-    int replaced = 0;
 
     for (int round = 1; round <= kills; ++round) {
         const qint64 first = round * numbersPerSaver;
         QProcess saver;
         saver.setProgram(QStringLiteral(NIMBREL_SETTINGS_SAVER));
         saver.setArguments({storeDirectory(), QString::number(first)});
+        bool started = false;
+        int saves = 0;
+        std::optional<qint64> lastSaved;
+        auto readReports = [&] {
+            while (saver.canReadLine()) {
+                const QByteArray line = saver.readLine().trimmed();
+                if (line == "saving") {
+                    started = true;
+                } else if (line.startsWith("saved ")) {
+                    lastSaved = line.mid(6).toLongLong();
+                    ++saves;
+                }
+            }
+        };
+
+        // Up to three saves first, so that the kill falls on the first save as often as on a later one.
+        const int savesBefore = static_cast<int>(QRandomGenerator::global()->bounded(4));
         saver.start();
-        QVERIFY2(saver.waitForReadyRead(60'000), qPrintable(saver.errorString()));
+        while (!started || saves < savesBefore) {
+            QVERIFY2(saver.waitForReadyRead(60'000), qPrintable(saver.errorString() + saver.readAllStandardError()));
+            readReports();
+        }
         // The moment of the kill is what the test draws at random; nothing is being waited for here.
         QThread::usleep(QRandomGenerator::global()->bounded(6000));
         saver.kill();
         QVERIFY(saver.waitForFinished(60'000));
         QVERIFY2(saver.exitStatus() == QProcess::CrashExit, saver.readAllStandardError().constData());
+        readReports();
 
-        if (!previous && !somethingAt(documentName))
-            continue; // killed before its first save was complete
+        if (!previous && !lastSaved && !somethingAt(documentName))
+            continue; // killed before its first save was through
         const auto found = SettingsDocument::decode(contents(documentName));
         QVERIFY2(found.has_value(), qPrintable(QStringLiteral("kill %1: %2").arg(round).arg(errorOf(found))));
         const std::optional<qint64> number = NumberedSettings::numberOf(*found);
         QVERIFY2(number.has_value(), qPrintable(QStringLiteral("kill %1: not a saved record").arg(round)));
         QCOMPARE(*found, NumberedSettings::record(*number));
+        const bool fromThisSaver = *number >= first && *number < first + numbersPerSaver;
         QVERIFY2(
-            number == previous || (*number >= first && *number < first + numbersPerSaver),
+            fromThisSaver || (number == previous && !lastSaved),
             qPrintable(QStringLiteral("kill %1: record %2 was not written in this round").arg(round).arg(*number)));
-        if (number != previous)
-            ++replaced;
+        QVERIFY2(!lastSaved || *number >= *lastSaved,
+                 qPrintable(QStringLiteral("kill %1: record %2 is older than the saved %3")
+                                .arg(round)
+                                .arg(*number)
+                                .arg(lastSaved.value_or(-1))));
         previous = number;
     }
-    // The test means something only if kills landed among the saves.
-    QVERIFY2(replaced > kills / 10, qPrintable(QStringLiteral("only %1 rounds saved anything").arg(replaced)));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
