@@ -27,12 +27,17 @@ nimbrel_ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# Configures (once) and builds a build folder: nimbrel_build <folder> [cmake options...]
-nimbrel_build() {
+# Configures a build folder once: nimbrel_configure <folder> [cmake options...]
+nimbrel_configure() {
     local folder=$1
     shift
     if [ ! -f "$folder/build.ninja" ]; then
         cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@"
     fi
-    cmake --build "$folder" -j2
+}
+
+# Configures (once) and builds everything in a build folder: nimbrel_build <folder> [cmake options...]
+nimbrel_build() {
+    nimbrel_configure "$@"
+    cmake --build "$1" -j2
 }
