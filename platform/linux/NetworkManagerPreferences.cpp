@@ -22,19 +22,28 @@ GVariant *emptySettings()
 NetworkManagerPreferences::NetworkManagerPreferences(NetworkManagerStore &store, NMClient *client, bool writable)
     : m_store(store), m_client(addRef(client)), m_writable(writable)
 {
+    // The client changes its objects only while its main context runs, which no read does: a read-only view
+    // borrows them. A writable view keeps its own references, for the time its calls to NetworkManager take.
     const GPtrArray *profiles = nm_client_get_connections(client);
     m_profiles.reserve(profiles->len);
     for (guint i = 0; i < profiles->len; ++i)
-        m_profiles.push_back(addRef(static_cast<NMRemoteConnection *>(g_ptr_array_index(profiles, i))));
+        m_profiles.push_back(static_cast<NMRemoteConnection *>(g_ptr_array_index(profiles, i)));
     const GPtrArray *activations = nm_client_get_active_connections(client);
+    m_activations.reserve(activations->len);
     for (guint i = 0; i < activations->len; ++i)
-        m_activations.push_back(addRef(static_cast<NMActiveConnection *>(g_ptr_array_index(activations, i))));
+        m_activations.push_back(static_cast<NMActiveConnection *>(g_ptr_array_index(activations, i)));
+    if (writable) {
+        for (NMRemoteConnection *profile : m_profiles)
+            m_held.push_back(addRef(G_OBJECT(profile)));
+        for (NMActiveConnection *active : m_activations)
+            m_held.push_back(addRef(G_OBJECT(active)));
+    }
 }
 
 void NetworkManagerPreferences::keepOnly(const QSet<QByteArray> &paths)
 {
-    std::erase_if(m_profiles, [&paths](const GObjectPtr<NMRemoteConnection> &profile) {
-        return !paths.contains(QByteArray(nm_connection_get_path(NM_CONNECTION(profile.get()))));
+    std::erase_if(m_profiles, [&paths](NMRemoteConnection *profile) {
+        return !paths.contains(QByteArray(nm_connection_get_path(NM_CONNECTION(profile))));
     });
 }
 
@@ -45,15 +54,15 @@ std::optional<qsizetype> NetworkManagerPreferences::serviceCount() const
 
 NMConnection *NetworkManagerPreferences::profile(qsizetype service) const
 {
-    return NM_CONNECTION(m_profiles.at(size_t(service)).get());
+    return NM_CONNECTION(m_profiles.at(size_t(service)));
 }
 
 NMActiveConnection *NetworkManagerPreferences::activation(qsizetype service) const
 {
-    NMRemoteConnection *remote = m_profiles.at(size_t(service)).get();
-    for (const GObjectPtr<NMActiveConnection> &active : m_activations) {
-        if (nm_active_connection_get_connection(active.get()) == remote)
-            return active.get();
+    NMRemoteConnection *remote = m_profiles.at(size_t(service));
+    for (NMActiveConnection *active : m_activations) {
+        if (nm_active_connection_get_connection(active) == remote)
+            return active;
     }
     return nullptr;
 }

@@ -52,8 +52,9 @@ private:
 
     NetworkManagerStore &m_store;
     GObjectPtr<NMClient> m_client;
-    std::vector<GObjectPtr<NMRemoteConnection>> m_profiles;
-    std::vector<GObjectPtr<NMActiveConnection>> m_activations;
+    std::vector<NMRemoteConnection *> m_profiles;
+    std::vector<NMActiveConnection *> m_activations;
+    std::vector<GObjectPtr<GObject>> m_held; // writable views only
     std::vector<Change> m_changes;
     QList<qsizetype> m_committed;
     bool m_writable;

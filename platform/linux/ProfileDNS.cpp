@@ -1,8 +1,8 @@
 #include "platform/linux/ProfileDNS.h"
 
-#include <QHash>
 #include <arpa/inet.h>
 #include <array>
+#include <cstring>
 
 namespace nimbrel::ProfileDNS {
 
@@ -95,20 +95,28 @@ std::expected<GObjectPtr<NMConnection>, QString> withServers(NMConnection *profi
 
 QString interfaceType(const char *connectionType)
 {
-    static const QHash<QByteArray, QString> readable{
-        {NM_SETTING_WIRED_SETTING_NAME, QStringLiteral("Ethernet")},
-        {NM_SETTING_WIRELESS_SETTING_NAME, QStringLiteral("IEEE80211")},
-        {NM_SETTING_BLUETOOTH_SETTING_NAME, QStringLiteral("Bluetooth")},
-        {NM_SETTING_VPN_SETTING_NAME, QStringLiteral("VPN")},
-        {NM_SETTING_WIREGUARD_SETTING_NAME, QStringLiteral("WireGuard")},
-        {NM_SETTING_BRIDGE_SETTING_NAME, QStringLiteral("Bridge")},
-        {NM_SETTING_BOND_SETTING_NAME, QStringLiteral("Bond")},
-        {NM_SETTING_VLAN_SETTING_NAME, QStringLiteral("VLAN")},
-        {NM_SETTING_GSM_SETTING_NAME, QStringLiteral("WWAN")},
-        {NM_SETTING_CDMA_SETTING_NAME, QStringLiteral("WWAN")},
+    struct Name
+    {
+        const char *type;
+        QStringView readable;
     };
-    const QByteArray type(connectionType);
-    return readable.value(type, QString::fromUtf8(type));
+    static constexpr Name names[] = {
+        {NM_SETTING_WIRED_SETTING_NAME, u"Ethernet"},
+        {NM_SETTING_WIRELESS_SETTING_NAME, u"IEEE80211"},
+        {NM_SETTING_BLUETOOTH_SETTING_NAME, u"Bluetooth"},
+        {NM_SETTING_VPN_SETTING_NAME, u"VPN"},
+        {NM_SETTING_WIREGUARD_SETTING_NAME, u"WireGuard"},
+        {NM_SETTING_BRIDGE_SETTING_NAME, u"Bridge"},
+        {NM_SETTING_BOND_SETTING_NAME, u"Bond"},
+        {NM_SETTING_VLAN_SETTING_NAME, u"VLAN"},
+        {NM_SETTING_GSM_SETTING_NAME, u"WWAN"},
+        {NM_SETTING_CDMA_SETTING_NAME, u"WWAN"},
+    };
+    for (const Name &name : names) {
+        if (std::strcmp(connectionType, name.type) == 0)
+            return name.readable.toString();
+    }
+    return QString::fromUtf8(connectionType);
 }
 
 } // namespace nimbrel::ProfileDNS
