@@ -1,4 +1,5 @@
 #include "application/PresetRow.h"
+#include "tests/settings/Typing.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +8,7 @@
 #include <QToolButton>
 
 using namespace nimbrel;
+using namespace nimbrel::test;
 
 namespace {
 
@@ -38,27 +40,6 @@ struct RowFixture
     }
     QString nameError() const { return row->nameErrorLine()->isHidden() ? QString() : row->nameErrorLine()->text(); }
 };
-
-// Types the text key by key; a line feed is the Return key.
-void type(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c == u'\n')
-            QTest::keyClick(widget, Qt::Key_Return);
-        else
-            QTest::keyClicks(widget, QString(c));
-    }
-}
-
-// Selects everything and types over it; nothing to type clears the field.
-void retype(QWidget *widget, const QString &text)
-{
-    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        QTest::keyClick(widget, Qt::Key_Backspace);
-    else
-        type(widget, text);
-}
 
 } // namespace
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/NetworkServiceInfo.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+
+namespace nimbrel {
+
+// One connection in the Connections tab: a switch with the connection's name, and under it a caption with its
+// device and kind ("wlan0 · IEEE80211").
+class ConnectionRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ConnectionRow(QWidget *parent = nullptr);
+
+    // Shows the service and whether it is in the menu, without reporting a change.
+    void display(const NetworkServiceInfo &service, bool visible);
+
+    // "device · type", or the type alone when the service has no device.
+    static QString detailLine(const NetworkServiceInfo &service);
+
+    QCheckBox *toggle() const { return m_toggle; }
+    QLabel *detail() const { return m_detail; }
+
+Q_SIGNALS:
+    // The person switched it.
+    void toggled(bool visible);
+
+protected:
+    // A click anywhere on the row switches it, as in a list.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QCheckBox *m_toggle;
+    QLabel *m_detail;
+};
+
+} // namespace nimbrel

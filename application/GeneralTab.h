@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QWidget>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace nimbrel {
+
+class SettingsModel;
+
+// The "General" tab: launch at login (with the reason when the change failed), automatic update checks, when
+// the last check was, and a button that checks now.
+class GeneralTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit GeneralTab(SettingsModel &model, QWidget *parent = nullptr);
+
+    // "Never checked for updates", or "Last checked " and the date and time in the locale's short formats.
+    static QString lastCheckedDescription(const std::optional<QDateTime> &date, const QLocale &locale = QLocale());
+
+    QCheckBox *launchAtLoginToggle() const { return m_launchAtLogin; }
+    QLabel *launchAtLoginErrorLine() const { return m_launchAtLoginError; }
+    QCheckBox *automaticChecksToggle() const { return m_automaticChecks; }
+    QLabel *lastCheckLine() const { return m_lastCheck; }
+    QPushButton *checkNowButton() const { return m_checkNow; }
+
+private:
+    void refresh();
+
+    SettingsModel &m_model;
+    QCheckBox *m_launchAtLogin;
+    QLabel *m_launchAtLoginError;
+    QCheckBox *m_automaticChecks;
+    QLabel *m_lastCheck;
+    QPushButton *m_checkNow;
+};
+
+} // namespace nimbrel

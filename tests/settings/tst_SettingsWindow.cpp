@@ -1,0 +1,338 @@
+#include "application/ConnectionRow.h"
+#include "application/ConnectionsTab.h"
+#include "application/GeneralTab.h"
+#include "application/PresetRow.h"
+#include "application/PresetsTab.h"
+#include "application/SettingsView.h"
+#include "application/SettingsWindowController.h"
+#include "tests/settings/SettingsFixture.h"
+#include "tests/settings/Typing.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace nimbrel;
+using namespace nimbrel::test;
+
+namespace {
+
+struct WindowFixture : SettingsFixture
+{
+    SettingsWindowController controller{store, net.config, *updater, loginItem};
+
+    SettingsView &show()
+    {
+        controller.show();
+        return *controller.window();
+    }
+    QList<PresetRow *> rows() const { return controller.window()->presetsTab()->rows(); }
+    QStringList rowNames() const
+    {
+        QStringList names;
+        for (const PresetRow *row : rows())
+            names.append(row->nameField()->text());
+        return names;
+    }
+};
+
+// Clicks where a person clicks a check box: on its box.
+void clickBox(QCheckBox *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+bool errorShown(const QLabel *line)
+{
+    return !line->isHidden();
+}
+
+// Presses Tab until the focus comes back to where it started; returns every widget it passed.
+QList<QWidget *> tabCycle(QWidget *start)
+{
+    start->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> visited{start};
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus == start)
+            break;
+        visited.append(focus);
+    }
+    return visited;
+}
+
+} // namespace
+
+class TestSettingsWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theWindowIsMadeOnceAndShownAgain();
+    void aReopenedWindowKeepsWhatWasTyped();
+    void rowsFollowTheirPresets();
+    void moveButtonsAtTheEnds();
+    void addPresetAppendsARow();
+    void connectionsTab();
+    void generalTab();
+    void everyControlIsReachedWithTab();
+    void escapeClosesTheWindow();
+};
+
+void TestSettingsWindow::theWindowIsMadeOnceAndShownAgain()
+{
+    WindowFixture f;
+    QVERIFY(!f.controller.window());
+    QVERIFY(!f.controller.model());
+    const int opensBefore = f.net.store.opens();
+
+    SettingsView &window = f.show();
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.windowTitle(), "Nimbrel Settings");
+    QCOMPARE(window.size(), QSize(520, 420));
+    QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    QCOMPARE(window.tabs()->count(), 3);
+    QCOMPARE(window.tabs()->tabText(0), "DNS Servers");
+    QCOMPARE(window.tabs()->tabText(1), "Connections");
+    QCOMPARE(window.tabs()->tabText(2), "General");
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!window.tabs()->tabIcon(i).isNull());
+    QCOMPARE(window.tabs()->currentIndex(), 0);
+    // Listed once while the model is made, once more by show().
+    QCOMPARE(f.net.store.opens() - opensBefore, 2);
+    SettingsModel *model = f.controller.model();
+    const AppSettings loaded = model->settings();
+
+    // Behind the window's back: the file changes, a connection appears, an update check completes.
+    AppSettings elsewhere;
+    f.writeSettings(elsewhere);
+    f.net.store.addService({ServiceID("usb-uuid"), "USB Ethernet", "Ethernet", "usb0", true});
+    const QDateTime checked(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC);
+    f.updaterSettings.setValue("updates/lastCheckDate", checked.toString(Qt::ISODateWithMs));
+    window.move(window.pos() + QPoint(40, 30));
+    const QPoint moved = window.pos();
+    window.close();
+    QVERIFY(!window.isVisible());
+
+    f.controller.show();
+    QCOMPARE(f.controller.window(), &window);
+    QCOMPARE(f.controller.model(), model);
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.pos(), moved);
+    QCOMPARE(model->settings(), loaded);
+    QCOMPARE(window.connectionsTab()->rows().size(), 4);
+    QCOMPARE(window.connectionsTab()->rows().last()->toggle()->text(), "USB Ethernet");
+    QCOMPARE(window.generalTab()->lastCheckLine()->text(), GeneralTab::lastCheckedDescription(checked.toLocalTime()));
+    QVERIFY(window.generalTab()->lastCheckLine()->text().startsWith("Last checked "));
+}
+
+void TestSettingsWindow::aReopenedWindowKeepsWhatWasTyped()
+{
+    WindowFixture f;
+    f.show();
+    PresetRow *row = f.rows().first();
+    retype(row->serversEditor(), "1.1.1.1\n1.0.0.1\nnot an address");
+    QVERIFY(errorShown(row->serversErrorLine()));
+    f.controller.window()->close();
+
+    f.controller.show();
+    QCOMPARE(f.rows().first(), row);
+    QCOMPARE(row->serversEditor()->toPlainText(), "1.1.1.1\n1.0.0.1\nnot an address");
+    QCOMPARE(row->serversErrorLine()->text(), "\"not an address\" is not a valid IP address");
+    QVERIFY(errorShown(row->serversErrorLine()));
+    QCOMPARE(f.onDisk().presets, AppSettings::seeded().presets);
+}
+
+void TestSettingsWindow::rowsFollowTheirPresets()
+{
+    WindowFixture f;
+    f.show();
+    QCOMPARE(f.rowNames(), (QStringList{"Cloudflare", "Router"}));
+    PresetRow *cloudflare = f.rows()[0];
+    PresetRow *router = f.rows()[1];
+    retype(router->serversEditor(), "192.168.88.1\n192.168.");
+
+    // Moving keeps each row, with what was typed in it, beside its preset.
+    QTest::mouseClick(cloudflare->moveDownButton(), Qt::LeftButton);
+    QCOMPARE(f.rows(), (QList<PresetRow *>{router, cloudflare}));
+    QCOMPARE(router->serversEditor()->toPlainText(), "192.168.88.1\n192.168.");
+    QCOMPARE(f.onDisk().presets.first().name, "Router");
+
+    // Renaming reaches the file with every keystroke.
+    retype(cloudflare->nameField(), "CF");
+    QCOMPARE(f.onDisk().presets[1].name, "CF");
+
+    QTest::mouseClick(router->deleteButton(), Qt::LeftButton);
+    QCOMPARE(f.rows(), QList<PresetRow *>{cloudflare});
+    QCOMPARE(f.onDisk().presets.size(), 1);
+    QCOMPARE(f.onDisk().presets.first().name, "CF");
+
+    QTest::mouseClick(cloudflare->deleteButton(), Qt::LeftButton);
+    QVERIFY(f.rows().isEmpty());
+    QVERIFY(f.onDisk().presets.isEmpty());
+    QVERIFY(f.controller.window()->presetsTab()->addButton()->isVisible());
+}
+
+void TestSettingsWindow::moveButtonsAtTheEnds()
+{
+    WindowFixture f;
+    f.show();
+    f.controller.model()->addPreset();
+    const QList<PresetRow *> rows = f.rows();
+    QCOMPARE(rows.size(), 3);
+    QVERIFY(!rows[0]->moveUpButton()->isEnabled());
+    QVERIFY(rows[0]->moveDownButton()->isEnabled());
+    QVERIFY(rows[1]->moveUpButton()->isEnabled());
+    QVERIFY(rows[1]->moveDownButton()->isEnabled());
+    QVERIFY(rows[2]->moveUpButton()->isEnabled());
+    QVERIFY(!rows[2]->moveDownButton()->isEnabled());
+
+    QTest::mouseClick(rows[0]->deleteButton(), Qt::LeftButton);
+    QTest::mouseClick(rows[1]->deleteButton(), Qt::LeftButton);
+    QCOMPARE(f.rows(), QList<PresetRow *>{rows[2]});
+    QVERIFY(!rows[2]->moveUpButton()->isEnabled());
+    QVERIFY(!rows[2]->moveDownButton()->isEnabled());
+    QVERIFY(rows[2]->deleteButton()->isEnabled());
+}
+
+void TestSettingsWindow::addPresetAppendsARow()
+{
+    WindowFixture f;
+    f.show();
+    QTest::mouseClick(f.controller.window()->presetsTab()->addButton(), Qt::LeftButton);
+
+    QCOMPARE(f.rowNames(), (QStringList{"Cloudflare", "Router", "New Preset"}));
+    PresetRow *added = f.rows().last();
+    QCOMPARE(added->serversEditor()->toPlainText(), "1.1.1.1");
+    QVERIFY(!errorShown(added->nameErrorLine()));
+    QVERIFY(!errorShown(added->serversErrorLine()));
+    QVERIFY(added->isVisible());
+    const AppSettings saved = f.onDisk();
+    QCOMPARE(saved.presets.size(), 3);
+    QCOMPARE(saved.presets.last().name, "New Preset");
+    QCOMPARE(saved.presets.last().servers, QStringList{"1.1.1.1"});
+    // The new row's divider follows it, as after every row.
+    QLayout *list = added->parentWidget()->layout();
+    const int index = list->indexOf(added);
+    QVERIFY(index >= 0);
+    QVERIFY(list->itemAt(index + 1)->widget());
+    QVERIFY(!qobject_cast<PresetRow *>(list->itemAt(index + 1)->widget()));
+}
+
+void TestSettingsWindow::connectionsTab()
+{
+    WindowFixture f;
+    SettingsView &window = f.show();
+    const QList<ConnectionRow *> rows = window.connectionsTab()->rows();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0]->toggle()->text(), "Home Wi-Fi");
+    QCOMPARE(rows[0]->detail()->text(), "wlan0 \u00B7 IEEE80211");
+    QCOMPARE(rows[1]->toggle()->text(), "Wired");
+    QCOMPARE(rows[1]->detail()->text(), "Ethernet");
+    QCOMPARE(rows[2]->detail()->text(), "VPN");
+    // No choice made yet: the enabled Wi-Fi and Ethernet connections are shown.
+    QVERIFY(rows[0]->toggle()->isChecked());
+    QVERIFY(rows[1]->toggle()->isChecked());
+    QVERIFY(!rows[2]->toggle()->isChecked());
+    QVERIFY(!f.settingsFileExists());
+
+    window.tabs()->setCurrentIndex(1);
+    clickBox(rows[2]->toggle());
+    QVERIFY(rows[2]->toggle()->isChecked());
+    QCOMPARE(f.onDisk().visibleServices, std::optional(QSet<ServiceID>{f.wifi, f.ethernet, f.vpn}));
+    // Anywhere on the row does as well.
+    QTest::mouseClick(rows[0], Qt::LeftButton, {}, QPoint(rows[0]->width() - 4, rows[0]->height() - 4));
+    QVERIFY(!rows[0]->toggle()->isChecked());
+    QCOMPARE(f.onDisk().visibleServices, std::optional(QSet<ServiceID>{f.ethernet, f.vpn}));
+    QCOMPARE(window.connectionsTab()->rows(), rows);
+}
+
+void TestSettingsWindow::generalTab()
+{
+    WindowFixture f;
+    SettingsView &window = f.show();
+    window.tabs()->setCurrentIndex(2);
+    GeneralTab *tab = window.generalTab();
+    QCOMPARE(tab->lastCheckLine()->text(), "Never checked for updates");
+    QVERIFY(!tab->launchAtLoginToggle()->isChecked());
+    QVERIFY(!errorShown(tab->launchAtLoginErrorLine()));
+
+    // Refused: the switch springs back and the reason shows under it.
+    QFile blocker(f.autostart);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    clickBox(tab->launchAtLoginToggle());
+    QVERIFY(!tab->launchAtLoginToggle()->isChecked());
+    QVERIFY(errorShown(tab->launchAtLoginErrorLine()));
+    QVERIFY(tab->launchAtLoginErrorLine()->text().startsWith(
+        "Couldn't enable launch at login. Check that your autostart folder can be written. ("));
+
+    QVERIFY(QFile::remove(f.autostart));
+    clickBox(tab->launchAtLoginToggle());
+    QVERIFY(tab->launchAtLoginToggle()->isChecked());
+    QVERIFY(!errorShown(tab->launchAtLoginErrorLine()));
+    QVERIFY(f.onDisk().launchAtLogin);
+
+    QVERIFY(tab->automaticChecksToggle()->isChecked());
+    clickBox(tab->automaticChecksToggle());
+    QVERIFY(!f.updater->automaticChecksEnabled());
+
+    // This build has no feed: asking for a check says so.
+    QTest::mouseClick(tab->checkNowButton(), Qt::LeftButton);
+    QCOMPARE(f.alerts.shown.size(), 1);
+    QCOMPARE(tab->lastCheckLine()->text(), "Never checked for updates");
+}
+
+void TestSettingsWindow::everyControlIsReachedWithTab()
+{
+    WindowFixture f;
+    SettingsView &window = f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTabBar *tabBar = window.tabs()->tabBar();
+
+    QList<QWidget *> expected{tabBar};
+    for (PresetRow *row : f.rows()) {
+        for (QWidget *control : row->focusOrder()) {
+            if (control->isEnabled())
+                expected.append(control);
+        }
+    }
+    expected.append(window.presetsTab()->addButton());
+    QCOMPARE(tabCycle(tabBar), expected);
+
+    window.tabs()->setCurrentIndex(1);
+    expected = {tabBar};
+    for (ConnectionRow *row : window.connectionsTab()->rows())
+        expected.append(row->toggle());
+    QCOMPARE(tabCycle(tabBar), expected);
+
+    window.tabs()->setCurrentIndex(2);
+    GeneralTab *general = window.generalTab();
+    expected = {tabBar, general->launchAtLoginToggle(), general->automaticChecksToggle(), general->checkNowButton()};
+    QCOMPARE(tabCycle(tabBar), expected);
+}
+
+void TestSettingsWindow::escapeClosesTheWindow()
+{
+    WindowFixture f;
+    SettingsView &window = f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(f.rows().first()->nameField(), Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+    f.controller.show();
+    QVERIFY(window.isVisible());
+}
+
+QTEST_MAIN(TestSettingsWindow)
+#include "tst_SettingsWindow.moc"
