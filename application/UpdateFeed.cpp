@@ -32,7 +32,7 @@ std::optional<QDate> releaseDate(const QXmlStreamAttributes &attributes)
         if (const QDate day = QDate::fromString(date, Qt::ISODate); day.isValid())
             return day;
         if (const QDateTime moment = QDateTime::fromString(date, Qt::ISODate); moment.isValid())
-            return moment.toUTC().date();
+            return moment.date(); // the day as the feed writes it
     }
     bool ok = false;
     const qint64 seconds = attributes.value(QLatin1String("timestamp")).toLongLong(&ok);

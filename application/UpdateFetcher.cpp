@@ -47,9 +47,18 @@ bool UpdateFetcher::fetch(const QUrl &url, Callback done)
         return true;
     }
 
+    m_redirects = 0;
+    m_deadline.start();
+    request(url);
+    return true;
+}
+
+// Redirects are followed here rather than by Qt, which in 6.4 loses its way on the second redirect over one
+// connection; doing it by hand also puts every address through UpdateUrlPolicy before it is asked for.
+void UpdateFetcher::request(const QUrl &url)
+{
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(maximumRedirects);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("Nimbrel/%1").arg(QCoreApplication::applicationVersion()));
@@ -60,24 +69,11 @@ bool UpdateFetcher::fetch(const QUrl &url, Callback done)
     m_certificateRejected = false;
     m_reply = m_network.get(request);
     m_reply->setReadBufferSize(readBufferSize);
-    connect(m_reply, &QNetworkReply::redirected, this, &UpdateFetcher::onRedirected);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &UpdateFetcher::onMetaDataChanged);
     connect(m_reply, &QNetworkReply::readyRead, this, &UpdateFetcher::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &UpdateFetcher::onFinished);
     // Qt refuses the connection on its own; this only lets the reason say so plainly.
     connect(m_reply, &QNetworkReply::sslErrors, this, [this] { m_certificateRejected = true; });
-    m_deadline.start();
-    return true;
-}
-
-void UpdateFetcher::onRedirected(const QUrl &to)
-{
-    if (const std::optional<QString> refusal = UpdateUrlPolicy::redirectRefusal(m_currentUrl, to)) {
-        fail(*refusal);
-        return;
-    }
-    m_currentUrl = to;
-    Q_EMIT m_reply->redirectAllowed();
 }
 
 void UpdateFetcher::onMetaDataChanged()
@@ -100,19 +96,36 @@ void UpdateFetcher::onFinished()
     onReadyRead();
     if (!m_reply)
         return;
-    m_deadline.stop();
     QNetworkReply *reply = std::exchange(m_reply, nullptr);
     reply->deleteLater();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (status / 100 == 3 && location.isValid()) {
+        follow(m_currentUrl.resolved(location));
+        return;
+    }
     if (status == 404 || status == 410)
         finish(std::unexpected(tr("The update server has no update feed at this address (error %1).").arg(status)));
     else if (status != 0 && status / 100 != 2)
         finish(std::unexpected(tr("The update server reported a problem (error %1).").arg(status)));
-    else if (reply->error() != QNetworkReply::NoError || status == 0)
+    else if (reply->error() != QNetworkReply::NoError || status / 100 != 2)
         finish(std::unexpected(describeFailure(reply)));
     else
         finish(m_body);
+}
+
+void UpdateFetcher::follow(const QUrl &to)
+{
+    if (++m_redirects > maximumRedirects) {
+        finish(std::unexpected(tr("The update server sent Nimbrel on too many times.")));
+        return;
+    }
+    if (const std::optional<QString> refusal = UpdateUrlPolicy::redirectRefusal(m_currentUrl, to)) {
+        finish(std::unexpected(*refusal));
+        return;
+    }
+    request(to);
 }
 
 QString UpdateFetcher::describeFailure(const QNetworkReply *reply) const
@@ -130,10 +143,6 @@ QString UpdateFetcher::describeFailure(const QNetworkReply *reply) const
         return tr("The update server did not answer in time.");
     case QNetworkReply::SslHandshakeFailedError:
         return tr("A secure connection to the update server could not be made.");
-    case QNetworkReply::TooManyRedirectsError:
-        return tr("The update server sent Nimbrel on too many times.");
-    case QNetworkReply::InsecureRedirectError:
-        return tr("The update server sent Nimbrel on to an address that is not secure.");
     default:
         return tr("The update feed could not be loaded: %1").arg(reply->errorString());
     }
@@ -143,7 +152,6 @@ void UpdateFetcher::fail(const QString &reason)
 {
     if (!m_reply)
         return;
-    m_deadline.stop();
     QNetworkReply *reply = std::exchange(m_reply, nullptr);
     reply->disconnect(this);
     reply->abort();
@@ -153,6 +161,7 @@ void UpdateFetcher::fail(const QString &reason)
 
 void UpdateFetcher::finish(const Result &result)
 {
+    m_deadline.stop();
     // Delivered from the event loop, so that the caller may start another fetch or open a dialog at once.
     QMetaObject::invokeMethod(
         this, [done = std::exchange(m_done, {}), result] { done(result); }, Qt::QueuedConnection);

@@ -38,7 +38,8 @@ public:
     bool isBusy() const;
 
 private:
-    void onRedirected(const QUrl &to);
+    void request(const QUrl &url);
+    void follow(const QUrl &to);
     void onMetaDataChanged();
     void onReadyRead();
     void onFinished();
@@ -52,6 +53,7 @@ private:
     QUrl m_currentUrl;
     QByteArray m_body;
     Callback m_done;
+    int m_redirects = 0;
     bool m_certificateRejected = false;
 };
 
