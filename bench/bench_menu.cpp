@@ -1,0 +1,106 @@
+// How fast the tray menu opens and how fast a switch is, as the application does them: against the
+// NetworkManager that DBUS_SYSTEM_BUS_ADDRESS names (scripts/bench starts a sandbox with 40 profiles), with a
+// settings file of 20 presets and 10 shown connections. Prints medians of 20 runs.
+#include "BenchFigures.h"
+#include "application/MenuController.h"
+#include "application/MessageBoxPresenter.h"
+#include "core/SettingsDocument.h"
+#include "platform/linux/NetworkManagerStore.h"
+#include "platform/linux/PolkitAuthorityBackend.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace nimbrel;
+using namespace nimbrel::bench;
+
+namespace {
+
+constexpr int runs = 20;
+
+// 20 presets, and the first 10 profiles (the two active wired ones among them) shown.
+AppSettings benchSettings(const QList<NetworkServiceInfo> &services)
+{
+    AppSettings settings;
+    for (int i = 0; i < 20; ++i) {
+        settings.presets.append(DNSPreset{QUuid::createUuid(),
+                                          QStringLiteral("Preset %1").arg(i + 1),
+                                          {QStringLiteral("10.0.%1.1").arg(i), QStringLiteral("10.0.%1.2").arg(i)}});
+    }
+    settings.presets[0].servers = {QStringLiteral("1.1.1.1"), QStringLiteral("1.0.0.1")};
+    settings.visibleServices = QSet<ServiceID>{};
+    for (const NetworkServiceInfo &service : services.mid(0, 10))
+        settings.visibleServices->insert(service.id);
+    return settings;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QTemporaryDir folder;
+    NetworkManagerStore store;
+    PolkitAuthorityBackend authority;
+    MessageBoxPresenter alerts;
+    QSettings defaults(folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    MenuController controller(
+        folder.path(), authority, [&store]() -> NetworkStore & { return store; },
+        std::make_unique<Updater>(defaults, alerts), alerts);
+
+    // The settings the menu reads on every opening.
+    AuthorizationHolder probeHolder(authority);
+    NetworkConfig probe(store, probeHolder);
+    const QList<NetworkServiceInfo> services = probe.services();
+    if (services.size() < 10) {
+        err << "bench_menu: NetworkManager lists " << services.size()
+            << " profiles; start the sandbox with --profiles 40\n";
+        return 1;
+    }
+    if (!SettingsStore(folder.path()).save(benchSettings(services))) {
+        err << "bench_menu: could not write the settings file\n";
+        return 1;
+    }
+
+    controller.attach();
+    const Figures opening = measure(runs, [&controller] { controller.menuWillOpen(); });
+    const Figures describing = measure(runs, [&controller] { return controller.describeMenu().size(); });
+
+    // A switch of an active profile between two presets: authorize, write, commit, reapply.
+    const auto wired = std::find_if(services.cbegin(), services.cend(), [](const NetworkServiceInfo &s) {
+        return s.name == QLatin1StringView("Wired Auto");
+    });
+    if (wired == services.cend()) {
+        err << "bench_menu: no \"Wired Auto\" profile\n";
+        return 1;
+    }
+    int flip = 0;
+    bool failed = false;
+    const Figures switching = measure(runs, [&] {
+        const QStringList servers = (++flip % 2) ? QStringList{QStringLiteral("1.1.1.1"), QStringLiteral("1.0.0.1")}
+                                                 : QStringList{QStringLiteral("9.9.9.9")};
+        failed |= !probe.apply(servers, wired->id).has_value();
+    });
+    probe.applyAutomatic(wired->id);
+    if (failed)
+        err << "bench_menu: a switch failed (run as root, or allow the action in polkit)\n";
+
+    out << Qt::fixed;
+    out.setRealNumberPrecision(2);
+    out << "tray menu, " << services.size() << " profiles, 10 shown, 20 presets ("
+        << controller.menu()->actions().size() << " lines), median of " << runs << " runs:\n";
+    out << "  menu opening (settings, services, DNS, description, render): " << opening.median / 1000.0 << " ms  (min "
+        << opening.min / 1000.0 << ", max " << opening.max / 1000.0 << ")\n";
+    out << "    of which without the render:                             " << describing.median / 1000.0 << " ms\n";
+    out << "  authorized switch (authorize, write, commit, reapply):        " << switching.median / 1000.0
+        << " ms  (min " << switching.min / 1000.0 << ", max " << switching.max / 1000.0 << ")\n";
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,106 @@
+// How long Nimbrel takes from start until its tray item is registered with the panel, and how much memory it
+// holds while idle. Runs the built application under the X display and session bus it is given (scripts/bench
+// runs it inside xvfb-run and dbus-run-session) and plays the panel itself. Prints the median of 20 starts.
+#include "BenchFigures.h"
+#include "StatusNotifierHost.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace nimbrel;
+using namespace nimbrel::bench;
+
+namespace {
+
+constexpr int runs = 20;
+
+// Resident memory of a process in MiB, from /proc.
+double residentMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+void waitFor(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList arguments = application.arguments();
+    const QString binary = arguments.value(1, QStringLiteral(NIMBREL_BINARY));
+
+    test::StatusNotifierHost host(QDBusConnection::sessionBus());
+    if (!qEnvironmentVariableIsSet("DISPLAY") || !host.start()) {
+        err << "bench_startup: needs an X display and a session bus of its own: "
+               "dbus-run-session -- xvfb-run -a bench_startup\n";
+        return 1;
+    }
+
+    QTemporaryDir home;
+    QDir().mkpath(home.filePath(QStringLiteral("runtime")));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+
+    QList<double> micros;
+    double idleMiB = -1;
+    double afterMenuMiB = -1;
+    for (int run = 0; run < runs + 1; ++run) {
+        QProcess app;
+        app.setProcessEnvironment(environment);
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        QSignalSpy registered(&host, &test::StatusNotifierHost::StatusNotifierItemRegistered);
+        QElapsedTimer timer;
+        timer.start();
+        app.start(binary, {});
+        if (!registered.wait(10000)) {
+            err << "bench_startup: " << binary << " registered no tray item\n";
+            return 1;
+        }
+        if (run > 0) // the first start warms the disk cache
+            micros.append(double(timer.nsecsElapsed()) / 1000.0);
+        if (run == runs) {
+            waitFor(2000);
+            idleMiB = residentMiB(app.processId());
+            host.openMenu(registered.first().first().toString());
+            waitFor(1000);
+            afterMenuMiB = residentMiB(app.processId());
+        }
+        app.terminate();
+        app.waitForFinished(5000);
+    }
+
+    const Figures start = figuresOf(micros);
+    out << Qt::fixed;
+    out.setRealNumberPrecision(1);
+    out << "start to tray item registered, median of " << runs << " starts: " << start.median / 1000.0 << " ms  (min "
+        << start.min / 1000.0 << ", max " << start.max / 1000.0 << ")\n";
+    out << "resident memory, idle after start: " << idleMiB << " MiB; after the first menu opening: " << afterMenuMiB
+        << " MiB\n";
+    return 0;
+}
