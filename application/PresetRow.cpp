@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,6 +58,8 @@ PresetRow::PresetRow(PresetBinding preset, Actions actions, bool canMoveUp, bool
     m_servers->setFrameShape(QFrame::NoFrame);
     m_servers->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_servers->setTabChangesFocus(true);
+    // Three lines fit the fixed height without a scroll bar.
+    m_servers->document()->setDocumentMargin(2);
     m_servers->setAccessibleName(tr("Servers, one per line"));
     auto *serversField = new FieldFrame(m_servers, this);
     serversField->setFixedHeight(serversEditorHeight);
