@@ -252,6 +252,14 @@ void TestNetworkManagerStore::familyWithoutDNSTakesNoServers()
     QCOMPARE(profileField(uuid, "ipv6.method"), "disabled");
     QCOMPARE(deviceField("veth0", "IP4.DNS"), "9.9.9.9");
     QVERIFY(m_config->apply({"9.9.9.9", "149.112.112.112"}, ServiceID(uuid)));
+
+    // "WireGuard Test" has both families disabled: the first server's family is named.
+    const QString wireGuard = uuidOf("WireGuard Test");
+    const std::expected<void, DNSApplyError> neither =
+        m_config->apply({"1.1.1.1", "2606:4700:4700::1111"}, ServiceID(wireGuard));
+    QVERIFY(!neither);
+    QCOMPARE(neither.error(), DNSApplyError::configurationFailed("This connection has IPv4 turned off."));
+    QCOMPARE(m_config->currentDNS(ServiceID(wireGuard)), DNSReadResult::notConfigured());
 }
 
 void TestNetworkManagerStore::invalidServerWritesNothing()
