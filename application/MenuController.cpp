@@ -1,6 +1,7 @@
 #include "application/MenuController.h"
 
 #include "application/MenuRenderer.h"
+#include "application/SettingsWindowController.h"
 #include "application/StatusMenu.h"
 #include "core/ServiceFilter.h"
 
@@ -27,9 +28,10 @@ QIcon trayIcon()
 
 MenuController::MenuController(const QString &settingsDirectory, Authority &authority,
                                NetworkStoreFactory makeNetworkStore, std::unique_ptr<Updater> updater,
-                               AlertPresenter &alerts, QObject *parent)
+                               AlertPresenter &alerts, LoginItem &loginItem, QObject *parent)
     : QObject(parent), m_store(settingsDirectory), m_authorization(authority),
-      m_networkStore(std::move(makeNetworkStore)), m_updater(std::move(updater)), m_alerts(alerts)
+      m_networkStore(std::move(makeNetworkStore)), m_updater(std::move(updater)), m_alerts(alerts),
+      m_loginItem(loginItem)
 {}
 
 MenuController::~MenuController() = default;
@@ -62,7 +64,7 @@ QList<MenuLine> MenuController::describeMenu()
 {
     NetworkConfig &config = network();
     const AppSettings settings = m_store.load([&config](const QStringList &) { return config.serviceIDsByName(); });
-    StatusMenu::Input input{QCoreApplication::applicationVersion(), settings, {}, false};
+    StatusMenu::Input input{QCoreApplication::applicationVersion(), settings, {}, true};
     for (const NetworkServiceInfo &service : ServiceFilter::visible(config.services(), settings))
         input.services.append({service, config.currentDNS(service.id)});
     return StatusMenu::describe(input);
@@ -84,6 +86,7 @@ void MenuController::choose(const MenuLine &line)
         m_updater->checkNow();
         break;
     case MenuLine::Action::openSettings:
+        openSettings();
         break;
     case MenuLine::Action::quit:
         quit();
@@ -105,6 +108,15 @@ void MenuController::selectPreset(const PresetSelection &selection)
 void MenuController::presentError(const DNSApplyError &error)
 {
     m_alerts.present(Alert{StatusMenu::failureTitle(), StatusMenu::failureText(error), Alert::Style::warning, {}});
+}
+
+void MenuController::openSettings()
+{
+    if (!m_settingsWindowController) {
+        m_settingsWindowController =
+            std::make_unique<SettingsWindowController>(m_store, network(), *m_updater, m_loginItem);
+    }
+    m_settingsWindowController->show();
 }
 
 void MenuController::quit()

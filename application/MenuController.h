@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/Alert.h"
+#include "application/LoginItem.h"
 #include "application/MenuLine.h"
 #include "application/Updater.h"
 #include "core/AuthorizationHolder.h"
@@ -17,6 +18,8 @@ class QSystemTrayIcon;
 
 namespace nimbrel {
 
+class SettingsWindowController;
+
 // The tray icon and its menu: rebuilt from the settings and the network on every opening, it applies the
 // chosen preset and reports a failed change in an alert. It owns the long-lived objects the menu and the
 // settings window share; nothing reads the settings or the network before the menu is first opened.
@@ -29,7 +32,8 @@ public:
     using NetworkStoreFactory = std::function<NetworkStore &()>;
 
     MenuController(const QString &settingsDirectory, Authority &authority, NetworkStoreFactory makeNetworkStore,
-                   std::unique_ptr<Updater> updater, AlertPresenter &alerts, QObject *parent = nullptr);
+                   std::unique_ptr<Updater> updater, AlertPresenter &alerts, LoginItem &loginItem,
+                   QObject *parent = nullptr);
     ~MenuController() override;
 
     // Creates the tray icon with its (still empty) menu.
@@ -42,10 +46,13 @@ public:
     QList<MenuLine> describeMenu();
 
     void selectPreset(const PresetSelection &selection);
+    // Brings up the settings window, made on the first call and reused after.
+    void openSettings();
     void quit();
 
     QMenu *menu() const { return m_menu.get(); }
     QSystemTrayIcon *statusItem() const { return m_statusItem.get(); }
+    SettingsWindowController *settingsWindowController() const { return m_settingsWindowController.get(); }
 
 private:
     NetworkConfig &network();
@@ -59,7 +66,9 @@ private:
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
+    std::unique_ptr<SettingsWindowController> m_settingsWindowController;
     AlertPresenter &m_alerts;
+    LoginItem &m_loginItem;
 };
 
 } // namespace nimbrel

@@ -3,6 +3,7 @@
 #include "application/SingleInstance.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     QSettings defaults(QStringLiteral("Nimbrel"), QStringLiteral("org.nimbrel.Nimbrel"));
     MessageBoxPresenter alerts;
     PolkitAuthorityBackend authority;
+    XdgAutostartLoginItem loginItem(XdgAutostartLoginItem::defaultDirectory(), QCoreApplication::applicationFilePath());
     std::unique_ptr<NetworkManagerStore> networkStore;
     const auto openNetworkStore = [&networkStore]() -> NetworkStore & {
         if (!networkStore)
@@ -36,7 +38,7 @@ int main(int argc, char *argv[])
 
     AppDelegate delegate(std::make_unique<MenuController>(SettingsStore::defaultDirectory(), authority,
                                                           openNetworkStore, std::make_unique<Updater>(defaults, alerts),
-                                                          alerts),
+                                                          alerts, loginItem),
                          alerts, defaults);
     QTimer::singleShot(0, &app, [&delegate] { delegate.applicationDidFinishLaunching(); });
     app.exec();

@@ -7,6 +7,7 @@
 #include "core/SettingsDocument.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,10 +52,12 @@ int main(int argc, char *argv[])
     NetworkManagerStore store;
     PolkitAuthorityBackend authority;
     MessageBoxPresenter alerts;
+    XdgAutostartLoginItem loginItem(folder.filePath(QStringLiteral("autostart")),
+                                    QCoreApplication::applicationFilePath());
     QSettings defaults(folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
     MenuController controller(
         folder.path(), authority, [&store]() -> NetworkStore & { return store; },
-        std::make_unique<Updater>(defaults, alerts), alerts);
+        std::make_unique<Updater>(defaults, alerts), alerts, loginItem);
 
     // The settings the menu reads on every opening.
     AuthorizationHolder probeHolder(authority);

@@ -1,5 +1,7 @@
 #include "application/MenuController.h"
 #include "application/MenuRenderer.h"
+#include "application/SettingsModel.h"
+#include "application/SettingsWindowController.h"
 #include "tests/support/InMemoryNetworkStore.h"
 #include "tests/support/ScriptedAuthority.h"
 
@@ -26,6 +28,14 @@ public:
     }
 };
 
+// Launch at login is not what these tests look at.
+class UnusedLoginItem final : public LoginItem
+{
+public:
+    std::expected<void, QString> registerItem() override { return {}; }
+    std::expected<void, QString> unregisterItem() override { return {}; }
+};
+
 const NetworkServiceInfo wifi{ServiceID("wifi-uuid"), "Wi-Fi", "IEEE80211", "wlan0", true};
 const NetworkServiceInfo ethernet{ServiceID("eth-uuid"), "Wired", "Ethernet", "eth0", true};
 
@@ -36,14 +46,18 @@ struct Fixture
     InMemoryNetworkStore store;
     ScriptedAuthority authority;
     RecordingPresenter alerts;
+    UnusedLoginItem loginItem;
     QSettings updaterSettings{dir.filePath("updater.ini"), QSettings::IniFormat};
     int storeRequests = 0;
-    MenuController controller{dir.filePath("settings"), authority,
+    MenuController controller{dir.filePath("settings"),
+                              authority,
                               [this]() -> NetworkStore & {
                                   ++storeRequests;
                                   return store;
                               },
-                              std::make_unique<Updater>(updaterSettings, alerts), alerts};
+                              std::make_unique<Updater>(updaterSettings, alerts),
+                              alerts,
+                              loginItem};
 
     Fixture()
     {
@@ -89,6 +103,7 @@ private Q_SLOTS:
     void failuresAndCancel_data();
     void failuresAndCancel();
     void upgradesAVersionOneFileAtFirstOpening();
+    void settingsWindowIsMadeOnce();
 };
 
 void TestMenuController::initTestCase()
@@ -191,6 +206,42 @@ void TestMenuController::upgradesAVersionOneFileAtFirstOpening()
     QCOMPARE(lines.at(2).title, "Wired  \u00b7  DHCP");
     QCOMPARE(lines.at(3).title, "    Automatic (DHCP)");
     QVERIFY(QFile::exists(f.dir.filePath("settings/settings.json.v1")));
+}
+
+void TestMenuController::settingsWindowIsMadeOnce()
+{
+    Fixture f;
+    f.controller.attach();
+    f.controller.menuWillOpen();
+    QAction *settings = nullptr;
+    for (QAction *action : f.controller.menu()->actions()) {
+        if (action->text() == QStringLiteral("Settings\u2026"))
+            settings = action;
+    }
+    QVERIFY(settings);
+    QCOMPARE(settings->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
+    QVERIFY(!f.controller.settingsWindowController());
+
+    settings->trigger();
+    SettingsWindowController *first = f.controller.settingsWindowController();
+    QVERIFY(first);
+    f.controller.menuWillOpen();
+    f.controller.openSettings();
+    QCOMPARE(f.controller.settingsWindowController(), first);
+
+    // What the window changes, the menu shows at its next opening.
+    SettingsModel *model = first->model();
+    model->addPreset();
+    model->setVisible(wifi, false);
+    const QStringList titles = [&f] {
+        QStringList all;
+        for (const MenuLine &line : f.controller.describeMenu())
+            all.append(line.title);
+        return all;
+    }();
+    QVERIFY(titles.contains("    New Preset"));
+    QVERIFY(!titles.contains("Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1"));
+    QVERIFY(titles.contains("Wired  \u00b7  DHCP"));
 }
 
 QTEST_MAIN(TestMenuController)
