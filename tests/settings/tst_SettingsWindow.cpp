@@ -81,6 +81,7 @@ private Q_SLOTS:
     void aReopenedWindowKeepsWhatWasTyped();
     void rowsFollowTheirPresets();
     void moveButtonsAtTheEnds();
+    void aRepeatedIdGetsARowOfItsOwn();
     void addPresetAppendsARow();
     void connectionsTab();
     void generalTab();
@@ -204,6 +205,25 @@ void TestSettingsWindow::moveButtonsAtTheEnds()
     QVERIFY(!rows[2]->moveUpButton()->isEnabled());
     QVERIFY(!rows[2]->moveDownButton()->isEnabled());
     QVERIFY(rows[2]->deleteButton()->isEnabled());
+}
+
+// A hand-edited file may give two presets one id: each keeps a row of its own, and editing one leaves the other.
+void TestSettingsWindow::aRepeatedIdGetsARowOfItsOwn()
+{
+    WindowFixture f;
+    AppSettings settings;
+    const QUuid id = QUuid::createUuid();
+    settings.presets = {DNSPreset{id, "First", {"1.1.1.1"}}, DNSPreset{id, "Second", {"8.8.8.8"}}};
+    f.writeSettings(settings);
+    f.show();
+    QCOMPARE(f.rowNames(), (QStringList{"First", "Second"}));
+
+    retype(f.rows()[1]->serversEditor(), "9.9.9.9");
+    retype(f.rows()[1]->nameField(), "Quad9");
+    const QList<DNSPreset> saved = f.onDisk().presets;
+    QCOMPARE(saved[0], settings.presets[0]);
+    QCOMPARE(saved[1], (DNSPreset{id, "Quad9", {"9.9.9.9"}}));
+    QCOMPARE(f.rowNames(), (QStringList{"First", "Quad9"}));
 }
 
 void TestSettingsWindow::addPresetAppendsARow()
