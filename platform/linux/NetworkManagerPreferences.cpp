@@ -116,7 +116,10 @@ bool NetworkManagerPreferences::isEnabled(qsizetype service) const
 
 bool NetworkManagerPreferences::hasProtocol(qsizetype service, const QString &protocolType) const
 {
-    return protocolType == NetworkKeys::dnsProtocolType && ProfileDNS::hasDNS(profile(service));
+    if (protocolType == NetworkKeys::dnsProtocolType && ProfileDNS::hasDNS(profile(service)))
+        return true;
+    m_store.setLastError(QStringLiteral("This connection has no IP settings."));
+    return false;
 }
 
 std::optional<QVariantMap> NetworkManagerPreferences::protocolConfiguration(qsizetype service,
@@ -137,7 +140,7 @@ bool NetworkManagerPreferences::setProtocolConfiguration(qsizetype service, cons
     if (!m_writable)
         return fail(QStringLiteral("The configuration was opened for reading only."));
     if (!hasProtocol(service, protocolType))
-        return fail(QStringLiteral("This connection has no IP settings."));
+        return false;
     // The profile holds nothing but the servers; the other keys have no place on it and stay as they are.
     const QStringList servers = configuration.value(NetworkKeys::serverAddresses).toStringList();
     std::expected<GObjectPtr<NMConnection>, QString> changed = ProfileDNS::withServers(profile(service), servers);

@@ -4,13 +4,7 @@
 
 namespace nimbrel {
 
-NetworkManagerStore::NetworkManagerStore()
-{
-    GErrorPtr error;
-    m_client.reset(nm_client_new(nullptr, error.out()));
-    if (!m_client)
-        m_lastError = error.message();
-}
+NetworkManagerStore::NetworkManagerStore() = default;
 
 NetworkManagerStore::~NetworkManagerStore() = default;
 
@@ -31,7 +25,8 @@ std::unique_ptr<NetworkPreferences> NetworkManagerStore::openPreferences(const Q
 
 std::unique_ptr<NetworkPreferences> NetworkManagerStore::open(bool writable)
 {
-    // Without a system bus at start there is no client; try again, so that the process recovers later.
+    // The client connects on the first read and then lives as long as the store. Without a system bus there is
+    // no client yet; the next call tries again, so that the process recovers once the bus is there.
     if (!m_client) {
         GErrorPtr error;
         m_client.reset(nm_client_new(nullptr, error.out()));

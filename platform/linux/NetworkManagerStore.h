@@ -10,8 +10,9 @@
 namespace nimbrel {
 
 // NetworkManager as the network configuration store: its connection profiles are the services, read from one
-// long-lived client whose objects follow NetworkManager's change signals. Create it on the main thread; the
-// client's updates arrive through the thread's GLib main context, which Qt's event loop runs.
+// long-lived client whose objects follow NetworkManager's change signals. The client connects on the first
+// open. Use the store on the main thread only: the client's updates arrive through the thread's GLib main
+// context, which Qt's event loop runs, so a change shows in reads once the event loop has run.
 class NetworkManagerStore : public NetworkStore
 {
 public:

@@ -318,7 +318,7 @@ void TestNetworkConfig::storeFailures()
 
     TestNetwork net;
     net.store.addService(withDNS(dns(QStringList{"8.8.8.8"}), step != "entity"));
-    net.store.failures.text = step == "entity" ? "" : "The store said no.";
+    net.store.failures.text = "The store said no.";
     net.store.failures.writableOpen = step == "open";
     net.store.failures.noCurrentSet = step == "set";
     net.store.failures.setConfiguration = step == "configure";

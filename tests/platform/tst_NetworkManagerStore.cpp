@@ -47,6 +47,7 @@ private Q_SLOTS:
     void automaticRestoresAutomaticDNSAndKeepsSearchDomains();
     void familyWithoutDNSTakesNoServers();
     void invalidServerWritesNothing();
+    void portWithoutIPSettingsReadsAutomaticButTakesNoServers();
     void profileDeletedAfterListingIsUnrecognized();
     void keepsTheProfilesSecrets();
     void outsideChangeShowsInTheNextRead();
@@ -274,6 +275,20 @@ void TestNetworkManagerStore::invalidServerWritesNothing()
     QCOMPARE(m_authority.requestCount(), requests);
     QCOMPARE(keyfile(uuid), before);
     QCOMPARE(profileField(uuid, "ipv4.dns"), "");
+}
+
+void TestNetworkManagerStore::portWithoutIPSettingsReadsAutomaticButTakesNoServers()
+{
+    QVERIFY(m_sandbox->nmcli({"connection", "add", "type", "ethernet", "con-name", "Bond Port", "ifname", "port0",
+                              "master", "bond0", "slave-type", "bond", "autoconnect", "no"}));
+    const QString uuid = uuidOf("Bond Port");
+    QTRY_COMPARE(m_config->serviceIDsByName().value("Bond Port"), ServiceID(uuid));
+
+    QCOMPARE(m_config->currentDNS(ServiceID(uuid)), DNSReadResult::notConfigured());
+    const std::expected<void, DNSApplyError> result = m_config->apply({"1.1.1.1"}, ServiceID(uuid));
+    QVERIFY(!result);
+    QCOMPARE(result.error(), DNSApplyError::configurationFailed("This connection has no IP settings."));
+    QVERIFY(m_sandbox->nmcli({"connection", "delete", uuid}));
 }
 
 void TestNetworkManagerStore::profileDeletedAfterListingIsUnrecognized()

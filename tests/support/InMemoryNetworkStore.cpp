@@ -41,7 +41,10 @@ public:
 
     bool hasProtocol(qsizetype service, const QString &protocolType) const override
     {
-        return protocolType == NetworkKeys::dnsProtocolType && m_services.at(service).hasDNSProtocol;
+        if (protocolType == NetworkKeys::dnsProtocolType && m_services.at(service).hasDNSProtocol)
+            return true;
+        m_store.m_lastError = m_store.failures.text;
+        return false;
     }
     std::optional<QVariantMap> protocolConfiguration(qsizetype service, const QString &protocolType) const override
     {

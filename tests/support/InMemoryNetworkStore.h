@@ -62,7 +62,8 @@ public:
     // The authorizations that writable views were opened with, in order.
     const QList<AuthorizationRef> &authorizationsUsed() const { return m_authorizationsUsed; }
 
-    // Scripted failures: each set text becomes lastErrorText() when its step fails.
+    // Scripted failures: each set text becomes lastErrorText() when its step fails; so it does when a write
+    // finds a service without a DNS entity.
     struct Failures
     {
         bool readOnlyOpen = false;
