@@ -36,6 +36,13 @@ public:
     std::expected<void, QString> unregisterItem() override { return {}; }
 };
 
+// An updater that never reaches the network, whatever feed the build was configured with.
+std::unique_ptr<Updater> offlineUpdater(QSettings &settings, AlertPresenter &alerts)
+{
+    settings.setValue(QStringLiteral("updates/feedUrl"), QString());
+    return std::make_unique<Updater>(settings, alerts);
+}
+
 const NetworkServiceInfo wifi{ServiceID("wifi-uuid"), "Wi-Fi", "IEEE80211", "wlan0", true};
 const NetworkServiceInfo ethernet{ServiceID("eth-uuid"), "Wired", "Ethernet", "eth0", true};
 
@@ -55,7 +62,7 @@ struct Fixture
                                   ++storeRequests;
                                   return store;
                               },
-                              std::make_unique<Updater>(updaterSettings, alerts),
+                              offlineUpdater(updaterSettings, alerts),
                               alerts,
                               loginItem};
 
