@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/MenuController.h"
+#include "application/menu/MenuController.h"
 
 #include <QSettings>
 

@@ -2,8 +2,8 @@
 // NetworkManager that DBUS_SYSTEM_BUS_ADDRESS names (scripts/bench starts a sandbox with 40 profiles), with a
 // settings file of 20 presets and 10 shown connections. Prints medians of 20 runs.
 #include "BenchFigures.h"
-#include "application/MenuController.h"
 #include "application/MessageBoxPresenter.h"
+#include "application/menu/MenuController.h"
 #include "core/SettingsDocument.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/LoginItem.h"
+#include "application/settings/LoginItem.h"
 
 #include <QString>
 

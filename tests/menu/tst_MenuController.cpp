@@ -1,7 +1,7 @@
-#include "application/MenuController.h"
-#include "application/MenuRenderer.h"
-#include "application/SettingsModel.h"
-#include "application/SettingsWindowController.h"
+#include "application/menu/MenuController.h"
+#include "application/menu/MenuRenderer.h"
+#include "application/settings/SettingsModel.h"
+#include "application/settings/SettingsWindowController.h"
 #include "tests/support/InMemoryNetworkStore.h"
 #include "tests/support/ScriptedAuthority.h"
 

@@ -1,4 +1,4 @@
-#include "application/StatusMenu.h"
+#include "application/menu/StatusMenu.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "application/Alert.h"
-#include "application/SettingsModel.h"
-#include "application/Updater.h"
+#include "application/settings/SettingsModel.h"
+#include "application/updates/Updater.h"
 #include "core/SettingsStore.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "tests/support/TestNetwork.h"

@@ -2,9 +2,9 @@
 // temporary folder. scripts/settings-screenshots runs it under Xvfb:
 //     settings-screenshots <folder>   writes settings-presets.png, settings-connections.png, settings-general.png
 #include "application/Alert.h"
-#include "application/SettingsView.h"
-#include "application/SettingsWindowController.h"
-#include "application/Updater.h"
+#include "application/settings/SettingsView.h"
+#include "application/settings/SettingsWindowController.h"
+#include "application/updates/Updater.h"
 #include "core/SettingsStore.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "tests/support/TestNetwork.h"

@@ -1,4 +1,4 @@
-#include "application/PresetInput.h"
+#include "application/settings/PresetInput.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "application/PresetRow.h"
+#include "application/settings/PresetRow.h"
 #include "tests/settings/Typing.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "application/UpdateFeed.h"
+#include "application/updates/UpdateFeed.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "LoopbackHttpServer.h"
-#include "application/UpdateFetcher.h"
+#include "application/updates/UpdateFetcher.h"
 
 #include <QElapsedTimer>
 #include <QNetworkProxy>

@@ -1,5 +1,5 @@
-#include "application/UpdateSchedule.h"
-#include "application/UpdateUrlPolicy.h"
+#include "application/updates/UpdateSchedule.h"
+#include "application/updates/UpdateUrlPolicy.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 #include "LoopbackHttpServer.h"
-#include "application/Updater.h"
+#include "application/updates/Updater.h"
 
 #include <QLocale>
 #include <QSignalSpy>

@@ -1,0 +1,128 @@
+#include "application/menu/MenuController.h"
+
+#include "application/menu/MenuRenderer.h"
+#include "application/menu/StatusMenu.h"
+#include "application/settings/SettingsWindowController.h"
+#include "core/ServiceFilter.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace nimbrel {
+
+namespace {
+
+// The packaged monochrome icon, else the theme's globe, else none.
+QIcon trayIcon()
+{
+    QIcon packaged(QStringLiteral(":/icons/org.nimbrel.Nimbrel-symbolic.svg"));
+    if (!packaged.pixmap(18, 18).isNull())
+        return packaged;
+    return QIcon::fromTheme(QStringLiteral("globe"));
+}
+
+} // namespace
+
+MenuController::MenuController(const QString &settingsDirectory, Authority &authority,
+                               NetworkStoreFactory makeNetworkStore, std::unique_ptr<Updater> updater,
+                               AlertPresenter &alerts, LoginItem &loginItem, QObject *parent)
+    : QObject(parent), m_store(settingsDirectory), m_authorization(authority),
+      m_networkStore(std::move(makeNetworkStore)), m_updater(std::move(updater)), m_alerts(alerts),
+      m_loginItem(loginItem)
+{}
+
+MenuController::~MenuController() = default;
+
+NetworkConfig &MenuController::network()
+{
+    if (!m_network)
+        m_network = std::make_unique<NetworkConfig>(m_networkStore(), m_authorization);
+    return *m_network;
+}
+
+void MenuController::attach()
+{
+    m_menu = std::make_unique<QMenu>();
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuController::menuWillOpen);
+
+    m_statusItem = std::make_unique<QSystemTrayIcon>();
+    m_statusItem->setIcon(trayIcon());
+    m_statusItem->setToolTip(QStringLiteral("Nimbrel"));
+    m_statusItem->setContextMenu(m_menu.get());
+    // A left click opens the same menu as a right click: the menu is all there is.
+    connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            m_menu->popup(QCursor::pos());
+    });
+    m_statusItem->show();
+}
+
+QList<MenuLine> MenuController::describeMenu()
+{
+    NetworkConfig &config = network();
+    const AppSettings settings = m_store.load([&config](const QStringList &) { return config.serviceIDsByName(); });
+    StatusMenu::Input input{QCoreApplication::applicationVersion(), settings, {}, true};
+    for (const NetworkServiceInfo &service : ServiceFilter::visible(config.services(), settings))
+        input.services.append({service, config.currentDNS(service.id)});
+    return StatusMenu::describe(input);
+}
+
+void MenuController::menuWillOpen()
+{
+    MenuRenderer::render(*m_menu, describeMenu(), [this](const MenuLine &line) { choose(line); });
+}
+
+void MenuController::choose(const MenuLine &line)
+{
+    switch (line.action) {
+    case MenuLine::Action::selectPreset:
+        if (line.selection)
+            selectPreset(*line.selection);
+        break;
+    case MenuLine::Action::checkForUpdates:
+        m_updater->checkNow();
+        break;
+    case MenuLine::Action::openSettings:
+        openSettings();
+        break;
+    case MenuLine::Action::quit:
+        quit();
+        break;
+    case MenuLine::Action::none:
+        break;
+    }
+}
+
+void MenuController::selectPreset(const PresetSelection &selection)
+{
+    // A preset without servers switches to automatic, like the Automatic line.
+    const auto applied = selection.servers.isEmpty() ? network().applyAutomatic(selection.service)
+                                                     : network().apply(selection.servers, selection.service);
+    if (!applied && applied.error().kind != DNSApplyError::Kind::cancelled)
+        presentError(applied.error());
+}
+
+void MenuController::presentError(const DNSApplyError &error)
+{
+    m_alerts.present(Alert{StatusMenu::failureTitle(), StatusMenu::failureText(error), Alert::Style::warning, {}});
+}
+
+void MenuController::openSettings()
+{
+    if (!m_settingsWindowController) {
+        m_settingsWindowController =
+            std::make_unique<SettingsWindowController>(m_store, network(), *m_updater, m_loginItem);
+    }
+    m_settingsWindowController->show();
+}
+
+void MenuController::quit()
+{
+    // Every change was saved when it was made: nothing to write or ask on the way out.
+    QCoreApplication::quit();
+}
+
+} // namespace nimbrel

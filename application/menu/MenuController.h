@@ -1,0 +1,74 @@
+#pragma once
+
+#include "application/Alert.h"
+#include "application/menu/MenuLine.h"
+#include "application/settings/LoginItem.h"
+#include "application/updates/Updater.h"
+#include "core/AuthorizationHolder.h"
+#include "core/NetworkConfig.h"
+#include "core/SettingsStore.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace nimbrel {
+
+class SettingsWindowController;
+
+// The tray icon and its menu: rebuilt from the settings and the network on every opening, it applies the
+// chosen preset and reports a failed change in an alert. It owns the long-lived objects the menu and the
+// settings window share; nothing reads the settings or the network before the menu is first opened.
+class MenuController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Hands out the network store backend; called on first use only, so that the entry point can make it then.
+    using NetworkStoreFactory = std::function<NetworkStore &()>;
+
+    MenuController(const QString &settingsDirectory, Authority &authority, NetworkStoreFactory makeNetworkStore,
+                   std::unique_ptr<Updater> updater, AlertPresenter &alerts, LoginItem &loginItem,
+                   QObject *parent = nullptr);
+    ~MenuController() override;
+
+    // Creates the tray icon with its (still empty) menu.
+    void attach();
+
+    // Rebuilds the menu from scratch: called just before it opens.
+    void menuWillOpen();
+
+    // The menu's lines as the next opening would show them.
+    QList<MenuLine> describeMenu();
+
+    void selectPreset(const PresetSelection &selection);
+    // Brings up the settings window, made on the first call and reused after.
+    void openSettings();
+    void quit();
+
+    QMenu *menu() const { return m_menu.get(); }
+    QSystemTrayIcon *statusItem() const { return m_statusItem.get(); }
+    SettingsWindowController *settingsWindowController() const { return m_settingsWindowController.get(); }
+
+private:
+    NetworkConfig &network();
+    void choose(const MenuLine &line);
+    void presentError(const DNSApplyError &error);
+
+    SettingsStore m_store;
+    AuthorizationHolder m_authorization;
+    NetworkStoreFactory m_networkStore;
+    std::unique_ptr<NetworkConfig> m_network;
+    std::unique_ptr<Updater> m_updater;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_statusItem;
+    std::unique_ptr<SettingsWindowController> m_settingsWindowController;
+    AlertPresenter &m_alerts;
+    LoginItem &m_loginItem;
+};
+
+} // namespace nimbrel

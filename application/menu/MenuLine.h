@@ -1,0 +1,30 @@
+#pragma once
+
+#include "application/menu/PresetSelection.h"
+
+#include <QString>
+#include <optional>
+
+namespace nimbrel {
+
+// One line of the status menu, as plain data: the menu adapter renders it and tests read it.
+struct MenuLine
+{
+    enum class Kind { header, separator, item };
+    enum class State { off, on, mixed };
+    // What choosing the line does.
+    enum class Action { none, selectPreset, checkForUpdates, openSettings, quit };
+
+    Kind kind = Kind::item;
+    QString title;
+    QString detail; // the header's version text
+    bool enabled = false;
+    State state = State::off;
+    Action action = Action::none;
+    QString shortcut; // in QKeySequence's portable form, e.g. "Ctrl+Q"; empty for none
+    std::optional<PresetSelection> selection;
+
+    bool operator==(const MenuLine &) const = default;
+};
+
+} // namespace nimbrel

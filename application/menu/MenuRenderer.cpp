@@ -1,0 +1,126 @@
+#include "application/menu/MenuRenderer.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPalette>
+#include <QStyle>
+#include <QWidgetAction>
+
+namespace nimbrel {
+
+namespace {
+
+constexpr int menuLeadingInset = 14;
+constexpr const char *mixedProperty = "nimbrelMixed";
+
+// A short horizontal bar in the menu's text colour, the size of a small icon.
+QIcon dashIcon()
+{
+    const int side = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+    QPixmap pixmap(side * 2, side * 2);
+    pixmap.setDevicePixelRatio(2.0);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QApplication::palette().color(QPalette::Active, QPalette::Text));
+    const qreal width = side * 0.6;
+    const qreal height = std::max<qreal>(2.0, side / 8.0);
+    painter.drawRoundedRect(QRectF((side - width) / 2, (side - height) / 2, width, height), height / 2, height / 2);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+QWidget *headerView(const MenuLine &line)
+{
+    auto *view = new QWidget;
+    auto *layout = new QHBoxLayout(view);
+    layout->setContentsMargins(menuLeadingInset, 3, menuLeadingInset, 3);
+    layout->setSpacing(12);
+
+    auto *name = new QLabel(line.title, view);
+    // The header is a disabled line, yet its name reads in the normal text colour.
+    QPalette namePalette = name->palette();
+    namePalette.setColor(QPalette::Disabled, QPalette::WindowText,
+                         namePalette.color(QPalette::Active, QPalette::WindowText));
+    name->setPalette(namePalette);
+    QFont nameFont = name->font();
+    nameFont.setWeight(QFont::DemiBold);
+    name->setFont(nameFont);
+
+    auto *version = new QLabel(line.detail, view);
+    QFont versionFont = version->font();
+    versionFont.setPointSizeF(versionFont.pointSizeF() * 11.0 / 13.0);
+    version->setFont(versionFont);
+    version->setForegroundRole(QPalette::PlaceholderText);
+    version->setObjectName(QStringLiteral("version"));
+
+    layout->addWidget(name);
+    layout->addStretch(1);
+    layout->addWidget(version);
+    return view;
+}
+
+QAction *headerAction(QMenu &menu, const MenuLine &line)
+{
+    auto *action = new QWidgetAction(&menu);
+    action->setDefaultWidget(headerView(line));
+    // Panels drawing the menu over D-Bus see only the text.
+    action->setText(line.detail.isEmpty() ? line.title : line.title + u' ' + line.detail);
+    action->setEnabled(false);
+    return action;
+}
+
+} // namespace
+
+void MenuRenderer::render(QMenu &menu, const QList<MenuLine> &lines, const Handler &chosen)
+{
+    menu.clear();
+    QIcon dash;
+    for (const MenuLine &line : lines) {
+        switch (line.kind) {
+        case MenuLine::Kind::separator:
+            menu.addSeparator();
+            continue;
+        case MenuLine::Kind::header:
+            menu.addAction(headerAction(menu, line));
+            continue;
+        case MenuLine::Kind::item:
+            break;
+        }
+        QAction *action = menu.addAction(line.title);
+        action->setEnabled(line.enabled);
+        if (!line.shortcut.isEmpty())
+            action->setShortcut(QKeySequence(line.shortcut, QKeySequence::PortableText));
+        if (line.action == MenuLine::Action::selectPreset) {
+            if (line.state == MenuLine::State::mixed) {
+                if (dash.isNull())
+                    dash = dashIcon();
+                action->setIcon(dash);
+                action->setIconVisibleInMenu(true);
+                action->setProperty(mixedProperty, true);
+            } else if (line.state == MenuLine::State::on) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
+            // Off stays a plain action: styles draw an empty box for an unchecked checkable one.
+        }
+        if (line.enabled && line.action != MenuLine::Action::none) {
+            QObject::connect(action, &QAction::triggered, &menu, [chosen, line] { chosen(line); });
+        }
+    }
+}
+
+MenuLine::State MenuRenderer::stateOf(const QAction &action)
+{
+    if (action.property(mixedProperty).toBool())
+        return MenuLine::State::mixed;
+    return action.isChecked() ? MenuLine::State::on : MenuLine::State::off;
+}
+
+} // namespace nimbrel

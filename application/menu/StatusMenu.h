@@ -1,0 +1,40 @@
+#pragma once
+
+#include "application/menu/MenuLine.h"
+#include "core/AppSettings.h"
+#include "core/DNSApplyError.h"
+#include "core/DNSReadResult.h"
+#include "core/NetworkServiceInfo.h"
+
+#include <QList>
+
+// The status menu's content and wording, as pure functions: no widgets, no files, no network.
+namespace nimbrel::StatusMenu {
+
+// A shown service and the DNS it uses now.
+struct ShownService
+{
+    NetworkServiceInfo service;
+    DNSReadResult dns;
+};
+
+struct Input
+{
+    QString version;
+    AppSettings settings;
+    QList<ShownService> services; // the visible services, in menu order
+    bool offersSettings = true;   // whether the "Settings…" line is shown
+};
+
+// Header, then per service its title line, one line per preset and "Automatic (DHCP)", then the
+// application's own lines.
+QList<MenuLine> describe(const Input &input);
+
+// The service's title line: "Wi-Fi  ·  DHCP", "Wi-Fi  ·  1.1.1.1, 1.0.0.1" or "Wi-Fi  ·  unavailable".
+QString serviceTitle(const NetworkServiceInfo &service, const DNSReadResult &dns);
+
+// The alert shown when a change fails: "Couldn't change DNS" with this informative text.
+QString failureTitle();
+QString failureText(const DNSApplyError &error);
+
+} // namespace nimbrel::StatusMenu

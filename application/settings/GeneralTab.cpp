@@ -1,0 +1,75 @@
+#include "application/settings/GeneralTab.h"
+
+#include "application/settings/SettingsLook.h"
+#include "application/settings/SettingsModel.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace nimbrel {
+
+GeneralTab::GeneralTab(SettingsModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+{
+    m_launchAtLogin = new QCheckBox(tr("Launch at login"), this);
+    m_launchAtLoginError = new QLabel(this);
+    SettingsLook::makeErrorLine(*m_launchAtLoginError);
+    m_automaticChecks = new QCheckBox(tr("Check for updates automatically"), this);
+    m_lastCheck = new QLabel(this);
+    SettingsLook::makeSecondaryLine(*m_lastCheck);
+    m_checkNow = new QPushButton(tr("Check Now"), this);
+
+    auto *lastCheckRow = new QHBoxLayout;
+    lastCheckRow->addWidget(m_lastCheck);
+    lastCheckRow->addStretch(1);
+    lastCheckRow->addWidget(m_checkNow);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(12);
+    layout->addWidget(m_launchAtLogin);
+    layout->addWidget(m_launchAtLoginError);
+    layout->addWidget(SettingsLook::divider(0, this));
+    layout->addWidget(m_automaticChecks);
+    layout->addLayout(lastCheckRow);
+    layout->addStretch(1);
+
+    // The switch shows what the settings hold: after a refused change it springs back.
+    connect(m_launchAtLogin, &QCheckBox::clicked, this, [this](bool enabled) {
+        m_model.setLaunchAtLogin(enabled);
+        refresh();
+    });
+    connect(m_automaticChecks, &QCheckBox::clicked, this,
+            [this](bool enabled) { m_model.setAutomaticallyChecksForUpdates(enabled); });
+    connect(m_checkNow, &QPushButton::clicked, this, [this] { m_model.checkForUpdatesNow(); });
+
+    connect(&m_model, &SettingsModel::settingsChanged, this, &GeneralTab::refresh);
+    connect(&m_model, &SettingsModel::launchAtLoginErrorChanged, this, &GeneralTab::refresh);
+    connect(&m_model, &SettingsModel::automaticallyChecksForUpdatesChanged, this, &GeneralTab::refresh);
+    connect(&m_model, &SettingsModel::lastUpdateCheckChanged, this, &GeneralTab::refresh);
+    refresh();
+}
+
+QString GeneralTab::lastCheckedDescription(const std::optional<QDateTime> &date, const QLocale &locale)
+{
+    if (!date)
+        return tr("Never checked for updates");
+    return tr("Last checked ") + locale.toString(date->toLocalTime(), QLocale::ShortFormat);
+}
+
+void GeneralTab::refresh()
+{
+    const QSignalBlocker launchBlocker(m_launchAtLogin);
+    m_launchAtLogin->setChecked(m_model.settings().launchAtLogin);
+    const auto &error = m_model.launchAtLoginError();
+    m_launchAtLoginError->setText(error.value_or(QString()));
+    m_launchAtLoginError->setVisible(error.has_value());
+    const QSignalBlocker checksBlocker(m_automaticChecks);
+    m_automaticChecks->setChecked(m_model.automaticallyChecksForUpdates());
+    m_lastCheck->setText(lastCheckedDescription(m_model.lastUpdateCheck()));
+}
+
+} // namespace nimbrel

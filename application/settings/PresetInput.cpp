@@ -1,0 +1,85 @@
+#include "application/settings/PresetInput.h"
+
+#include "core/AddressValidator.h"
+#include "core/AppSettings.h"
+
+#include <QCoreApplication>
+
+namespace nimbrel::PresetInput {
+
+namespace {
+
+bool isLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x000A: // line feed
+    case 0x000B: // vertical tab
+    case 0x000C: // form feed
+    case 0x000D: // carriage return
+    case 0x0085: // next line
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isBlankCharacter(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QString trimmedOfBlanks(QStringView piece)
+{
+    qsizetype begin = 0;
+    qsizetype end = piece.size();
+    while (begin < end && isBlankCharacter(piece[begin]))
+        ++begin;
+    while (end > begin && isBlankCharacter(piece[end - 1]))
+        --end;
+    return piece.sliced(begin, end - begin).toString();
+}
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("nimbrel::PresetRow", text);
+}
+
+} // namespace
+
+std::optional<QString> nameError(const QString &name)
+{
+    if (isBlank(name))
+        return translated("Name cannot be empty");
+    return std::nullopt;
+}
+
+QStringList serverEntries(const QString &text)
+{
+    QStringList entries;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isLineBreak(text[i]))
+            continue;
+        QString entry = trimmedOfBlanks(QStringView(text).sliced(start, i - start));
+        if (!entry.isEmpty())
+            entries.append(std::move(entry));
+        start = i + 1;
+    }
+    return entries;
+}
+
+std::expected<QStringList, QString> servers(const QString &text)
+{
+    QStringList entries = serverEntries(text);
+    if (entries.isEmpty())
+        return std::unexpected(translated("At least one server is required"));
+    for (const QString &entry : std::as_const(entries)) {
+        if (!AddressValidator::isValid(entry))
+            return std::unexpected(u'"' + entry + translated("\" is not a valid IP address"));
+    }
+    return entries;
+}
+
+} // namespace nimbrel::PresetInput

@@ -1,0 +1,170 @@
+#include "application/settings/PresetRow.h"
+
+#include "application/settings/FieldFrame.h"
+#include "application/settings/PresetInput.h"
+#include "application/settings/SettingsLook.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace nimbrel {
+
+namespace {
+
+constexpr int serversEditorHeight = 56;
+
+QToolButton *imageButton(const QIcon &icon, const QString &name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(icon);
+    button->setAutoRaise(true);
+    button->setAccessibleName(name);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+} // namespace
+
+PresetRow::PresetRow(PresetBinding preset, Actions actions, bool canMoveUp, bool canMoveDown, QWidget *parent)
+    : QWidget(parent), m_preset(std::move(preset)), m_actions(std::move(actions))
+{
+    const QPalette colours = palette();
+    m_name = new QLineEdit(this);
+    m_name->setPlaceholderText(tr("Name"));
+    m_name->setAccessibleName(tr("Name"));
+    m_moveUp = imageButton(SettingsLook::icon({QStringLiteral("go-up-symbolic"), QStringLiteral("go-up")},
+                                              QStringLiteral("chevron-up"), colours),
+                           tr("Move earlier in the menu"), this);
+    m_moveUp->setToolTip(tr("Move earlier in the menu"));
+    m_moveDown = imageButton(SettingsLook::icon({QStringLiteral("go-down-symbolic"), QStringLiteral("go-down")},
+                                                QStringLiteral("chevron-down"), colours),
+                             tr("Move later in the menu"), this);
+    m_moveDown->setToolTip(tr("Move later in the menu"));
+    m_delete = imageButton(SettingsLook::icon({QStringLiteral("user-trash-symbolic"), QStringLiteral("edit-delete")},
+                                              QStringLiteral("trash"), colours),
+                           tr("Delete preset"), this);
+
+    m_nameError = new QLabel(this);
+    SettingsLook::makeErrorLine(*m_nameError);
+
+    m_servers = new QPlainTextEdit;
+    m_servers->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_servers->setFrameShape(QFrame::NoFrame);
+    m_servers->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_servers->setTabChangesFocus(true);
+    // Three lines fit the fixed height without a scroll bar.
+    m_servers->document()->setDocumentMargin(2);
+    m_servers->setAccessibleName(tr("Servers, one per line"));
+    auto *serversField = new FieldFrame(m_servers, this);
+    serversField->setFixedHeight(serversEditorHeight);
+
+    m_serversError = new QLabel(this);
+    SettingsLook::makeErrorLine(*m_serversError);
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(m_name, 1);
+    header->addWidget(m_moveUp);
+    header->addWidget(m_moveDown);
+    header->addWidget(m_delete);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->setSpacing(4);
+    layout->addLayout(header);
+    layout->addWidget(m_nameError);
+    layout->addWidget(serversField);
+    layout->addWidget(m_serversError);
+
+    setCanMoveUp(canMoveUp);
+    setCanMoveDown(canMoveDown);
+    connect(m_moveUp, &QToolButton::clicked, this, [this] { m_actions.moveUp(); });
+    connect(m_moveDown, &QToolButton::clicked, this, [this] { m_actions.moveDown(); });
+    connect(m_delete, &QToolButton::clicked, this, [this] { m_actions.remove(); });
+    connect(m_name, &QLineEdit::textEdited, this, &PresetRow::nameEdited);
+    connect(m_name, &QLineEdit::returnPressed, this, [this] {
+        if (const auto current = m_preset.get())
+            validateName(current->name, true);
+    });
+    connect(m_servers, &QPlainTextEdit::textChanged, this, [this] { validateServers(m_servers->toPlainText(), true); });
+
+    // Filling the editor is a change of its text like any other: entries stored with stray blanks are saved
+    // trimmed right away, while a stored list that reads back the same is not written.
+    const auto current = m_preset.get();
+    if (!current)
+        return;
+    m_name->setText(current->name);
+    m_servers->setPlainText(current->servers.join(u'\n'));
+    validateName(current->name, false);
+    validateServers(m_servers->toPlainText(), false);
+}
+
+void PresetRow::setCanMoveUp(bool enabled)
+{
+    m_moveUp->setEnabled(enabled);
+}
+
+void PresetRow::setCanMoveDown(bool enabled)
+{
+    m_moveDown->setEnabled(enabled);
+}
+
+QList<QWidget *> PresetRow::focusOrder() const
+{
+    return {m_name, m_moveUp, m_moveDown, m_delete, m_servers};
+}
+
+void PresetRow::refresh()
+{
+    const auto current = m_preset.get();
+    if (current && current->name != m_name->text())
+        m_name->setText(current->name);
+}
+
+void PresetRow::nameEdited(const QString &name)
+{
+    auto current = m_preset.get();
+    if (!current)
+        return;
+    current->name = name;
+    m_preset.set(*current);
+    validateName(name, true);
+}
+
+void PresetRow::validateName(const QString &name, bool persist)
+{
+    const auto error = PresetInput::nameError(name);
+    showMessage(*m_nameError, error);
+    if (!error && persist)
+        m_actions.commit();
+}
+
+void PresetRow::validateServers(const QString &text, bool persist)
+{
+    const auto servers = PresetInput::servers(text);
+    if (!servers) {
+        showMessage(*m_serversError, servers.error());
+        return;
+    }
+    showMessage(*m_serversError, std::nullopt);
+    if (!persist)
+        return;
+    auto current = m_preset.get();
+    if (!current || current->servers == *servers)
+        return;
+    current->servers = *servers;
+    m_preset.set(*current);
+    m_actions.commit();
+}
+
+void PresetRow::showMessage(QLabel &line, const std::optional<QString> &message)
+{
+    line.setText(message.value_or(QString()));
+    line.setVisible(message.has_value());
+}
+
+} // namespace nimbrel

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "application/settings/PresetBinding.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+
+namespace nimbrel {
+
+// The editor of one preset: its name, its servers one per line, buttons to move it and to delete it, and a
+// red line under the name or the servers while they are not acceptable. Every keystroke is checked; a change
+// that is valid is written through the binding and committed at once, an invalid one only shows its message.
+// The servers text belongs to the row: it is filled from the preset once, when the row is made, and from then
+// on shows exactly what the person typed (blank lines, stray blanks, invalid entries) for as long as the row
+// lives, while the preset receives the cleaned-up list.
+class PresetRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Actions
+    {
+        std::function<void()> commit;
+        std::function<void()> moveUp;
+        std::function<void()> moveDown;
+        std::function<void()> remove;
+    };
+
+    PresetRow(PresetBinding preset, Actions actions, bool canMoveUp, bool canMoveDown, QWidget *parent = nullptr);
+
+    void setCanMoveUp(bool enabled);
+    void setCanMoveDown(bool enabled);
+    // Shows the preset's name again should it have been changed elsewhere; the servers text stays as it is.
+    void refresh();
+
+    // The row's controls in the order Tab visits them.
+    QList<QWidget *> focusOrder() const;
+
+    QLineEdit *nameField() const { return m_name; }
+    QPlainTextEdit *serversEditor() const { return m_servers; }
+    QLabel *nameErrorLine() const { return m_nameError; }
+    QLabel *serversErrorLine() const { return m_serversError; }
+    QToolButton *moveUpButton() const { return m_moveUp; }
+    QToolButton *moveDownButton() const { return m_moveDown; }
+    QToolButton *deleteButton() const { return m_delete; }
+
+private:
+    void nameEdited(const QString &name);
+    void validateName(const QString &name, bool persist);
+    void validateServers(const QString &text, bool persist);
+    static void showMessage(QLabel &line, const std::optional<QString> &message);
+
+    PresetBinding m_preset;
+    Actions m_actions;
+    QLineEdit *m_name;
+    QToolButton *m_moveUp;
+    QToolButton *m_moveDown;
+    QToolButton *m_delete;
+    QLabel *m_nameError;
+    QPlainTextEdit *m_servers;
+    QLabel *m_serversError;
+};
+
+} // namespace nimbrel

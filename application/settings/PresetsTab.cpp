@@ -1,0 +1,186 @@
+#include "application/settings/PresetsTab.h"
+
+#include "application/settings/PresetRow.h"
+#include "application/settings/SettingsLook.h"
+#include "application/settings/SettingsModel.h"
+#include "core/PresetOrdering.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace nimbrel {
+
+PresetsTab::PresetsTab(SettingsModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+{
+    auto *content = new QWidget;
+    m_list = new QVBoxLayout(content);
+    m_list->setContentsMargins(14, 4, 14, 4);
+    m_list->setSpacing(0);
+    m_list->addStretch(1);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidget(content);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+
+    m_add = new QPushButton(tr("Add Preset"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(14, 0, 14, 0);
+    buttons->addWidget(m_add);
+    buttons->addStretch(1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 14, 0, 14);
+    layout->addWidget(m_scroll, 1);
+    layout->addLayout(buttons);
+
+    connect(m_add, &QPushButton::clicked, this, &PresetsTab::addPreset);
+    connect(&m_model, &SettingsModel::settingsChanged, this, &PresetsTab::refresh);
+    refresh();
+}
+
+QList<PresetRow *> PresetsTab::rows() const
+{
+    QList<PresetRow *> rows;
+    for (const Entry &entry : m_entries)
+        rows.append(entry.row);
+    return rows;
+}
+
+void PresetsTab::refresh()
+{
+    // A new row may commit while it is being made (stored entries with stray blanks), which changes the settings
+    // again: such a change is taken up once the running pass is over.
+    if (m_refreshing) {
+        m_refreshAgain = true;
+        return;
+    }
+    m_refreshing = true;
+    do {
+        m_refreshAgain = false;
+        refreshOnce();
+    } while (m_refreshAgain);
+    m_refreshing = false;
+}
+
+void PresetsTab::refreshOnce()
+{
+    const QList<DNSPreset> presets = m_model.settings().presets;
+    QList<Entry> previous = m_entries;
+    QList<Entry> current;
+    QHash<QUuid, qsizetype> seen;
+    for (const DNSPreset &preset : presets) {
+        const qsizetype occurrence = seen[preset.id]++;
+        const auto found = std::find_if(previous.begin(), previous.end(), [&](const Entry &entry) {
+            return entry.id == preset.id && entry.occurrence == occurrence;
+        });
+        Entry entry;
+        if (found != previous.end()) {
+            entry = *found;
+            previous.erase(found);
+        } else {
+            entry = makeEntry(preset.id, occurrence);
+        }
+        entry.row->setCanMoveUp(PresetOrdering::canMove(presets, preset.id, -1));
+        entry.row->setCanMoveDown(PresetOrdering::canMove(presets, preset.id, 1));
+        entry.row->refresh();
+        current.append(entry);
+    }
+
+    // Keyboard focus inside a row that goes away moves to the row that takes its place, else to "Add Preset".
+    const QWidget *focus = QApplication::focusWidget();
+    qsizetype focusIndex = -1;
+    for (const Entry &gone : previous) {
+        if (focus && gone.row->isAncestorOf(focus)) {
+            focusIndex = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                                      [&gone](const Entry &entry) { return entry.row == gone.row; }) -
+                         m_entries.cbegin();
+        }
+        m_list->removeWidget(gone.row);
+        m_list->removeWidget(gone.divider);
+        gone.row->hide();
+        gone.divider->hide();
+        // Later: the row may be the one whose delete button is being clicked right now.
+        gone.row->deleteLater();
+        gone.divider->deleteLater();
+    }
+
+    for (qsizetype i = 0; i < current.size(); ++i) {
+        if (m_list->indexOf(current[i].row) == 2 * i && m_list->indexOf(current[i].divider) == 2 * i + 1)
+            continue;
+        m_list->removeWidget(current[i].row);
+        m_list->removeWidget(current[i].divider);
+        m_list->insertWidget(int(2 * i), current[i].row);
+        m_list->insertWidget(int(2 * i + 1), current[i].divider);
+        // Shown now rather than when the layout gets round to it, so that a new row can take the focus at once.
+        current[i].row->show();
+        current[i].divider->show();
+    }
+    m_entries = current;
+
+    // Tab follows the rows in their shown order, whatever order they were made in.
+    QWidget *before = nullptr;
+    for (const Entry &entry : std::as_const(m_entries)) {
+        for (QWidget *widget : entry.row->focusOrder()) {
+            if (before)
+                setTabOrder(before, widget);
+            before = widget;
+        }
+    }
+    if (before)
+        setTabOrder(before, m_add);
+
+    if (focusIndex >= 0) {
+        if (focusIndex < m_entries.size())
+            m_entries[focusIndex].row->deleteButton()->setFocus(Qt::OtherFocusReason);
+        else
+            m_add->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+PresetsTab::Entry PresetsTab::makeEntry(const QUuid &id, qsizetype occurrence)
+{
+    SettingsModel &model = m_model;
+    PresetBinding binding{
+        [&model, id, occurrence] { return model.preset(id, occurrence); },
+        [&model, occurrence](const DNSPreset &preset) { model.setPreset(preset, occurrence); },
+    };
+    PresetRow::Actions actions{
+        [&model] { model.persist(); },
+        [&model, id] { model.movePreset(id, -1); },
+        [&model, id] { model.movePreset(id, 1); },
+        [&model, id] { model.deletePreset(id); },
+    };
+    const QList<DNSPreset> &presets = m_model.settings().presets;
+    Entry entry;
+    entry.id = id;
+    entry.occurrence = occurrence;
+    entry.row = new PresetRow(std::move(binding), std::move(actions), PresetOrdering::canMove(presets, id, -1),
+                              PresetOrdering::canMove(presets, id, 1), m_scroll->widget());
+    entry.divider = SettingsLook::divider(6, m_scroll->widget());
+    return entry;
+}
+
+void PresetsTab::addPreset()
+{
+    m_model.addPreset();
+    if (m_entries.isEmpty())
+        return;
+    // The new preset is the last row: bring it into view, ready for its name.
+    PresetRow *row = m_entries.last().row;
+    m_scroll->widget()->layout()->activate();
+    m_scroll->ensureWidgetVisible(m_entries.last().divider, 0, 0);
+    row->nameField()->setFocus(Qt::OtherFocusReason);
+    row->nameField()->selectAll();
+}
+
+} // namespace nimbrel

@@ -1,0 +1,155 @@
+#include "application/settings/SettingsModel.h"
+
+#include "application/updates/Updater.h"
+#include "core/NetworkConfig.h"
+#include "core/PresetOrdering.h"
+#include "core/ServiceFilter.h"
+#include "core/SettingsStore.h"
+
+namespace nimbrel {
+
+namespace {
+
+// Where the occurrence-th preset with this id sits in the list, or -1.
+qsizetype indexOf(const QList<DNSPreset> &presets, const QUuid &id, qsizetype occurrence)
+{
+    for (qsizetype i = 0; i < presets.size(); ++i) {
+        if (presets[i].id == id && occurrence-- == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+SettingsModel::SettingsModel(SettingsStore &store, NetworkConfig &network, Updater &updater, LoginItem &loginItem,
+                             QObject *parent)
+    : QObject(parent), m_store(store), m_network(network), m_updater(updater), m_loginItem(loginItem)
+{
+    m_automaticallyChecksForUpdates = m_updater.automaticChecksEnabled();
+    m_lastUpdateCheck = m_updater.lastCheckDate();
+    // The same resolver as the status menu's: whatever names are asked for, all current names are offered.
+    m_settings = m_store.load([this](const QStringList &) { return m_network.serviceIDsByName(); });
+    m_lastPersisted = m_settings;
+    setServices(m_network.services());
+}
+
+void SettingsModel::setServices(QList<NetworkServiceInfo> services)
+{
+    m_services = std::move(services);
+    Q_EMIT servicesChanged();
+}
+
+void SettingsModel::setAutomaticallyChecksForUpdates(bool enabled)
+{
+    m_automaticallyChecksForUpdates = enabled;
+    Q_EMIT automaticallyChecksForUpdatesChanged();
+    m_updater.setAutomaticChecksEnabled(m_automaticallyChecksForUpdates);
+}
+
+std::optional<DNSPreset> SettingsModel::preset(const QUuid &id, qsizetype occurrence) const
+{
+    const qsizetype index = indexOf(m_settings.presets, id, occurrence);
+    if (index < 0)
+        return std::nullopt;
+    return m_settings.presets[index];
+}
+
+void SettingsModel::setPreset(const DNSPreset &preset, qsizetype occurrence)
+{
+    const qsizetype index = indexOf(m_settings.presets, preset.id, occurrence);
+    if (index < 0)
+        return;
+    AppSettings changed = m_settings;
+    changed.presets[index] = preset;
+    setSettings(std::move(changed));
+}
+
+void SettingsModel::persist()
+{
+    AppSettings record = m_settings.replacingBlankPresetNames(m_lastPersisted);
+    // Nothing is shown for a failed save: the next change writes the whole record again.
+    (void)m_store.save(record);
+    m_lastPersisted = std::move(record);
+}
+
+void SettingsModel::setVisible(const NetworkServiceInfo &service, bool visible)
+{
+    const ServiceFilter::Toggle toggle = ServiceFilter::applyingToggle(service, visible, m_settings, m_services);
+    AppSettings changed = m_settings;
+    changed.visibleServices = toggle.visibleServices;
+    changed.unresolvedServiceNames = toggle.unresolvedServiceNames;
+    setSettings(std::move(changed));
+    persist();
+}
+
+void SettingsModel::addPreset()
+{
+    AppSettings changed = m_settings;
+    changed.presets.append(
+        DNSPreset{QUuid::createUuid(), QStringLiteral("New Preset"), QStringList{QStringLiteral("1.1.1.1")}});
+    setSettings(std::move(changed));
+    persist();
+}
+
+void SettingsModel::deletePreset(const QUuid &id)
+{
+    AppSettings changed = m_settings;
+    changed.presets.removeIf([&id](const DNSPreset &preset) { return preset.id == id; });
+    setSettings(std::move(changed));
+    persist();
+}
+
+void SettingsModel::movePreset(const QUuid &id, qint64 by)
+{
+    AppSettings changed = m_settings;
+    changed.presets = PresetOrdering::moving(m_settings.presets, id, by);
+    setSettings(std::move(changed));
+    persist();
+}
+
+void SettingsModel::refreshUpdateStatus()
+{
+    setLastUpdateCheck(m_updater.lastCheckDate());
+}
+
+void SettingsModel::setLaunchAtLogin(bool enabled)
+{
+    const auto result = enabled ? m_loginItem.registerItem() : m_loginItem.unregisterItem();
+    if (!result) {
+        setLaunchAtLoginError(tr("Couldn't ") + (enabled ? tr("enable") : tr("disable")) + tr(" launch at login. ") +
+                              tr("Check that your autostart folder can be written. (") + result.error() +
+                              QStringLiteral(")"));
+        return;
+    }
+    setLaunchAtLoginError(std::nullopt);
+    AppSettings changed = m_settings;
+    changed.launchAtLogin = enabled;
+    setSettings(std::move(changed));
+    persist();
+}
+
+void SettingsModel::checkForUpdatesNow()
+{
+    m_updater.checkNow();
+}
+
+void SettingsModel::setSettings(AppSettings settings)
+{
+    m_settings = std::move(settings);
+    Q_EMIT settingsChanged();
+}
+
+void SettingsModel::setLaunchAtLoginError(std::optional<QString> error)
+{
+    m_launchAtLoginError = std::move(error);
+    Q_EMIT launchAtLoginErrorChanged();
+}
+
+void SettingsModel::setLastUpdateCheck(std::optional<QDateTime> date)
+{
+    m_lastUpdateCheck = std::move(date);
+    Q_EMIT lastUpdateCheckChanged();
+}
+
+} // namespace nimbrel

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "application/settings/LoginItem.h"
+#include "core/AppSettings.h"
+#include "core/NetworkServiceInfo.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <optional>
+
+namespace nimbrel {
+
+class NetworkConfig;
+class SettingsStore;
+class Updater;
+
+// The state behind the settings window: a working copy of the settings, the network services, and the
+// system-wide switches of the General tab. Every operation that changes the settings ends by saving the whole
+// record; nothing else in the application writes the settings file. Each published field announces every
+// assignment with its own signal, and the views read the model again. The store, the network gateway, the
+// updater and the login item are shared and must outlive the model.
+class SettingsModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Loads the settings once (which may upgrade the file) and lists the services.
+    SettingsModel(SettingsStore &store, NetworkConfig &network, Updater &updater, LoginItem &loginItem,
+                  QObject *parent = nullptr);
+
+    const AppSettings &settings() const { return m_settings; }
+    const QList<NetworkServiceInfo> &services() const { return m_services; }
+    void setServices(QList<NetworkServiceInfo> services);
+    // Why the last change of launch at login failed; absent after a success.
+    const std::optional<QString> &launchAtLoginError() const { return m_launchAtLoginError; }
+    bool automaticallyChecksForUpdates() const { return m_automaticallyChecksForUpdates; }
+    // Passes the value on to the updater every time, also when it is the current one.
+    void setAutomaticallyChecksForUpdates(bool enabled);
+    const std::optional<QDateTime> &lastUpdateCheck() const { return m_lastUpdateCheck; }
+
+    // A preset of the working copy, addressed as a row addresses it: by id and, should a hand-edited file hold
+    // the id twice, by which of them (0 for the first). Reading gives none once it is gone; writing replaces it
+    // in the working copy without saving (the row saves through persist()).
+    std::optional<DNSPreset> preset(const QUuid &id, qsizetype occurrence = 0) const;
+    void setPreset(const DNSPreset &preset, qsizetype occurrence = 0);
+
+    // Saves the working copy. A blank preset name is saved as the name that preset had in the last record
+    // handed to the store; the working copy keeps the blank. A failed save is dropped.
+    void persist();
+    void setVisible(const NetworkServiceInfo &service, bool visible);
+    // Appends "New Preset" with the server 1.1.1.1.
+    void addPreset();
+    // Removes every preset with this id.
+    void deletePreset(const QUuid &id);
+    // -1 moves one place earlier, +1 one place later; saves also when nothing moved.
+    void movePreset(const QUuid &id, qint64 by);
+    void refreshUpdateStatus();
+    // Registers or unregisters the login item; only a success changes and saves the settings.
+    void setLaunchAtLogin(bool enabled);
+    // Starts an update check that the person asked for.
+    void checkForUpdatesNow();
+
+Q_SIGNALS:
+    void settingsChanged();
+    void servicesChanged();
+    void launchAtLoginErrorChanged();
+    void automaticallyChecksForUpdatesChanged();
+    void lastUpdateCheckChanged();
+
+private:
+    void setSettings(AppSettings settings);
+    void setLaunchAtLoginError(std::optional<QString> error);
+    void setLastUpdateCheck(std::optional<QDateTime> date);
+
+    AppSettings m_settings;
+    QList<NetworkServiceInfo> m_services;
+    std::optional<QString> m_launchAtLoginError;
+    bool m_automaticallyChecksForUpdates = false;
+    std::optional<QDateTime> m_lastUpdateCheck;
+    SettingsStore &m_store;
+    NetworkConfig &m_network;
+    Updater &m_updater;
+    LoginItem &m_loginItem;
+    AppSettings m_lastPersisted;
+};
+
+} // namespace nimbrel

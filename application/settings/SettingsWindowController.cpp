@@ -1,0 +1,48 @@
+#include "application/settings/SettingsWindowController.h"
+
+#include "application/settings/SettingsModel.h"
+#include "application/settings/SettingsView.h"
+#include "core/NetworkConfig.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace nimbrel {
+
+SettingsWindowController::SettingsWindowController(SettingsStore &store, NetworkConfig &network, Updater &updater,
+                                                   LoginItem &loginItem)
+    : m_store(store), m_network(network), m_updater(updater), m_loginItem(loginItem)
+{}
+
+SettingsWindowController::~SettingsWindowController() = default;
+
+void SettingsWindowController::show()
+{
+    if (!m_window) {
+        m_model = std::make_unique<SettingsModel>(m_store, m_network, m_updater, m_loginItem);
+        m_window = std::make_unique<SettingsView>(*m_model);
+        m_window->setWindowTitle(QObject::tr("Nimbrel Settings"));
+        m_window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                 Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+        m_window->resize(520, 420);
+        // Centred once, on the screen where the person is working; later showings keep where they moved it.
+        QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            QRect frame = m_window->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            m_window->move(frame.topLeft());
+        }
+    }
+    m_model->setServices(m_network.services());
+    m_model->refreshUpdateStatus();
+
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+} // namespace nimbrel
