@@ -56,6 +56,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void switchesAPresetFromThePanel();
+    void secondStartLeavesTheFirstRunning();
 
 private:
     std::optional<Sandbox> m_sandbox;
@@ -172,6 +173,20 @@ void TestTrayEndToEnd::switchesAPresetFromThePanel()
     QVERIFY(m_host->click(m_item, itemUnder(menu, "Wired Auto", "    Automatic (DHCP)")->id));
     QTRY_COMPARE_WITH_TIMEOUT(nmcli({"-g", "ipv4.dns", "connection", "show", "Wired Auto"}), QString(), 10000);
     QCOMPARE(activeConnectionPath(), activeBefore);
+}
+
+void TestTrayEndToEnd::secondStartLeavesTheFirstRunning()
+{
+    QProcess second;
+    second.setProcessEnvironment(m_app.processEnvironment());
+    QSignalSpy registered(m_host.get(), &StatusNotifierHost::StatusNotifierItemRegistered);
+    second.start(QStringLiteral(NIMBREL_BINARY), {});
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(registered.size(), 0);
+    QCOMPARE(m_app.state(), QProcess::Running);
+    QVERIFY(!m_host->openMenu(m_item).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTrayEndToEnd)
