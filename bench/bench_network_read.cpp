@@ -1,43 +1,21 @@
 // How long one full read of the network configuration takes, as the menu does it on every opening: the list of
 // services, then the DNS servers of every one of them. Runs against the NetworkManager that
 // DBUS_SYSTEM_BUS_ADDRESS names (scripts/bench starts a sandbox with 40 profiles); prints the median of 20.
+#include "BenchFigures.h"
 #include "core/AuthorizationHolder.h"
 #include "core/NetworkConfig.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTextStream>
-#include <algorithm>
 
 using namespace nimbrel;
+using namespace nimbrel::bench;
 
 namespace {
 
 constexpr int runs = 20;
-
-struct Figures
-{
-    double median = 0;
-    double min = 0;
-    double max = 0;
-};
-
-template <typename Work> Figures measure(Work work)
-{
-    for (int i = 0; i < 3; ++i)
-        work();
-    QList<double> micros;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        micros.append(double(timer.nsecsElapsed()) / 1000.0);
-    }
-    std::sort(micros.begin(), micros.end());
-    return {(micros.at(runs / 2 - 1) + micros.at(runs / 2)) / 2, micros.first(), micros.last()};
-}
 
 } // namespace
 
@@ -61,14 +39,14 @@ int main(int argc, char *argv[])
     }
 
     qsizetype manual = 0;
-    const Figures full = measure([&config, &manual] {
+    const Figures full = measure(runs, [&config, &manual] {
         manual = 0;
         for (const NetworkServiceInfo &service : config.services()) {
             if (config.currentDNS(service.id).kind == DNSReadResult::Kind::servers)
                 ++manual;
         }
     });
-    const Figures listing = measure([&config] { return config.services().size(); });
+    const Figures listing = measure(runs, [&config] { return config.services().size(); });
 
     out << Qt::fixed;
     out.setRealNumberPrecision(1);
