@@ -1,4 +1,5 @@
 #include "application/LeftoverRule.h"
+#include "tests/support/RecordingAlerts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,20 +8,6 @@
 using namespace nimbrel;
 
 namespace {
-
-// Records every alert and answers with the scripted button indexes, in turn.
-class RecordingPresenter final : public AlertPresenter
-{
-public:
-    QList<int> answers;
-    QList<Alert> shown;
-
-    int present(const Alert &alert) override
-    {
-        shown.append(alert);
-        return answers.isEmpty() ? -1 : answers.takeFirst();
-    }
-};
 
 // Settings in an INI file that counts nothing but lets the test see whether the key was ever written.
 struct Fixture
@@ -67,7 +54,7 @@ private Q_SLOTS:
 void TestLeftoverRule::noFileDoesNothing()
 {
     Fixture f;
-    RecordingPresenter presenter;
+    test::RecordingAlerts presenter;
     f.defaults.setValue(LeftoverRule::declinedKey, "not a boolean the code would ever write");
     LeftoverRule::offerRemovalIfPresent(presenter, f.defaults, f.rule, f.runner(true));
     QVERIFY(presenter.shown.isEmpty());
@@ -80,7 +67,7 @@ void TestLeftoverRule::declinedMeansNoOffer()
     Fixture f;
     f.createRule();
     f.defaults.setValue(LeftoverRule::declinedKey, true);
-    RecordingPresenter presenter;
+    test::RecordingAlerts presenter;
     LeftoverRule::offerRemovalIfPresent(presenter, f.defaults, f.rule, f.runner(true));
     QVERIFY(presenter.shown.isEmpty());
     QVERIFY(QFile::exists(f.rule));
@@ -98,7 +85,7 @@ void TestLeftoverRule::leaveItSetsTheFlag()
     QFETCH(int, answer);
     Fixture f;
     f.createRule();
-    RecordingPresenter presenter;
+    test::RecordingAlerts presenter;
     presenter.answers = {answer};
     LeftoverRule::offerRemovalIfPresent(presenter, f.defaults, f.rule, f.runner(true));
 
@@ -137,7 +124,7 @@ void TestLeftoverRule::removeReportsByTheFile()
     QFETCH(Alert, result);
     Fixture f;
     f.createRule();
-    RecordingPresenter presenter;
+    test::RecordingAlerts presenter;
     presenter.answers = {0};
     LeftoverRule::offerRemovalIfPresent(presenter, f.defaults, f.rule, f.runner(runnerRemoves));
 
@@ -161,7 +148,7 @@ void TestLeftoverRule::runnerThatCannotStartIsSwallowed()
 {
     Fixture f;
     f.createRule();
-    RecordingPresenter presenter;
+    test::RecordingAlerts presenter;
     presenter.answers = {0};
     LeftoverRule::offerRemovalIfPresent(presenter, f.defaults, f.rule, [](const QString &, const QStringList &args) {
         LeftoverRule::runAndWait(QStringLiteral("/nonexistent/pkexec"), args);

@@ -3,6 +3,7 @@
 #include "application/settings/SettingsModel.h"
 #include "application/settings/SettingsWindowController.h"
 #include "tests/support/InMemoryNetworkStore.h"
+#include "tests/support/RecordingAlerts.h"
 #include "tests/support/ScriptedAuthority.h"
 
 #include <QApplication>
@@ -16,17 +17,6 @@ using test::InMemoryNetworkStore;
 using test::ScriptedAuthority;
 
 namespace {
-
-class RecordingPresenter final : public AlertPresenter
-{
-public:
-    QList<Alert> shown;
-    int present(const Alert &alert) override
-    {
-        shown.append(alert);
-        return -1;
-    }
-};
 
 // Launch at login is not what these tests look at.
 class UnusedLoginItem final : public LoginItem
@@ -52,7 +42,7 @@ struct Fixture
     QTemporaryDir dir;
     InMemoryNetworkStore store;
     ScriptedAuthority authority;
-    RecordingPresenter alerts;
+    test::RecordingAlerts alerts;
     UnusedLoginItem loginItem;
     QSettings updaterSettings{dir.filePath("updater.ini"), QSettings::IniFormat};
     int storeRequests = 0;

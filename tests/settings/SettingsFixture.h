@@ -5,6 +5,7 @@
 #include "application/updates/Updater.h"
 #include "core/SettingsStore.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
+#include "tests/support/RecordingAlerts.h"
 #include "tests/support/TestNetwork.h"
 
 #include <QDir>
@@ -15,18 +16,6 @@
 #include <QTest>
 
 namespace nimbrel::test {
-
-// Records the alerts the updater would show; answers none of them.
-class RecordingAlerts final : public AlertPresenter
-{
-public:
-    QList<Alert> shown;
-    int present(const Alert &alert) override
-    {
-        shown.append(alert);
-        return -1;
-    }
-};
 
 // Everything the settings window shares with the menu, in a temporary folder: the settings store, an in-memory
 // network with three connections, an updater without a feed, and the autostart folder.

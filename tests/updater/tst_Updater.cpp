@@ -1,5 +1,6 @@
 #include "LoopbackHttpServer.h"
 #include "application/updates/Updater.h"
+#include "tests/support/RecordingAlerts.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -23,20 +24,6 @@ char *toString(const Alert &alert)
 } // namespace nimbrel
 
 namespace {
-
-// Records every alert and answers with the scripted button indexes, in turn (-1, closed, when none is left).
-class RecordingAlerts final : public AlertPresenter
-{
-public:
-    QList<Alert> shown;
-    QList<int> answers;
-
-    int present(const Alert &alert) override
-    {
-        shown.append(alert);
-        return answers.isEmpty() ? -1 : answers.takeFirst();
-    }
-};
 
 QByteArray feed(const QByteArray &version, const QByteArray &date = {})
 {
@@ -67,7 +54,7 @@ struct Fixture
 {
     QTemporaryDir dir;
     QSettings settings{dir.filePath("settings.ini"), QSettings::IniFormat};
-    RecordingAlerts alerts;
+    test::RecordingAlerts alerts;
     LoopbackHttpServer server;
     QDateTime now{QDate(2027, 3, 1), QTime(12, 0), Qt::UTC};
     QList<QUrl> opened;
