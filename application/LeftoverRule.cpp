@@ -16,7 +16,8 @@ QString tr(const char *text)
 // Anything at the path counts, also a dangling link or a folder.
 bool existsAt(const QString &path)
 {
-    return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
 Alert offer(const QString &path)
