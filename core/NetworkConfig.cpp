@@ -133,6 +133,16 @@ std::expected<void, DNSApplyError> NetworkConfig::setDNS(const QStringList &serv
     const std::optional<qsizetype> service = findService(*preferences, *count, id.raw);
     if (!service)
         return std::unexpected(DNSApplyError::unrecognizedService(id.raw));
+    // The listing may be older than the service's settings: the change starts from what the system holds now,
+    // so that an edit made elsewhere meanwhile is kept.
+    switch (preferences->refresh(*service)) {
+    case NetworkPreferences::Refresh::gone:
+        return std::unexpected(DNSApplyError::unrecognizedService(id.raw));
+    case NetworkPreferences::Refresh::failed:
+        return std::unexpected(storeFailure(m_store));
+    case NetworkPreferences::Refresh::current:
+        break;
+    }
     if (!preferences->hasProtocol(*service, NetworkKeys::dnsProtocolType))
         return std::unexpected(storeFailure(m_store));
 

@@ -1,6 +1,7 @@
 #include "platform/linux/NetworkManagerPreferences.h"
 
 #include "core/NetworkKeys.h"
+#include "platform/linux/NetworkManagerCall.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/ProfileDNS.h"
 
@@ -40,13 +41,6 @@ NetworkManagerPreferences::NetworkManagerPreferences(NetworkManagerStore &store,
     }
 }
 
-void NetworkManagerPreferences::keepOnly(const QSet<QByteArray> &paths)
-{
-    std::erase_if(m_profiles, [&paths](NMRemoteConnection *profile) {
-        return !paths.contains(QByteArray(nm_connection_get_path(NM_CONNECTION(profile))));
-    });
-}
-
 std::optional<qsizetype> NetworkManagerPreferences::serviceCount() const
 {
     return qsizetype(m_profiles.size());
@@ -54,6 +48,8 @@ std::optional<qsizetype> NetworkManagerPreferences::serviceCount() const
 
 NMConnection *NetworkManagerPreferences::profile(qsizetype service) const
 {
+    if (const auto fresh = m_fresh.find(service); fresh != m_fresh.end())
+        return fresh->second.get();
     return NM_CONNECTION(m_profiles.at(size_t(service)));
 }
 
@@ -112,6 +108,34 @@ bool NetworkManagerPreferences::isEnabled(qsizetype service) const
         return false;
     const NMActiveConnectionState state = nm_active_connection_get_state(active);
     return state == NM_ACTIVE_CONNECTION_STATE_ACTIVATING || state == NM_ACTIVE_CONNECTION_STATE_ACTIVATED;
+}
+
+NetworkPreferences::Refresh NetworkManagerPreferences::refresh(qsizetype service)
+{
+    const char *path = nm_connection_get_path(NM_CONNECTION(m_profiles.at(size_t(service))));
+    GErrorPtr error;
+    GVariantPtr reply(g_dbus_connection_call_sync(nm_client_get_dbus_connection(m_client.get()), busName, path,
+                                                  NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "GetSettings", nullptr,
+                                                  G_VARIANT_TYPE("(a{sa{sv}})"), G_DBUS_CALL_FLAGS_NONE,
+                                                  NetworkManagerCall::timeoutMs, nullptr, error.out()));
+    if (!reply) {
+        // A profile deleted a moment ago is still among the client's objects until its signal is handled; its
+        // object on the bus is gone already.
+        if (NetworkManagerCall::isGone(error))
+            return Refresh::gone;
+        fail(NetworkManagerCall::failureText(error));
+        return Refresh::failed;
+    }
+    const GVariantPtr settings(g_variant_get_child_value(reply.get(), 0));
+    GObjectPtr<NMConnection> fresh(nm_simple_connection_new_from_dbus(settings.get(), error.out()));
+    if (!fresh) {
+        fail(error.message());
+        return Refresh::failed;
+    }
+    // GetSettings leaves out the object path, which commit() needs.
+    nm_connection_set_path(fresh.get(), path);
+    m_fresh.insert_or_assign(service, std::move(fresh));
+    return Refresh::current;
 }
 
 bool NetworkManagerPreferences::hasProtocol(qsizetype service, const QString &protocolType) const

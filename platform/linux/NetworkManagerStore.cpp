@@ -39,37 +39,7 @@ std::unique_ptr<NetworkPreferences> NetworkManagerStore::open(bool writable)
         m_lastError = QStringLiteral("NetworkManager is not running.");
         return nullptr;
     }
-    auto preferences = std::make_unique<NetworkManagerPreferences>(*this, m_client.get(), writable);
-    if (writable) {
-        // A profile deleted a moment ago may still be among the client's objects until its signal is handled.
-        // A write asks NetworkManager which profiles exist now, so that it never writes to a vanished one.
-        std::expected<QSet<QByteArray>, QString> paths = profilePaths();
-        if (!paths) {
-            m_lastError = paths.error();
-            return nullptr;
-        }
-        preferences->keepOnly(*paths);
-    }
-    return preferences;
-}
-
-std::expected<QSet<QByteArray>, QString> NetworkManagerStore::profilePaths() const
-{
-    GErrorPtr error;
-    GVariantPtr reply(g_dbus_connection_call_sync(nm_client_get_dbus_connection(m_client.get()), NM_DBUS_SERVICE,
-                                                  NM_DBUS_PATH_SETTINGS, NM_DBUS_INTERFACE_SETTINGS, "ListConnections",
-                                                  nullptr, G_VARIANT_TYPE("(ao)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
-                                                  error.out()));
-    if (!reply)
-        return std::unexpected(error.message());
-    QSet<QByteArray> paths;
-    const GVariantPtr list(g_variant_get_child_value(reply.get(), 0));
-    GVariantIter iter;
-    g_variant_iter_init(&iter, list.get());
-    const char *path = nullptr;
-    while (g_variant_iter_next(&iter, "&o", &path))
-        paths.insert(QByteArray(path));
-    return paths;
+    return std::make_unique<NetworkManagerPreferences>(*this, m_client.get(), writable);
 }
 
 } // namespace nimbrel

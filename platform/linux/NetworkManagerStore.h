@@ -4,8 +4,6 @@
 #include "platform/linux/GObjectPtr.h"
 
 #include <NetworkManager.h>
-#include <QSet>
-#include <expected>
 
 namespace nimbrel {
 
@@ -30,7 +28,6 @@ public:
 
 private:
     std::unique_ptr<NetworkPreferences> open(bool writable);
-    std::expected<QSet<QByteArray>, QString> profilePaths() const;
 
     GObjectPtr<NMClient> m_client;
     QString m_lastError;

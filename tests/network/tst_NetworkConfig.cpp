@@ -307,6 +307,7 @@ void TestNetworkConfig::storeFailures_data()
 
     QTest::newRow("writable preferences") << "open";
     QTest::newRow("no current set") << "set";
+    QTest::newRow("reading the service afresh") << "refresh";
     QTest::newRow("no DNS entity") << "entity";
     QTest::newRow("setting the configuration") << "configure";
     QTest::newRow("commit") << "commit";
@@ -321,6 +322,7 @@ void TestNetworkConfig::storeFailures()
     net.store.failures.text = "The store said no.";
     net.store.failures.writableOpen = step == "open";
     net.store.failures.noCurrentSet = step == "set";
+    net.store.failures.refresh = step == "refresh";
     net.store.failures.setConfiguration = step == "configure";
     net.store.failures.commit = step == "commit";
 

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void invalidServerWritesNothing();
     void portWithoutIPSettingsReadsAutomaticButTakesNoServers();
     void profileDeletedAfterListingIsUnrecognized();
+    void writeKeepsAnEditMadeJustBefore();
     void keepsTheProfilesSecrets();
     void outsideChangeShowsInTheNextRead();
     void followsNetworkManagerThroughARestart();
@@ -306,6 +307,27 @@ void TestNetworkManagerStore::profileDeletedAfterListingIsUnrecognized()
 
     QTRY_VERIFY(!m_config->serviceIDsByName().contains("Vanishing"));
     QCOMPARE(m_config->currentDNS(ServiceID(uuid)), DNSReadResult::unrecognizedService());
+}
+
+void TestNetworkManagerStore::writeKeepsAnEditMadeJustBefore()
+{
+    // nmcli edits the profile, and the write follows without the event loop running in between: the client's
+    // copy of the profile cannot have heard of the edit yet, as while an administrator prompt is open.
+    const QString uuid = uuidOf("Wi-Fi");
+    QVERIFY(m_sandbox->nmcli({"connection", "modify", uuid, "ipv4.dns-search", "outside.test", "ipv6.dns-search",
+                              "six.outside.test", "802-11-wireless.mtu", "1400"}));
+    const std::expected<void, DNSApplyError> applied = m_config->apply({"1.1.1.1"}, ServiceID(uuid));
+    QVERIFY2(applied, failure(applied).constData());
+
+    QCOMPARE(profileField(uuid, "ipv4.dns"), "1.1.1.1");
+    QCOMPARE(profileField(uuid, "ipv4.dns-search"), "outside.test");
+    QCOMPARE(profileField(uuid, "ipv6.dns-search"), "six.outside.test");
+    QCOMPARE(profileField(uuid, "802-11-wireless.mtu"), "1400");
+
+    QVERIFY(m_sandbox->nmcli(
+        {"connection", "modify", uuid, "ipv4.dns-search", "", "ipv6.dns-search", "", "802-11-wireless.mtu", "auto"}));
+    QVERIFY(m_config->applyAutomatic(ServiceID(uuid)));
+    QCOMPARE(profileField(uuid, "ipv4.dns-search"), "");
 }
 
 void TestNetworkManagerStore::keepsTheProfilesSecrets()

@@ -39,6 +39,17 @@ public:
     std::optional<QString> device(qsizetype service) const override { return m_services.at(service).device; }
     bool isEnabled(qsizetype service) const override { return m_services.at(service).enabled; }
 
+    Refresh refresh(qsizetype service) override
+    {
+        if (m_store.fail(m_store.failures.refresh))
+            return Refresh::failed;
+        const InMemoryService *stored = m_store.service(ServiceID(m_services.at(service).id.value_or(QString())));
+        if (!stored)
+            return Refresh::gone;
+        m_services[service] = *stored;
+        return Refresh::current;
+    }
+
     bool hasProtocol(qsizetype service, const QString &protocolType) const override
     {
         if (protocolType == NetworkKeys::dnsProtocolType && m_services.at(service).hasDNSProtocol)

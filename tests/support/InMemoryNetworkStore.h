@@ -69,6 +69,7 @@ public:
         bool readOnlyOpen = false;
         bool writableOpen = false;
         bool noCurrentSet = false;
+        bool refresh = false;
         bool setConfiguration = false;
         bool commit = false;
         bool apply = false;
