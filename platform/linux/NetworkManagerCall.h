@@ -2,6 +2,7 @@
 
 #include "platform/linux/GObjectPtr.h"
 
+#include <NetworkManager.h>
 #include <QString>
 
 // How this module calls NetworkManager over D-Bus: with a bound on the wait, and with failures read as the user
@@ -14,7 +15,10 @@ inline constexpr int timeoutMs = 4000;
 // Whether the call failed because the object it addressed is no longer on the bus.
 bool isGone(const GErrorPtr &error);
 
-// The failure's text for the user: NetworkManager's own message.
+// The failure's text for the user: NetworkManager's own message, or what a timeout means.
 QString failureText(const GErrorPtr &error);
+
+// A client connected to NetworkManager, made within timeoutMs; none, with the error, otherwise.
+GObjectPtr<NMClient> newClient(GErrorPtr &error);
 
 } // namespace nimbrel::NetworkManagerCall

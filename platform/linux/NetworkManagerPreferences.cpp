@@ -10,8 +10,6 @@ namespace nimbrel {
 namespace {
 
 constexpr char busName[] = NM_DBUS_SERVICE;
-// Long enough for NetworkManager's own authorization prompt, should its check need one.
-constexpr int callTimeoutMs = 90 * 1000;
 
 GVariant *emptySettings()
 {
@@ -195,9 +193,9 @@ bool NetworkManagerPreferences::commit()
                                                       guint32(NM_SETTINGS_UPDATE2_FLAG_TO_DISK),
                                                       g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
                                         G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION,
-                                        callTimeoutMs, nullptr, error.out()));
+                                        NetworkManagerCall::timeoutMs, nullptr, error.out()));
         if (!reply)
-            return fail(error.message());
+            return fail(NetworkManagerCall::failureText(error));
         m_committed.append(change.service);
     }
     m_changes.clear();
@@ -222,9 +220,10 @@ bool NetworkManagerPreferences::apply()
             GVariantPtr reply(g_dbus_connection_call_sync(
                 bus, busName, nm_object_get_path(device), NM_DBUS_INTERFACE_DEVICE, "Reapply",
                 g_variant_new("(@a{sa{sv}}tu)", emptySettings(), guint64(0), guint32(0)), nullptr,
-                G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION, callTimeoutMs, nullptr, error.out()));
+                G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION, NetworkManagerCall::timeoutMs, nullptr,
+                error.out()));
             if (!reply)
-                return fail(error.message());
+                return fail(NetworkManagerCall::failureText(error));
         }
     }
     m_committed.clear();

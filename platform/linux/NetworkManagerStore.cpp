@@ -1,5 +1,6 @@
 #include "platform/linux/NetworkManagerStore.h"
 
+#include "platform/linux/NetworkManagerCall.h"
 #include "platform/linux/NetworkManagerPreferences.h"
 
 namespace nimbrel {
@@ -29,9 +30,9 @@ std::unique_ptr<NetworkPreferences> NetworkManagerStore::open(bool writable)
     // no client yet; the next call tries again, so that the process recovers once the bus is there.
     if (!m_client) {
         GErrorPtr error;
-        m_client.reset(nm_client_new(nullptr, error.out()));
+        m_client = NetworkManagerCall::newClient(error);
         if (!m_client) {
-            m_lastError = error.message();
+            m_lastError = NetworkManagerCall::failureText(error);
             return nullptr;
         }
     }

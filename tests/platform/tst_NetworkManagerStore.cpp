@@ -6,10 +6,12 @@
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
+#include <csignal>
 
 using namespace nimbrel;
 using nimbrel::test::Sandbox;
@@ -52,6 +54,7 @@ private Q_SLOTS:
     void writeKeepsAnEditMadeJustBefore();
     void keepsTheProfilesSecrets();
     void outsideChangeShowsInTheNextRead();
+    void stuckNetworkManagerDoesNotHoldTheCaller();
     void followsNetworkManagerThroughARestart();
 
 private:
@@ -354,6 +357,42 @@ void TestNetworkManagerStore::outsideChangeShowsInTheNextRead()
                  DNSReadResult::withServers({"8.8.8.8", "2001:4860:4860::8888"}));
     QVERIFY(m_sandbox->nmcli({"connection", "modify", uuid, "ipv4.dns", "", "ipv6.dns", ""}));
     QTRY_COMPARE(m_config->currentDNS(ServiceID(uuid)), DNSReadResult::notConfigured());
+}
+
+void TestNetworkManagerStore::stuckNetworkManagerDoesNotHoldTheCaller()
+{
+    const ServiceID wiredManual(uuidOf("Wired Manual"));
+    QVERIFY(Sandbox::attach()); // NetworkManager's pid of this moment
+    const pid_t pid = qEnvironmentVariableIntValue("NIMBREL_SANDBOX_NM_PID");
+    QVERIFY(pid > 0);
+    QCOMPARE(kill(pid, SIGSTOP), 0);
+    auto resume = qScopeGuard([pid] { kill(pid, SIGCONT); });
+
+    // Each call that needs no answer from the user gives up within the tray's bound, and says why.
+    QElapsedTimer timer;
+    timer.start();
+    const std::expected<void, DNSApplyError> write = m_config->apply({"1.1.1.1"}, wiredManual);
+    QVERIFY2(timer.elapsed() < 5000, QByteArray::number(timer.elapsed()));
+    QVERIFY(!write);
+    QCOMPARE(write.error(), DNSApplyError::configurationFailed("NetworkManager did not answer in time."));
+    // The client's copy reads without asking NetworkManager.
+    timer.restart();
+    QCOMPARE(m_config->currentDNS(wiredManual), DNSReadResult::withServers({"9.9.9.9", "149.112.112.112"}));
+    QVERIFY(timer.elapsed() < 100);
+
+    // A store whose client is made while NetworkManager is stuck.
+    NetworkManagerStore fresh;
+    NetworkConfig freshConfig(fresh, *m_holder);
+    timer.restart();
+    QVERIFY(freshConfig.services().isEmpty());
+    QVERIFY2(timer.elapsed() < 5000, QByteArray::number(timer.elapsed()));
+    QCOMPARE(fresh.lastErrorText(), "NetworkManager did not answer in time.");
+
+    resume.dismiss();
+    kill(pid, SIGCONT);
+    QTRY_VERIFY(!freshConfig.services().isEmpty());
+    const std::expected<void, DNSApplyError> again = m_config->apply({"9.9.9.9", "149.112.112.112"}, wiredManual);
+    QVERIFY2(again, failure(again).constData());
 }
 
 void TestNetworkManagerStore::followsNetworkManagerThroughARestart()
