@@ -26,6 +26,8 @@ public:
     // Service name to identifier; of two services with one name, the one listed later wins.
     QHash<QString, ServiceID> serviceIDsByName() const;
     DNSReadResult currentDNS(const ServiceID &id) const;
+    // Whether the store can be read now; when it cannot, services() is empty for that reason.
+    NetworkStore::Availability availability() const { return m_store.availability(); }
 
     // Checks every server first and writes nothing when one is not an address; an empty list means automatic.
     std::expected<void, DNSApplyError> apply(const QStringList &servers, const ServiceID &id);

@@ -64,7 +64,10 @@ QList<MenuLine> MenuController::describeMenu()
 {
     NetworkConfig &config = network();
     const AppSettings settings = m_store.load([&config](const QStringList &) { return config.serviceIDsByName(); });
-    StatusMenu::Input input{QCoreApplication::applicationVersion(), settings, {}, true};
+    StatusMenu::Input input{QCoreApplication::applicationVersion(), settings, {}, true, config.availability()};
+    // Without NetworkManager a line says so in place of the services.
+    if (input.network != NetworkStore::Availability::available)
+        return StatusMenu::describe(input);
     for (const NetworkServiceInfo &service : ServiceFilter::visible(config.services(), settings))
         input.services.append({service, config.currentDNS(service.id)});
     return StatusMenu::describe(input);

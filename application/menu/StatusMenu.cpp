@@ -79,7 +79,10 @@ QList<MenuLine> describe(const Input &input)
                           {}});
     lines.append(separator());
 
-    if (input.services.isEmpty()) {
+    if (input.network != NetworkStore::Availability::available) {
+        lines.append(disabledLine(unavailableText(input.network)));
+        lines.append(separator());
+    } else if (input.services.isEmpty()) {
         lines.append(disabledLine(tr("No network services selected")));
         lines.append(separator());
     }
@@ -102,6 +105,18 @@ QList<MenuLine> describe(const Input &input)
         lines.append(actionLine(tr("Settings\u2026"), MenuLine::Action::openSettings, QStringLiteral("Ctrl+,")));
     lines.append(actionLine(tr("Quit Nimbrel"), MenuLine::Action::quit, QStringLiteral("Ctrl+Q")));
     return lines;
+}
+
+QString unavailableText(NetworkStore::Availability availability)
+{
+    switch (availability) {
+    case NetworkStore::Availability::notAnswering:
+        return tr("NetworkManager did not answer in time.");
+    case NetworkStore::Availability::notRunning:
+    case NetworkStore::Availability::available:
+        break;
+    }
+    return tr("NetworkManager is not running.");
 }
 
 QString failureTitle()

@@ -15,10 +15,16 @@ bool isGone(const GErrorPtr &error)
                        g_error_matches(failure, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_INTERFACE));
 }
 
+bool isTimeout(const GErrorPtr &error)
+{
+    // Only the watchdog of newClient() cancels a call.
+    return error.get() && (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
+                           g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED));
+}
+
 QString failureText(const GErrorPtr &error)
 {
-    if (error.get() && (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
-                        g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)))
+    if (isTimeout(error))
         return QStringLiteral("NetworkManager did not answer in time.");
     return error.message();
 }

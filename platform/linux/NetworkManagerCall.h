@@ -15,6 +15,9 @@ inline constexpr int timeoutMs = 4000;
 // Whether the call failed because the object it addressed is no longer on the bus.
 bool isGone(const GErrorPtr &error);
 
+// Whether the call gave up waiting for NetworkManager.
+bool isTimeout(const GErrorPtr &error);
+
 // The failure's text for the user: NetworkManager's own message, or what a timeout means.
 QString failureText(const GErrorPtr &error);
 

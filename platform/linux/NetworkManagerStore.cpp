@@ -24,18 +24,38 @@ std::unique_ptr<NetworkPreferences> NetworkManagerStore::openPreferences(const Q
     return open(true);
 }
 
+bool NetworkManagerStore::connect()
+{
+    // The client connects on the first read and then lives as long as the store. Without a system bus, or with
+    // a NetworkManager that does not answer, there is no client yet; the next call tries again, so that the
+    // process recovers once NetworkManager is back.
+    if (m_client)
+        return true;
+    // After a timeout, the next try waits a while: every call would otherwise hold the tray that long again.
+    if (m_connectFailure == Availability::notAnswering && m_lastConnectTry.isValid() &&
+        !m_lastConnectTry.hasExpired(retryAfterTimeoutMs))
+        return false;
+    m_lastConnectTry.start();
+    GErrorPtr error;
+    m_client = NetworkManagerCall::newClient(error);
+    if (m_client)
+        return true;
+    m_lastError = NetworkManagerCall::failureText(error);
+    m_connectFailure = NetworkManagerCall::isTimeout(error) ? Availability::notAnswering : Availability::notRunning;
+    return false;
+}
+
+NetworkStore::Availability NetworkManagerStore::availability()
+{
+    if (!connect())
+        return m_connectFailure;
+    return nm_client_get_nm_running(m_client.get()) ? Availability::available : Availability::notRunning;
+}
+
 std::unique_ptr<NetworkPreferences> NetworkManagerStore::open(bool writable)
 {
-    // The client connects on the first read and then lives as long as the store. Without a system bus there is
-    // no client yet; the next call tries again, so that the process recovers once the bus is there.
-    if (!m_client) {
-        GErrorPtr error;
-        m_client = NetworkManagerCall::newClient(error);
-        if (!m_client) {
-            m_lastError = NetworkManagerCall::failureText(error);
-            return nullptr;
-        }
-    }
+    if (!connect())
+        return nullptr;
     if (!nm_client_get_nm_running(m_client.get())) {
         m_lastError = QStringLiteral("NetworkManager is not running.");
         return nullptr;

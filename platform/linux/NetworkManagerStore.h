@@ -4,6 +4,7 @@
 #include "platform/linux/GObjectPtr.h"
 
 #include <NetworkManager.h>
+#include <QElapsedTimer>
 
 namespace nimbrel {
 
@@ -22,12 +23,20 @@ public:
     std::unique_ptr<NetworkPreferences> openPreferences(const QString &name) override;
     std::unique_ptr<NetworkPreferences> openPreferences(const QString &name, AuthorizationRef authorization) override;
     QString lastErrorText() const override { return m_lastError; }
+    // Connects the client first when it has none yet.
+    Availability availability() override;
 
     // The views record their failures here.
     void setLastError(QString text) { m_lastError = std::move(text); }
 
 private:
     std::unique_ptr<NetworkPreferences> open(bool writable);
+    // Makes the client when there is none; false, with the failure recorded, when that does not work.
+    bool connect();
+
+    static constexpr qint64 retryAfterTimeoutMs = 10000;
+    Availability m_connectFailure = Availability::notRunning;
+    QElapsedTimer m_lastConnectTry;
 
     GObjectPtr<NMClient> m_client;
     QString m_lastError;

@@ -97,6 +97,9 @@ private Q_SLOTS:
     void startsWithoutReadingAnything();
     void rendersTheDescribedMenu();
     void choosingAPresetWritesIt();
+    void saysWhenTheNetworkCannotBeRead();
+    void tellsWhatAChangeLeftForLater_data();
+    void tellsWhatAChangeLeftForLater();
     void failuresAndCancel_data();
     void failuresAndCancel();
     void upgradesAVersionOneFileAtFirstOpening();
@@ -156,6 +159,22 @@ void TestMenuController::choosingAPresetWritesIt()
     f.controller.menuWillOpen();
     QCOMPARE(MenuRenderer::stateOf(*f.line("Wired", "    Router")), MenuLine::State::on);
     QCOMPARE(MenuRenderer::stateOf(*f.line("Wi-Fi", "    Automatic (DHCP)")), MenuLine::State::on);
+}
+
+void TestMenuController::saysWhenTheNetworkCannotBeRead()
+{
+    Fixture f;
+    f.store.reach = NetworkStore::Availability::notRunning;
+    QList<MenuLine> lines = f.controller.describeMenu();
+    QCOMPARE(lines.at(2).title, "NetworkManager is not running.");
+    QVERIFY(!lines.at(2).enabled);
+    QCOMPARE(lines.at(3).kind, MenuLine::Kind::separator);
+    QCOMPARE(lines.at(4).title, "Check for Updates\u2026");
+
+    // Back by itself at the next opening.
+    f.store.reach = NetworkStore::Availability::available;
+    lines = f.controller.describeMenu();
+    QCOMPARE(lines.at(2).title, "Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1");
 }
 
 void TestMenuController::failuresAndCancel_data()

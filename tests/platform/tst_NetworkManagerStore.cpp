@@ -387,10 +387,11 @@ void TestNetworkManagerStore::stuckNetworkManagerDoesNotHoldTheCaller()
     QVERIFY(freshConfig.services().isEmpty());
     QVERIFY2(timer.elapsed() < 5000, QByteArray::number(timer.elapsed()));
     QCOMPARE(fresh.lastErrorText(), "NetworkManager did not answer in time.");
+    QCOMPARE(fresh.availability(), NetworkStore::Availability::notAnswering);
 
     resume.dismiss();
     kill(pid, SIGCONT);
-    QTRY_VERIFY(!freshConfig.services().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!freshConfig.services().isEmpty(), 20000);
     const std::expected<void, DNSApplyError> again = m_config->apply({"9.9.9.9", "149.112.112.112"}, wiredManual);
     QVERIFY2(again, failure(again).constData());
 }
@@ -402,6 +403,7 @@ void TestNetworkManagerStore::followsNetworkManagerThroughARestart()
     QVERIFY2(stopped, failure(stopped).constData());
 
     QTRY_VERIFY(m_config->services().isEmpty());
+    QCOMPARE(m_config->availability(), NetworkStore::Availability::notRunning);
     QCOMPARE(m_config->currentDNS(wiredManual), DNSReadResult::unrecognizedService());
     const std::expected<void, DNSApplyError> write = m_config->apply({"1.1.1.1"}, wiredManual);
     QVERIFY(!write);
@@ -411,6 +413,7 @@ void TestNetworkManagerStore::followsNetworkManagerThroughARestart()
     QVERIFY2(started, failure(started).constData());
     QTRY_VERIFY_WITH_TIMEOUT(m_config->serviceIDsByName().value("Wired Manual") == wiredManual, 30000);
     QCOMPARE(m_config->currentDNS(wiredManual), DNSReadResult::withServers({"9.9.9.9", "149.112.112.112"}));
+    QCOMPARE(m_config->availability(), NetworkStore::Availability::available);
     QVERIFY(m_config->apply({"9.9.9.9", "149.112.112.112"}, wiredManual));
 }
 

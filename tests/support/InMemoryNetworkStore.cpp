@@ -184,6 +184,8 @@ std::unique_ptr<NetworkPreferences> InMemoryNetworkStore::openPreferences(const 
 
 std::unique_ptr<NetworkPreferences> InMemoryNetworkStore::open(bool writable)
 {
+    if (fail(reach != Availability::available))
+        return nullptr;
     ++m_opens;
     const bool listable = !fail(failures.noCurrentSet);
     return std::make_unique<InMemoryPreferences>(*this, m_services, listable, writable);

@@ -76,6 +76,9 @@ public:
         QString text = QStringLiteral("The configuration store failed.");
     };
     Failures failures;
+    // What availability() answers; any other answer than available also fails every open with failures.text.
+    Availability reach = Availability::available;
+    Availability availability() override { return reach; }
 
     std::unique_ptr<NetworkPreferences> openPreferences(const QString &name) override;
     std::unique_ptr<NetworkPreferences> openPreferences(const QString &name, AuthorizationRef authorization) override;
