@@ -2,6 +2,7 @@
 
 #include "core/AuthorizationHolder.h"
 #include "core/DNSApplyError.h"
+#include "core/DNSApplyNotice.h"
 #include "core/DNSReadResult.h"
 #include "core/NetworkServiceInfo.h"
 #include "core/NetworkStore.h"
@@ -30,12 +31,13 @@ public:
     NetworkStore::Availability availability() const { return m_store.availability(); }
 
     // Checks every server first and writes nothing when one is not an address; an empty list means automatic.
-    std::expected<void, DNSApplyError> apply(const QStringList &servers, const ServiceID &id);
-    std::expected<void, DNSApplyError> applyAutomatic(const ServiceID &id);
+    // A change that was made says what the user should know about it.
+    std::expected<DNSApplyNotice, DNSApplyError> apply(const QStringList &servers, const ServiceID &id);
+    std::expected<DNSApplyNotice, DNSApplyError> applyAutomatic(const ServiceID &id);
 
 private:
     std::optional<NetworkServiceInfo> info(const NetworkPreferences &preferences, qsizetype service) const;
-    std::expected<void, DNSApplyError> setDNS(const QStringList &servers, const ServiceID &id);
+    std::expected<DNSApplyNotice, DNSApplyError> setDNS(const QStringList &servers, const ServiceID &id);
 
     NetworkStore &m_store;
     AuthorizationHolder &m_authorization;

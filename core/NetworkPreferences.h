@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DNSApplyNotice.h"
+
 #include <QString>
 #include <QVariantMap>
 #include <optional>
@@ -41,6 +43,9 @@ public:
 
     virtual bool commit() = 0;
     virtual bool apply() = 0;
+    // What the user should know about the changes this view made: servers that setProtocolConfiguration() left
+    // out, and whether apply() could make the change active at once.
+    virtual DNSApplyNotice notice() const = 0;
 };
 
 } // namespace nimbrel

@@ -104,8 +104,15 @@ void MenuController::selectPreset(const PresetSelection &selection)
     // A preset without servers switches to automatic, like the Automatic line.
     const auto applied = selection.servers.isEmpty() ? network().applyAutomatic(selection.service)
                                                      : network().apply(selection.servers, selection.service);
-    if (!applied && applied.error().kind != DNSApplyError::Kind::cancelled)
-        presentError(applied.error());
+    if (!applied) {
+        if (applied.error().kind != DNSApplyError::Kind::cancelled)
+            presentError(applied.error());
+        return;
+    }
+    if (!applied->isQuiet()) {
+        m_alerts.present(
+            Alert{StatusMenu::noticeTitle(*applied), StatusMenu::noticeText(*applied), Alert::Style::information, {}});
+    }
 }
 
 void MenuController::presentError(const DNSApplyError &error)

@@ -165,16 +165,17 @@ bool NetworkManagerPreferences::setProtocolConfiguration(qsizetype service, cons
         return false;
     // The profile holds nothing but the servers; the other keys have no place on it and stay as they are.
     const QStringList servers = configuration.value(NetworkKeys::serverAddresses).toStringList();
-    std::expected<GObjectPtr<NMConnection>, QString> changed = ProfileDNS::withServers(profile(service), servers);
+    std::expected<ProfileDNS::Written, QString> changed = ProfileDNS::withServers(profile(service), servers);
     if (!changed)
         return fail(changed.error());
+    m_notice.leftOut = changed->leftOut;
     for (Change &change : m_changes) {
         if (change.service == service) {
-            change.settings = std::move(*changed);
+            change.settings = std::move(changed->profile);
             return true;
         }
     }
-    m_changes.push_back(Change{service, std::move(*changed)});
+    m_changes.push_back(Change{service, std::move(changed->profile)});
     return true;
 }
 
@@ -206,27 +207,81 @@ bool NetworkManagerPreferences::apply()
 {
     if (!m_writable)
         return fail(QStringLiteral("The configuration was opened for reading only."));
-    GDBusConnection *bus = nm_client_get_dbus_connection(m_client.get());
     for (const qsizetype service : m_committed) {
         // An inactive profile takes the change when it next connects.
         NMActiveConnection *active = activation(service);
-        if (!active || nm_active_connection_get_state(active) != NM_ACTIVE_CONNECTION_STATE_ACTIVATED)
+        if (!active)
             continue;
-        const GPtrArray *devices = nm_active_connection_get_devices(active);
-        for (guint i = 0; devices && i < devices->len; ++i) {
-            NMObject *device = static_cast<NMObject *>(g_ptr_array_index(devices, i));
-            // Empty settings: the device takes the profile's saved settings.
-            GErrorPtr error;
-            GVariantPtr reply(g_dbus_connection_call_sync(
-                bus, busName, nm_object_get_path(device), NM_DBUS_INTERFACE_DEVICE, "Reapply",
-                g_variant_new("(@a{sa{sv}}tu)", emptySettings(), guint64(0), guint32(0)), nullptr,
-                G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION, NetworkManagerCall::timeoutMs, nullptr,
-                error.out()));
-            if (!reply)
-                return fail(NetworkManagerCall::failureText(error));
+        // A VPN's devices belong to the connection it runs over, another profile: reapplying them would change
+        // that one. NetworkManager has no reapply for the VPN itself.
+        if (nm_active_connection_get_vpn(active)) {
+            m_notice.timing = DNSApplyNotice::Timing::nextConnect;
+            continue;
+        }
+        switch (settledState(active)) {
+        case NM_ACTIVE_CONNECTION_STATE_ACTIVATED:
+            if (!reapply(active))
+                return false;
+            break;
+        case NM_ACTIVE_CONNECTION_STATE_ACTIVATING:
+            // Connecting with the settings it started with, longer than the wait.
+            m_notice.timing = DNSApplyNotice::Timing::nextConnect;
+            break;
+        default:
+            break;
         }
     }
     m_committed.clear();
+    return true;
+}
+
+NMActiveConnectionState NetworkManagerPreferences::settledState(NMActiveConnection *active)
+{
+    // The client's state may lag behind; NetworkManager's own answer is polled for a short while.
+    constexpr int waitMs = 3000;
+    constexpr int pollMs = 100;
+    GDBusConnection *bus = nm_client_get_dbus_connection(m_client.get());
+    NMActiveConnectionState state = nm_active_connection_get_state(active);
+    for (int waited = 0;; waited += pollMs) {
+        GErrorPtr error;
+        GVariantPtr reply(g_dbus_connection_call_sync(
+            bus, busName, nm_object_get_path(NM_OBJECT(active)), "org.freedesktop.DBus.Properties", "Get",
+            g_variant_new("(ss)", NM_DBUS_INTERFACE_ACTIVE_CONNECTION, "State"), G_VARIANT_TYPE("(v)"),
+            G_DBUS_CALL_FLAGS_NONE, NetworkManagerCall::timeoutMs, nullptr, error.out()));
+        if (!reply)
+            return NetworkManagerCall::isGone(error) ? NM_ACTIVE_CONNECTION_STATE_DEACTIVATED : state;
+        GVariantPtr value;
+        {
+            GVariant *inner = nullptr;
+            g_variant_get(reply.get(), "(v)", &inner);
+            value.reset(inner);
+        }
+        if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_UINT32))
+            state = NMActiveConnectionState(g_variant_get_uint32(value.get()));
+        if (state != NM_ACTIVE_CONNECTION_STATE_ACTIVATING || waited >= waitMs)
+            return state;
+        g_usleep(pollMs * 1000);
+    }
+}
+
+bool NetworkManagerPreferences::reapply(NMActiveConnection *active)
+{
+    GDBusConnection *bus = nm_client_get_dbus_connection(m_client.get());
+    const GPtrArray *devices = nm_active_connection_get_devices(active);
+    for (guint i = 0; devices && i < devices->len; ++i) {
+        NMDevice *device = static_cast<NMDevice *>(g_ptr_array_index(devices, i));
+        // Only a device that runs this very profile takes it.
+        if (nm_device_get_active_connection(device) != active)
+            continue;
+        // Empty settings: the device takes the profile's saved settings.
+        GErrorPtr error;
+        GVariantPtr reply(g_dbus_connection_call_sync(
+            bus, busName, nm_object_get_path(NM_OBJECT(device)), NM_DBUS_INTERFACE_DEVICE, "Reapply",
+            g_variant_new("(@a{sa{sv}}tu)", emptySettings(), guint64(0), guint32(0)), nullptr,
+            G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION, NetworkManagerCall::timeoutMs, nullptr, error.out()));
+        if (!reply)
+            return fail(NetworkManagerCall::failureText(error));
+    }
     return true;
 }
 

@@ -35,7 +35,10 @@ public:
                                   const QVariantMap &configuration) override;
 
     bool commit() override;
+    // A VPN (which NetworkManager cannot reapply) and a profile that is still connecting keep the saved change
+    // for their next connect; one that finishes connecting within a short wait is reapplied.
     bool apply() override;
+    DNSApplyNotice notice() const override { return m_notice; }
 
 private:
     struct Change
@@ -47,6 +50,10 @@ private:
     NMConnection *profile(qsizetype service) const;
     NMActiveConnection *activation(qsizetype service) const;
     bool fail(QString text);
+    // Reapplies the saved profile to the devices the activation runs on.
+    bool reapply(NMActiveConnection *active);
+    // The activation's state once it has left activating, or after the wait; asked of NetworkManager itself.
+    NMActiveConnectionState settledState(NMActiveConnection *active);
 
     NetworkManagerStore &m_store;
     GObjectPtr<NMClient> m_client;
@@ -56,6 +63,7 @@ private:
     std::map<qsizetype, GObjectPtr<NMConnection>> m_fresh; // refreshed profiles' settings, by service
     std::vector<Change> m_changes;
     QList<qsizetype> m_committed;
+    DNSApplyNotice m_notice;
     bool m_writable;
 };
 

@@ -89,6 +89,7 @@ public:
         ++m_store.m_applies;
         return true;
     }
+    DNSApplyNotice notice() const override { return m_store.notice; }
 
 private:
     InMemoryNetworkStore &m_store;

@@ -76,6 +76,8 @@ public:
         QString text = QStringLiteral("The configuration store failed.");
     };
     Failures failures;
+    // What every view's notice() says.
+    DNSApplyNotice notice;
     // What availability() answers; any other answer than available also fails every open with failures.text.
     Availability reach = Availability::available;
     Availability availability() override { return reach; }
