@@ -167,7 +167,7 @@ void TestProfileDNS::writes()
         QCOMPARE(familyOf(profile.get(), AF_INET6).servers, dns6);
         return;
     }
-    QVERIFY2(changed, qPrintable(changed.error()));
+    QVERIFY2(changed, changed ? "" : qPrintable(changed.error()));
     NMConnection *result = changed->profile.get();
     GError *invalid = nullptr;
     QVERIFY2(nm_connection_verify(result, &invalid), invalid ? invalid->message : "");
@@ -233,8 +233,8 @@ void TestProfileDNS::keepsEverythingElse()
         const QStringList allowed{"ipv4.dns", "ipv4.ignore-auto-dns", "ipv6.dns", "ipv6.ignore-auto-dns"};
         for (const QString &property : changedProperties)
             QVERIFY2(allowed.contains(property), qPrintable(property));
-        QCOMPARE(nm_setting_ip_config_get_num_dns_searches(ipSettings(changed->get(), AF_INET)), 1u);
-        QCOMPARE(nm_setting_ip_config_get_num_routes(ipSettings(changed->get(), AF_INET6)), 1u);
+        QCOMPARE(nm_setting_ip_config_get_num_dns_searches(ipSettings(changed->profile.get(), AF_INET)), 1u);
+        QCOMPARE(nm_setting_ip_config_get_num_routes(ipSettings(changed->profile.get(), AF_INET6)), 1u);
     }
 }
 
