@@ -2,6 +2,7 @@
 // NetworkManager that DBUS_SYSTEM_BUS_ADDRESS names (scripts/bench starts a sandbox with 40 profiles), with a
 // settings file of 20 presets and 10 shown connections. Prints medians of 20 runs.
 #include "BenchFigures.h"
+#include "RawDBusSwitch.h"
 #include "application/MessageBoxPresenter.h"
 #include "application/menu/MenuController.h"
 #include "core/SettingsDocument.h"
@@ -92,9 +93,26 @@ int main(int argc, char *argv[])
                                                  : QStringList{QStringLiteral("9.9.9.9")};
         failed |= !probe.apply(servers, wired->id).has_value();
     });
-    probe.applyAutomatic(wired->id);
     if (failed)
         err << "bench_menu: a switch failed (run as root, or allow the action in polkit)\n";
+
+    // The same switch made with the bare D-Bus calls it cannot do without.
+    const std::expected<RawDBusSwitch, QString> raw = RawDBusSwitch::prepare(
+        wired->device, {QStringLiteral("1.1.1.1"), QStringLiteral("1.0.0.1")}, {QStringLiteral("9.9.9.9")});
+    Figures floor;
+    if (raw) {
+        floor = measure(runs, [&] {
+            const std::expected<void, QString> done = raw->run(++flip % 2);
+            if (!done) {
+                err << "bench_menu: the bare D-Bus switch failed: " << done.error() << "\n";
+                failed = true;
+            }
+        });
+    } else {
+        err << "bench_menu: cannot prepare the bare D-Bus switch: " << raw.error() << "\n";
+        failed = true;
+    }
+    probe.applyAutomatic(wired->id);
 
     out << Qt::fixed;
     out.setRealNumberPrecision(2);
@@ -105,5 +123,10 @@ int main(int argc, char *argv[])
     out << "    of which without the render:                             " << describing.median / 1000.0 << " ms\n";
     out << "  authorized switch (authorize, write, commit, reapply):        " << switching.median / 1000.0
         << " ms  (min " << switching.min / 1000.0 << ", max " << switching.max / 1000.0 << ")\n";
+    out << "    bare D-Bus floor (CheckAuthorization, Update2, Reapply):   " << floor.median / 1000.0 << " ms  (min "
+        << floor.min / 1000.0 << ", max " << floor.max / 1000.0 << ")\n";
+    if (floor.median > 0)
+        out << "    switch / floor:                                            " << switching.median / floor.median
+            << " (goal: at most 1.5)\n";
     return failed ? 1 : 0;
 }

@@ -177,7 +177,7 @@ void TestNetworkConfig::invalidServerStopsBeforeThePrompt()
 
     TestNetwork net;
     net.store.addService(wifi, {"8.8.8.8"});
-    const std::expected<void, DNSApplyError> result = net.config.apply(servers, wifi.id);
+    const std::expected<DNSApplyNotice, DNSApplyError> result = net.config.apply(servers, wifi.id);
 
     QVERIFY(!result);
     QCOMPARE(result.error(), DNSApplyError::invalidServer(rejected));
@@ -212,7 +212,7 @@ void TestNetworkConfig::emptyListWritesAutomatic()
     for (const bool throughApply : {true, false}) {
         TestNetwork net;
         net.store.addService(withDNS(dns(QStringList{"9.9.9.9"}, {"example.test"})));
-        const std::expected<void, DNSApplyError> result =
+        const std::expected<DNSApplyNotice, DNSApplyError> result =
             throughApply ? net.config.apply({}, wifi.id) : net.config.applyAutomatic(wifi.id);
         QVERIFY(result);
         QCOMPARE(net.authority.requestCount(), 1);
@@ -271,7 +271,7 @@ void TestNetworkConfig::authorizationRefusals()
     NetworkConfig config(store, holder);
 
     for (const QStringList &servers : {QStringList{"1.1.1.1"}, QStringList{}}) {
-        const std::expected<void, DNSApplyError> result = config.apply(servers, wifi.id);
+        const std::expected<DNSApplyNotice, DNSApplyError> result = config.apply(servers, wifi.id);
         QVERIFY(!result);
         QCOMPARE(result.error(), expected);
     }
@@ -290,13 +290,13 @@ void TestNetworkConfig::serviceVanishedBeforeTheWrite()
 
     // Removed while the administrator prompt was up, after the menu had listed it.
     net.authority.duringRequest = [&net] { net.store.removeService(wifi.id); };
-    const std::expected<void, DNSApplyError> result = net.config.apply({"1.1.1.1"}, wifi.id);
+    const std::expected<DNSApplyNotice, DNSApplyError> result = net.config.apply({"1.1.1.1"}, wifi.id);
     QVERIFY(!result);
     QCOMPARE(result.error(), DNSApplyError::unrecognizedService(wifi.id.raw));
     QVERIFY(net.store.writes().isEmpty());
 
     net.authority.duringRequest = nullptr;
-    const std::expected<void, DNSApplyError> again = net.config.applyAutomatic(ServiceID("never-there"));
+    const std::expected<DNSApplyNotice, DNSApplyError> again = net.config.applyAutomatic(ServiceID("never-there"));
     QVERIFY(!again);
     QCOMPARE(again.error(), DNSApplyError::unrecognizedService("never-there"));
 }
@@ -307,6 +307,7 @@ void TestNetworkConfig::storeFailures_data()
 
     QTest::newRow("writable preferences") << "open";
     QTest::newRow("no current set") << "set";
+    QTest::newRow("reading the service afresh") << "refresh";
     QTest::newRow("no DNS entity") << "entity";
     QTest::newRow("setting the configuration") << "configure";
     QTest::newRow("commit") << "commit";
@@ -321,10 +322,11 @@ void TestNetworkConfig::storeFailures()
     net.store.failures.text = "The store said no.";
     net.store.failures.writableOpen = step == "open";
     net.store.failures.noCurrentSet = step == "set";
+    net.store.failures.refresh = step == "refresh";
     net.store.failures.setConfiguration = step == "configure";
     net.store.failures.commit = step == "commit";
 
-    const std::expected<void, DNSApplyError> result = net.config.apply({"1.1.1.1"}, wifi.id);
+    const std::expected<DNSApplyNotice, DNSApplyError> result = net.config.apply({"1.1.1.1"}, wifi.id);
     QVERIFY(!result);
     QCOMPARE(result.error(), DNSApplyError::configurationFailed(net.store.failures.text));
     QVERIFY(net.store.writes().isEmpty());
@@ -339,7 +341,7 @@ void TestNetworkConfig::applyFailureLeavesTheChangeStored()
     net.store.failures.apply = true;
     net.store.failures.text = "Could not reapply.";
 
-    const std::expected<void, DNSApplyError> result = net.config.apply({"1.1.1.1"}, wifi.id);
+    const std::expected<DNSApplyNotice, DNSApplyError> result = net.config.apply({"1.1.1.1"}, wifi.id);
     QVERIFY(!result);
     QCOMPARE(result.error(), DNSApplyError::configurationFailed("Could not reapply."));
     QCOMPARE(net.store.servers(wifi.id), QStringList{"1.1.1.1"});

@@ -73,7 +73,8 @@ int main(int argc, char *argv[])
 
     NetworkManagerStore store;
     NetworkConfig config(store, holder);
-    const std::expected<void, DNSApplyError> result = config.apply(arguments.mid(2), ServiceID(arguments.at(1)));
+    const std::expected<DNSApplyNotice, DNSApplyError> result =
+        config.apply(arguments.mid(2), ServiceID(arguments.at(1)));
     if (result)
         out << "ok" << Qt::endl;
     else
