@@ -89,7 +89,8 @@ std::expected<void, DNSApplyError> NetworkConfig::apply(const QStringList &serve
         if (!AddressValidator::isValid(server))
             return std::unexpected(DNSApplyError::invalidServer(server));
     }
-    return setDNS(servers, id);
+    // The system keeps one copy of a server and refuses the next; ask for each only once.
+    return setDNS(AddressValidator::withoutRepeats(servers), id);
 }
 
 std::expected<void, DNSApplyError> NetworkConfig::applyAutomatic(const ServiceID &id)

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void invalidServerStopsBeforeThePrompt_data();
     void invalidServerStopsBeforeThePrompt();
     void writesTheServersAndKeepsOtherKeys();
+    void writesEachAddressOnce();
     void emptyListWritesAutomatic();
     void writesAServiceWithoutNameByIdentifier();
     void authorizationRefusals_data();
@@ -185,6 +186,16 @@ void TestNetworkConfig::invalidServerStopsBeforeThePrompt()
     QVERIFY(net.store.authorizationsUsed().isEmpty());
     QVERIFY(net.store.writes().isEmpty());
     QCOMPARE(net.store.servers(wifi.id), QStringList{"8.8.8.8"});
+}
+
+void TestNetworkConfig::writesEachAddressOnce()
+{
+    TestNetwork net;
+    net.store.addService(wifi);
+
+    // The system keeps one copy of a server and refuses a second one, whatever its spelling.
+    QVERIFY(net.config.apply({"2606:4700:4700::AbCd", "1.1.1.1", "2606:4700:4700:0:0:0:0:abcd", "1.1.1.1"}, wifi.id));
+    QCOMPARE(net.store.writes(), oneWrite(wifi.id, dns(QStringList{"2606:4700:4700::AbCd", "1.1.1.1"})));
 }
 
 void TestNetworkConfig::writesTheServersAndKeepsOtherKeys()
