@@ -117,6 +117,8 @@ std::expected<void, DNSApplyError> NetworkConfig::setDNS(const QStringList &serv
     switch (outcome.kind) {
     case AuthorizationOutcome::Kind::cancelled:
         return std::unexpected(DNSApplyError::cancelled());
+    case AuthorizationOutcome::Kind::noAgent:
+        return std::unexpected(DNSApplyError::noAuthenticationAgent());
     case AuthorizationOutcome::Kind::failed:
         return std::unexpected(DNSApplyError::configurationFailed(
             QStringLiteral("Authorization failed (status %1).").arg(outcome.status)));

@@ -260,6 +260,7 @@ void TestNetworkConfig::authorizationRefusals_data()
     QTest::newRow("prompt dismissed") << 0 << -60006 << DNSApplyError::cancelled() << 1;
     QTest::newRow("denied") << 0 << -60005
                             << DNSApplyError::configurationFailed("Authorization failed (status -60005).") << 1;
+    QTest::newRow("password needed, nobody to ask") << 0 << -60007 << DNSApplyError::noAuthenticationAgent() << 1;
     QTest::newRow("positive status") << 0 << 12
                                      << DNSApplyError::configurationFailed("Authorization failed (status 12).") << 1;
     QTest::newRow("holder without a reference")
