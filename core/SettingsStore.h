@@ -13,10 +13,10 @@ namespace nimbrel {
 
 // The only code that touches the settings file, "settings.json" in one folder. Reading never fails: a
 // missing file gives the seeded defaults, an unusable one (unreadable, undecodable, or larger than
-// maxDocumentBytes) is moved aside first. Writing replaces the file
-// atomically. Documents of the older layout (version 1 and below, visible services listed by name) are
-// upgraded once a byte-for-byte copy "settings.json.v1" is safely in place. The store keeps no cache:
-// every call goes to the disk.
+// maxDocumentBytes) is moved aside first. Writing replaces the file atomically. Documents of the older layout
+// (version 1 and below, visible services listed by name) are upgraded once a byte-for-byte copy
+// "settings.json.v1" is safely in place. The store keeps no cache: every call goes to the disk (SettingsCache
+// is the menu's cache over it).
 class SettingsStore
 {
 public:
