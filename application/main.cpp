@@ -1,21 +1,67 @@
 #include "application/AppDelegate.h"
 #include "application/MessageBoxPresenter.h"
 #include "application/SingleInstance.h"
+#include "application/cli/CommandLine.h"
+#include "application/cli/TerminalAgentAuthority.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTextStream>
 #include <QTimer>
 #include <cstdio>
 #include <unistd.h>
 
 using namespace nimbrel;
 
+namespace {
+
+// `nimbrel` with arguments: one command on a QCoreApplication, with no display, tray or session bus. It may run
+// as root, where polkit asks nothing.
+int runCommandLine(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
+
+    QFile in;
+    QFile out;
+    QFile err;
+    if (!in.open(stdin, QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly) ||
+        !err.open(stderr, QIODevice::WriteOnly))
+        return int(ExitStatus::failed);
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+
+    SettingsStore store(SettingsStore::defaultDirectory());
+    PolkitAuthorityBackend polkit;
+    TerminalAgentAuthority authority(polkit, ::isatty(STDIN_FILENO) == 1);
+    std::unique_ptr<NetworkManagerStore> networkStore;
+    std::unique_ptr<AuthorizationHolder> authorization;
+    std::unique_ptr<NetworkConfig> network;
+    const auto openNetwork = [&]() -> NetworkConfig & {
+        if (!network) {
+            networkStore = std::make_unique<NetworkManagerStore>();
+            authorization = std::make_unique<AuthorizationHolder>(authority);
+            network = std::make_unique<NetworkConfig>(*networkStore, *authorization);
+        }
+        return *network;
+    };
+    CommandLine commandLine(store, openNetwork, in, outStream, errStream);
+    return int(commandLine.run(QCoreApplication::arguments().sliced(1)));
+}
+
+} // namespace
+
 // Builds the object graph and runs the event loop. Nothing here reads the settings or the network: that
-// waits until the menu is first opened.
+// waits until the menu is first opened. With arguments it is the command line instead.
 int main(int argc, char *argv[])
 {
+    if (argc > 1)
+        return runCommandLine(argc, argv);
+
     // polkit grants root every right without asking, so a tray run as root would change DNS with no prompt, and
     // its settings would land in root's home.
     if (::geteuid() == 0) {

@@ -1,5 +1,6 @@
 #include "application/menu/MenuController.h"
 
+#include "application/ChangeTexts.h"
 #include "application/menu/MenuRenderer.h"
 #include "application/menu/StatusMenu.h"
 #include "application/settings/SettingsWindowController.h"
@@ -111,13 +112,13 @@ void MenuController::selectPreset(const PresetSelection &selection)
     }
     if (!applied->isQuiet()) {
         m_alerts.present(
-            Alert{StatusMenu::noticeTitle(*applied), StatusMenu::noticeText(*applied), Alert::Style::information, {}});
+            Alert{ChangeTexts::noticeTitle(*applied), ChangeTexts::noticeText(*applied), Alert::Style::information, {}});
     }
 }
 
 void MenuController::presentError(const DNSApplyError &error)
 {
-    m_alerts.present(Alert{StatusMenu::failureTitle(), StatusMenu::failureText(error), Alert::Style::warning, {}});
+    m_alerts.present(Alert{ChangeTexts::failureTitle(), ChangeTexts::failureText(error), Alert::Style::warning, {}});
 }
 
 void MenuController::openSettings()

@@ -3,6 +3,7 @@
 #include "application/updates/Updater.h"
 #include "core/NetworkConfig.h"
 #include "core/PresetOrdering.h"
+#include "core/PresetTransfer.h"
 #include "core/ServiceFilter.h"
 #include "core/SettingsStore.h"
 
@@ -87,7 +88,7 @@ void SettingsModel::addPreset()
 {
     AppSettings changed = m_settings;
     changed.presets.append(
-        DNSPreset{QUuid::createUuid(), QStringLiteral("New Preset"), QStringList{QStringLiteral("1.1.1.1")}});
+        DNSPreset{QUuid::createUuid(), PresetTransfer::fallbackName(), QStringList{QStringLiteral("1.1.1.1")}});
     setSettings(std::move(changed));
     persist();
 }

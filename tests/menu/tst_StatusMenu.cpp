@@ -1,3 +1,4 @@
+#include "application/ChangeTexts.h"
 #include "application/menu/StatusMenu.h"
 
 #include <QTest>
@@ -177,7 +178,7 @@ void TestStatusMenu::applicationLines()
     QVERIFY(!titlesOf(withoutSettings).contains("Settings\u2026"));
 }
 
-void TestStatusMenu::failureTexts_data()
+void TestChangeTexts::failureTexts_data()
 {
     QTest::addColumn<DNSApplyError>("error");
     QTest::addColumn<QString>("text");
@@ -201,12 +202,12 @@ void TestStatusMenu::failureTexts_data()
                                     << "\"1.2.3\" is not a valid IP address. Edit the preset in Settings to fix it.";
 }
 
-void TestStatusMenu::failureTexts()
+void TestChangeTexts::failureTexts()
 {
     QFETCH(DNSApplyError, error);
     QFETCH(QString, text);
-    QCOMPARE(StatusMenu::failureTitle(), "Couldn't change DNS");
-    QCOMPARE(StatusMenu::failureText(error), text);
+    QCOMPARE(ChangeTexts::failureTitle(), "Couldn't change DNS");
+    QCOMPARE(ChangeTexts::failureText(error), text);
 }
 
 QTEST_GUILESS_MAIN(TestStatusMenu)

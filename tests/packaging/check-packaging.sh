@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Validates the desktop file and the AppStream metainfo, then installs the build into a temporary prefix and
-# checks that the binary, desktop file, icons and metainfo land where desktops look for them.
+# checks that the binary (as nimbrel), its man page and bash completion, the desktop file, icons and metainfo land where desktops look for them.
 # Usage: check-packaging.sh <source folder> <build folder>
 set -euo pipefail
 source=$1
@@ -12,7 +12,9 @@ appstreamcli validate --no-net --explain "$source/packaging/org.nimbrel.Nimbrel.
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/Nimbrel \
+for file in bin/nimbrel \
+    share/man/man1/nimbrel.1 \
+    share/bash-completion/completions/nimbrel \
     share/applications/org.nimbrel.Nimbrel.desktop \
     share/metainfo/org.nimbrel.Nimbrel.metainfo.xml \
     share/icons/hicolor/scalable/apps/org.nimbrel.Nimbrel.svg \
@@ -22,5 +24,11 @@ for file in bin/Nimbrel \
         exit 1
     fi
 done
-[ -x "$prefix/bin/Nimbrel" ] || { echo "the installed Nimbrel is not executable" >&2; exit 1; }
+[ -x "$prefix/bin/nimbrel" ] || { echo "the installed nimbrel is not executable" >&2; exit 1; }
+grep -qx 'Exec=nimbrel' "$prefix/share/applications/org.nimbrel.Nimbrel.desktop" ||
+    { echo "the desktop file does not start the installed nimbrel" >&2; exit 1; }
+"$prefix/bin/nimbrel" --version | grep -q '^nimbrel ' || { echo "nimbrel --version printed no version" >&2; exit 1; }
+man -l "$prefix/share/man/man1/nimbrel.1" >/dev/null 2>&1 || [ ! -x "$(command -v man)" ] ||
+    { echo "the man page does not render" >&2; exit 1; }
+bash -n "$prefix/share/bash-completion/completions/nimbrel" || { echo "the bash completion is no bash" >&2; exit 1; }
 echo "packaging: desktop file and metainfo valid, install complete"

@@ -1,0 +1,358 @@
+#include "application/cli/CommandLine.h"
+
+#include "application/ChangeTexts.h"
+#include "application/cli/CliJson.h"
+#include "application/cli/CliParser.h"
+#include "application/cli/ConnectionStatus.h"
+#include "core/PresetTransfer.h"
+#include "core/ServiceFilter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+
+namespace nimbrel {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("CommandLine", text);
+}
+
+QString dnsText(const DNSReadResult &dns)
+{
+    switch (dns.kind) {
+    case DNSReadResult::Kind::servers:
+        return dns.servers.join(QStringLiteral(", "));
+    case DNSReadResult::Kind::unrecognizedService:
+        return tr("unavailable");
+    case DNSReadResult::Kind::notConfigured:
+        break;
+    }
+    return tr("automatic");
+}
+
+QString presetText(const ConnectionStatus &connection)
+{
+    if (!connection.preset)
+        return QStringLiteral("-");
+    if (connection.match == PresetMatchKind::partial)
+        return tr("%1 (partly)").arg(connection.preset->name);
+    return connection.preset->name;
+}
+
+// Rows of cells as columns two spaces apart; the last column is not padded.
+QString table(const QList<QStringList> &rows)
+{
+    QList<qsizetype> widths;
+    for (const QStringList &row : rows) {
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (widths.size() <= i)
+                widths.append(0);
+            widths[i] = std::max(widths[i], row.at(i).size());
+        }
+    }
+    QString text;
+    for (const QStringList &row : rows) {
+        QStringList cells;
+        for (qsizetype i = 0; i < row.size(); ++i)
+            cells.append(i + 1 < row.size() ? row.at(i).leftJustified(widths.at(i)) : row.at(i));
+        text += cells.join(QStringLiteral("  ")) + u'\n';
+    }
+    return text;
+}
+
+// The presets whose id is the text, else whose name is it in any case.
+QList<DNSPreset> presetsNamed(const QList<DNSPreset> &presets, const QString &text)
+{
+    QList<DNSPreset> found;
+    const QUuid id = QUuid::fromString(text);
+    for (const DNSPreset &preset : presets) {
+        if (!id.isNull() && preset.id == id)
+            return {preset};
+        if (preset.name.compare(text, Qt::CaseInsensitive) == 0)
+            found.append(preset);
+    }
+    return found;
+}
+
+// The services whose UUID is the text, else whose name is it exactly, else in any case.
+QList<NetworkServiceInfo> servicesNamed(const QList<NetworkServiceInfo> &services, const QString &text)
+{
+    QList<NetworkServiceInfo> exact;
+    QList<NetworkServiceInfo> folded;
+    for (const NetworkServiceInfo &service : services) {
+        if (service.id.raw.compare(text, Qt::CaseInsensitive) == 0)
+            return {service};
+        if (service.name == text)
+            exact.append(service);
+        else if (service.name.compare(text, Qt::CaseInsensitive) == 0)
+            folded.append(service);
+    }
+    return exact.isEmpty() ? folded : exact;
+}
+
+QString idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+CommandLine::CommandLine(SettingsStore &store, NetworkFactory network, QIODevice &in, QTextStream &out,
+                         QTextStream &err)
+    : m_store(store), m_network(std::move(network)), m_in(in), m_out(out), m_err(err)
+{}
+
+ExitStatus CommandLine::run(const QStringList &arguments)
+{
+    const auto command = CliParser::parse(arguments);
+    if (!command) {
+        m_err << "nimbrel: " << command.error() << '\n' << CliParser::usage();
+        m_err.flush();
+        return ExitStatus::usage;
+    }
+    return run(*command);
+}
+
+ExitStatus CommandLine::run(const CliCommand &command)
+{
+    ExitStatus result = ExitStatus::done;
+    switch (command.kind) {
+    case CliCommand::Kind::help:
+        m_out << CliParser::usage();
+        break;
+    case CliCommand::Kind::version:
+        m_out << "nimbrel " << QCoreApplication::applicationVersion() << '\n';
+        break;
+    case CliCommand::Kind::status:
+        result = status(command);
+        break;
+    case CliCommand::Kind::use:
+    case CliCommand::Kind::automatic:
+        result = change(command);
+        break;
+    case CliCommand::Kind::presets:
+        result = listPresets(command);
+        break;
+    case CliCommand::Kind::presetsExport:
+        result = exportPresets(command);
+        break;
+    case CliCommand::Kind::presetsImport:
+        result = importPresets(command);
+        break;
+    }
+    m_out.flush();
+    m_err.flush();
+    return result;
+}
+
+ExitStatus CommandLine::fail(ExitStatus status, const QString &message)
+{
+    m_err << "nimbrel: " << message << '\n';
+    return status;
+}
+
+AppSettings CommandLine::loadSettings()
+{
+    // Names from an old settings file are resolved as the menu resolves them, which needs the network.
+    return m_store.load([this](const QStringList &) { return m_network().serviceIDsByName(); });
+}
+
+NetworkConfig *CommandLine::availableNetwork()
+{
+    NetworkConfig &network = m_network();
+    const NetworkStore::Availability availability = network.availability();
+    if (availability == NetworkStore::Availability::available)
+        return &network;
+    fail(ExitStatus::failed, ChangeTexts::unavailableText(availability));
+    return nullptr;
+}
+
+ExitStatus CommandLine::status(const CliCommand &command)
+{
+    NetworkConfig *network = availableNetwork();
+    if (!network)
+        return ExitStatus::failed;
+    const AppSettings settings = loadSettings();
+    const QList<NetworkServiceInfo> services = network->services();
+    QList<ConnectionStatus> connections;
+    for (const NetworkServiceInfo &service : command.all ? services : ServiceFilter::visible(services, settings))
+        connections.append(ConnectionStatus::of(service, network->currentDNS(service.id), settings.presets));
+
+    if (command.json) {
+        m_out << CliJson::status(connections);
+        return ExitStatus::done;
+    }
+    if (connections.isEmpty()) {
+        m_out << (command.all ? tr("NetworkManager has no connection profiles.")
+                              : tr("No connections are shown. Choose them in Settings, or list every profile "
+                                   "with: nimbrel status --all"))
+              << '\n';
+        return ExitStatus::done;
+    }
+    QList<QStringList> rows{{tr("CONNECTION"), tr("KIND"), tr("STATE"), tr("DNS"), tr("PRESET")}};
+    for (const ConnectionStatus &connection : connections) {
+        rows.append({connection.service.name, connection.kind(),
+                     connection.service.enabled ? tr("active") : tr("inactive"), dnsText(connection.dns),
+                     presetText(connection)});
+    }
+    m_out << table(rows);
+    return ExitStatus::done;
+}
+
+ExitStatus CommandLine::change(const CliCommand &command)
+{
+    NetworkConfig *network = availableNetwork();
+    if (!network)
+        return ExitStatus::failed;
+    const AppSettings settings = loadSettings();
+
+    QStringList servers;
+    QString chosen = tr("automatic DNS");
+    if (command.kind == CliCommand::Kind::use) {
+        const QList<DNSPreset> presets = presetsNamed(settings.presets, command.preset);
+        if (presets.isEmpty()) {
+            return fail(ExitStatus::usage,
+                        tr("no preset is named \"%1\"; \"nimbrel presets\" lists them").arg(command.preset));
+        }
+        if (presets.size() > 1) {
+            QStringList ids;
+            for (const DNSPreset &preset : presets)
+                ids.append(idText(preset.id));
+            return fail(ExitStatus::usage, tr("%1 presets are named \"%2\"; name one by its id: %3")
+                                               .arg(presets.size())
+                                               .arg(command.preset, ids.join(QStringLiteral(", "))));
+        }
+        servers = presets.first().servers;
+        chosen = presets.first().name;
+        if (!servers.isEmpty())
+            chosen += QStringLiteral(" (") + servers.join(QStringLiteral(", ")) + u')';
+    }
+
+    const QList<NetworkServiceInfo> services = network->services();
+    QList<NetworkServiceInfo> targets;
+    for (const QString &name : command.connections) {
+        const QList<NetworkServiceInfo> found = servicesNamed(services, name);
+        if (found.isEmpty()) {
+            return fail(ExitStatus::usage,
+                        tr("no connection is named \"%1\"; \"nimbrel status --all\" lists them").arg(name));
+        }
+        if (found.size() > 1) {
+            return fail(ExitStatus::usage,
+                        tr("%1 connections are named \"%2\"; name one by its UUID").arg(found.size()).arg(name));
+        }
+        if (!targets.contains(found.first()))
+            targets.append(found.first());
+    }
+    if (command.connections.isEmpty()) {
+        for (const NetworkServiceInfo &service : ServiceFilter::visible(services, settings)) {
+            if (service.enabled)
+                targets.append(service);
+        }
+        if (targets.isEmpty()) {
+            return fail(ExitStatus::failed, tr("none of the shown connections is active now. Name one with "
+                                               "--connection NAME|UUID (\"nimbrel status --all\" lists them)."));
+        }
+    }
+
+    ExitStatus result = ExitStatus::done;
+    for (const NetworkServiceInfo &service : std::as_const(targets)) {
+        // A preset without servers switches to automatic, as its menu line does.
+        const auto applied = servers.isEmpty() ? network->applyAutomatic(service.id) : network->apply(servers, service.id);
+        if (applied) {
+            m_out << service.name << ": " << chosen << '\n';
+            if (!applied->isQuiet()) {
+                m_err << "nimbrel: " << service.name << ": " << ChangeTexts::noticeTitle(*applied) << ". "
+                      << ChangeTexts::noticeText(*applied).replace(u'\n', u' ') << '\n';
+            }
+            continue;
+        }
+        const DNSApplyError &error = applied.error();
+        // Without the right, the other connections would fail the same way: nothing more is tried.
+        if (error.kind == DNSApplyError::Kind::cancelled) {
+            return fail(ExitStatus::notAuthorized,
+                        tr("%1: authorization was cancelled; its DNS was not changed.").arg(service.name));
+        }
+        if (error.kind == DNSApplyError::Kind::noAuthenticationAgent) {
+            return fail(ExitStatus::notAuthorized,
+                        service.name + QStringLiteral(": ") + ChangeTexts::failureTitle() + QStringLiteral(". ") +
+                            tr("No authentication agent is running to ask for an administrator password, and "
+                               "there is no terminal to ask on. Run the command in a terminal, where it asks "
+                               "for the password itself, or start your desktop's polkit authentication agent."));
+        }
+        const QString message = service.name + QStringLiteral(": ") + ChangeTexts::failureTitle() +
+                                QStringLiteral(". ") + ChangeTexts::failureText(error);
+        if (ChangeTexts::isAuthorizationRefused(error))
+            return fail(ExitStatus::notAuthorized, message);
+        result = fail(ExitStatus::failed, message);
+    }
+    return result;
+}
+
+ExitStatus CommandLine::listPresets(const CliCommand &command)
+{
+    const QList<DNSPreset> presets = m_store.load().presets;
+    if (command.json) {
+        m_out << PresetTransfer::document(presets);
+        return ExitStatus::done;
+    }
+    QList<QStringList> rows{{tr("PRESET"), tr("SERVERS"), tr("ID")}};
+    for (const DNSPreset &preset : presets)
+        rows.append({preset.name, preset.servers.join(QStringLiteral(", ")), idText(preset.id)});
+    m_out << table(rows);
+    return ExitStatus::done;
+}
+
+ExitStatus CommandLine::exportPresets(const CliCommand &command)
+{
+    const QList<DNSPreset> presets = m_store.load().presets;
+    const QByteArray document = PresetTransfer::document(presets);
+    if (command.file == QLatin1StringView("-")) {
+        m_out << document;
+        return ExitStatus::done;
+    }
+    QSaveFile file(command.file);
+    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit())
+        return fail(ExitStatus::failed, tr("could not write %1: %2").arg(command.file, file.errorString()));
+    m_err << tr("nimbrel: exported %n preset(s) to %1", nullptr, int(presets.size())).arg(command.file) << '\n';
+    return ExitStatus::done;
+}
+
+ExitStatus CommandLine::importPresets(const CliCommand &command)
+{
+    QByteArray document;
+    const QString source = command.file == QLatin1StringView("-") ? tr("standard input") : command.file;
+    if (command.file == QLatin1StringView("-")) {
+        document = m_in.readAll();
+    } else {
+        QFile file(command.file);
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(ExitStatus::failed, tr("could not read %1: %2").arg(source, file.errorString()));
+        document = file.readAll();
+    }
+    const auto imported = PresetTransfer::read(document);
+    if (!imported)
+        return fail(ExitStatus::failed, tr("%1: %2; nothing was imported.").arg(source, imported.error()));
+
+    AppSettings settings = loadSettings();
+    qsizetype updated = 0;
+    for (const DNSPreset &preset : *imported) {
+        updated += std::ranges::any_of(settings.presets,
+                                       [&preset](const DNSPreset &existing) { return existing.id == preset.id; });
+    }
+    settings.presets = PresetTransfer::merging(settings.presets, *imported);
+    if (const auto saved = m_store.save(settings); !saved)
+        return fail(ExitStatus::failed, saved.error());
+    m_err << "nimbrel: "
+          << tr("imported %1 from %2: %3 updated, %4 added.")
+                 .arg(imported->size())
+                 .arg(source)
+                 .arg(updated)
+                 .arg(imported->size() - updated)
+          << '\n';
+    return ExitStatus::done;
+}
+
+} // namespace nimbrel

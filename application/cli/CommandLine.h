@@ -1,0 +1,51 @@
+#pragma once
+
+#include "application/cli/CliCommand.h"
+#include "application/cli/ExitStatus.h"
+#include "core/AppSettings.h"
+#include "core/NetworkConfig.h"
+#include "core/SettingsStore.h"
+
+#include <QIODevice>
+#include <QTextStream>
+#include <functional>
+#include <optional>
+
+namespace nimbrel {
+
+// Runs one command of `nimbrel` over the same settings file, visibility rules, matching and network gateway as
+// the tray. Results go to `out`, messages and errors to `err` (one line each, "nimbrel: ..."); "-" as a file
+// name means `in` or `out`. The store, streams and the network the factory hands out must outlive it.
+class CommandLine
+{
+public:
+    // Hands out the network gateway; called on first use only, so that presets commands never touch the network.
+    using NetworkFactory = std::function<NetworkConfig &()>;
+
+    CommandLine(SettingsStore &store, NetworkFactory network, QIODevice &in, QTextStream &out, QTextStream &err);
+
+    // Parses the arguments after the program name and runs the command; a usage error prints its line and the
+    // usage to `err`.
+    ExitStatus run(const QStringList &arguments);
+    ExitStatus run(const CliCommand &command);
+
+private:
+    ExitStatus status(const CliCommand &command);
+    ExitStatus change(const CliCommand &command);
+    ExitStatus listPresets(const CliCommand &command);
+    ExitStatus exportPresets(const CliCommand &command);
+    ExitStatus importPresets(const CliCommand &command);
+
+    AppSettings loadSettings();
+    // The network when NetworkManager can be read; else says why on `err`.
+    NetworkConfig *availableNetwork();
+    ExitStatus fail(ExitStatus status, const QString &message);
+
+    SettingsStore &m_store;
+    NetworkFactory m_network;
+    QIODevice &m_in;
+    QTextStream &m_out;
+    QTextStream &m_err;
+};
+
+} // namespace nimbrel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/DNSPreset.h"
+#include "core/DNSReadResult.h"
+#include "core/NetworkServiceInfo.h"
+#include "core/PresetMatchKind.h"
+
+#include <QList>
+#include <optional>
+
+namespace nimbrel {
+
+// One connection as `nimbrel status` shows it: its DNS now and the preset the menu marks for it.
+struct ConnectionStatus
+{
+    NetworkServiceInfo service;
+    DNSReadResult dns;
+    std::optional<DNSPreset> preset; // the first exact match in the user's order, else the first partial one
+    PresetMatchKind match = PresetMatchKind::none;
+
+    // Marks the preset with the menu's matching: an exact preset wins over a partial one listed earlier.
+    static ConnectionStatus of(const NetworkServiceInfo &service, const DNSReadResult &dns,
+                               const QList<DNSPreset> &presets);
+
+    // "wifi", "ethernet", "vpn", ...: the interface type in lower case, "other" when there is none.
+    QString kind() const;
+};
+
+} // namespace nimbrel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/DNSPreset.h"
+
+#include <QByteArray>
+#include <QList>
+#include <expected>
+
+// Presets that travel between machines as a file: {"presets": [{"id", "name", "servers"}, ...]}, each preset in
+// the settings file's form. Reading checks the whole document before anything changes, and merging never drops
+// a preset the user has.
+namespace nimbrel::PresetTransfer {
+
+// The name a new preset with a blank name gets, as a preset added in the settings window is called.
+QString fallbackName();
+
+// The document for these presets, indented, in their order.
+QByteArray document(const QList<DNSPreset> &presets);
+
+// Every preset of the document, or the first rule it breaks, naming the entry: the settings file's reading rules,
+// plus at least one server per preset, every server an IP address, and no id twice, as in
+// "presets[2].servers[0]: \"dns.example\" is not an IP address".
+std::expected<QList<DNSPreset>, QString> read(const QByteArray &document);
+
+// The user's presets with the imported ones: a preset whose id is already there is updated in place (a blank
+// imported name keeps the name it had), the others are appended in file order (a blank name becomes
+// fallbackName()). A name that is already taken by a preset of another id does not merge them: both stay.
+QList<DNSPreset> merging(const QList<DNSPreset> &existing, const QList<DNSPreset> &imported);
+
+} // namespace nimbrel::PresetTransfer

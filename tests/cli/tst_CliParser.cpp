@@ -1,0 +1,101 @@
+#include "application/cli/CliParser.h"
+
+#include <QTest>
+
+using namespace nimbrel;
+
+Q_DECLARE_METATYPE(nimbrel::CliCommand)
+
+class TestCliParser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commands_data();
+    void commands();
+    void usageErrors_data();
+    void usageErrors();
+};
+
+void TestCliParser::commands_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CliCommand>("expected");
+    using Kind = CliCommand::Kind;
+
+    QTest::newRow("--help") << QStringList{"--help"} << CliCommand{Kind::help};
+    QTest::newRow("help after a command") << QStringList{"use", "-h"} << CliCommand{Kind::help};
+    QTest::newRow("help word") << QStringList{"help"} << CliCommand{Kind::help};
+    QTest::newRow("--version") << QStringList{"--version"} << CliCommand{Kind::version};
+    QTest::newRow("status") << QStringList{"status"} << CliCommand{Kind::status};
+    QTest::newRow("status --all --json") << QStringList{"status", "--json", "--all"}
+                                         << CliCommand{Kind::status, true, true};
+    QTest::newRow("use") << QStringList{"use", "cloudflare"}
+                         << CliCommand{Kind::use, false, false, "cloudflare", {}, {}};
+    QTest::newRow("use with connections")
+        << QStringList{"use", "--connection", "Wi-Fi", "Router", "-c", "Office", "--connection=a b"}
+        << CliCommand{Kind::use, false, false, "Router", {"Wi-Fi", "Office", "a b"}, {}};
+    QTest::newRow("use a name after --") << QStringList{"use", "--", "--odd name"}
+                                         << CliCommand{Kind::use, false, false, "--odd name", {}, {}};
+    QTest::newRow("auto") << QStringList{"auto"} << CliCommand{Kind::automatic};
+    QTest::newRow("auto --connection") << QStringList{"auto", "--connection", "Wi-Fi"}
+                                       << CliCommand{Kind::automatic, false, false, {}, {"Wi-Fi"}, {}};
+    QTest::newRow("presets") << QStringList{"presets"} << CliCommand{Kind::presets};
+    QTest::newRow("presets --json") << QStringList{"presets", "--json"} << CliCommand{Kind::presets, false, true};
+    QTest::newRow("presets export -") << QStringList{"presets", "export", "-"}
+                                      << CliCommand{Kind::presetsExport, false, false, {}, {}, "-"};
+    QTest::newRow("presets import FILE") << QStringList{"presets", "import", "/tmp/p.json"}
+                                         << CliCommand{Kind::presetsImport, false, false, {}, {}, "/tmp/p.json"};
+}
+
+void TestCliParser::commands()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CliCommand, expected);
+    const auto parsed = CliParser::parse(arguments);
+    QVERIFY2(parsed.has_value(), qPrintable(parsed.error()));
+    QCOMPARE(*parsed, expected);
+}
+
+void TestCliParser::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("unknown command") << QStringList{"stat"} << "unknown command \"stat\"";
+    QTest::newRow("unknown option first") << QStringList{"--verbose"} << "unknown option \"--verbose\"";
+    QTest::newRow("unknown option") << QStringList{"status", "--long"} << "unknown option \"--long\" for \"status\"";
+    QTest::newRow("option of another command") << QStringList{"use", "x", "--all"}
+                                               << "unknown option \"--all\" for \"use\"";
+    QTest::newRow("status argument") << QStringList{"status", "Wi-Fi"}
+                                     << "unexpected argument \"Wi-Fi\" for \"status\"";
+    QTest::newRow("use without preset") << QStringList{"use"} << "\"use\" needs a preset name or id";
+    QTest::newRow("use two presets") << QStringList{"use", "a", "b"} << "unexpected argument \"b\" for \"use\"";
+    QTest::newRow("connection without name") << QStringList{"use", "a", "--connection"}
+                                             << "--connection needs a connection name or UUID";
+    QTest::newRow("empty connection") << QStringList{"auto", "--connection="}
+                                      << "--connection needs a connection name or UUID";
+    QTest::newRow("auto with a preset") << QStringList{"auto", "Router"}
+                                        << "unexpected argument \"Router\" for \"auto\"";
+    QTest::newRow("unknown presets command") << QStringList{"presets", "delete"}
+                                             << "unknown command \"presets delete\"";
+    QTest::newRow("export without file") << QStringList{"presets", "export"}
+                                         << "\"presets export\" needs a file name, or - for the standard stream";
+    QTest::newRow("import --json") << QStringList{"presets", "import", "--json", "f"}
+                                   << "unknown option \"--json\" for \"presets import\"";
+    QTest::newRow("--version with more") << QStringList{"--version", "status"}
+                                         << "unexpected argument \"status\" for \"--version\"";
+}
+
+void TestCliParser::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    const auto parsed = CliParser::parse(arguments);
+    QVERIFY(!parsed.has_value());
+    QCOMPARE(parsed.error(), error);
+    QVERIFY(!parsed.error().contains(u'\n'));
+}
+
+QTEST_APPLESS_MAIN(TestCliParser)
+#include "tst_CliParser.moc"

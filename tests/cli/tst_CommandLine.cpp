@@ -1,0 +1,315 @@
+#include "application/cli/CommandLine.h"
+#include "core/PresetTransfer.h"
+#include "tests/support/TestNetwork.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nimbrel;
+using namespace nimbrel::test;
+
+namespace {
+
+const QUuid cloudflareID = QUuid::fromString(QStringLiteral("11111111-1111-4111-8111-111111111111"));
+const QUuid routerID = QUuid::fromString(QStringLiteral("22222222-2222-4222-8222-222222222222"));
+
+// A command line over a temporary settings folder and the in-memory network: Wi-Fi (active, Cloudflare's
+// servers), Wired (active, automatic) and a VPN that is shown only with --all.
+struct Fixture
+{
+    QTemporaryDir folder;
+    SettingsStore store{folder.path()};
+    TestNetwork net;
+    QBuffer in;
+    QString out;
+    QString err;
+    QTextStream outStream{&out};
+    QTextStream errStream{&err};
+    CommandLine commandLine{store, [this]() -> NetworkConfig & { return net.config; }, in, outStream, errStream};
+    ServiceID wifi = net.store.addService({ServiceID("wifi-uuid"), "Wi-Fi", "IEEE80211", "wlan0", true},
+                                          {"1.1.1.1", "1.0.0.1"});
+    ServiceID wired = net.store.addService({ServiceID("wired-uuid"), "Wired", "Ethernet", "eth0", true});
+    ServiceID vpn = net.store.addService({ServiceID("vpn-uuid"), "Work VPN", "VPN", {}, false}, {"1.1.1.1"});
+
+    Fixture()
+    {
+        AppSettings settings;
+        settings.presets = {DNSPreset{cloudflareID, "Cloudflare", {"1.1.1.1", "1.0.0.1"}},
+                            DNSPreset{routerID, "Router", {"192.168.88.1"}}};
+        QVERIFY(store.save(settings).has_value());
+    }
+
+    ExitStatus run(const QStringList &arguments)
+    {
+        out.clear();
+        err.clear();
+        return commandLine.run(arguments);
+    }
+};
+
+QJsonObject parsedObject(const QString &text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    [&] { QCOMPARE(error.error, QJsonParseError::NoError); }();
+    return document.object();
+}
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void statusJsonShape();
+    void statusTable();
+    void usageErrorPrintsOneLineAndUsage();
+    void useAppliesToActiveShownConnections();
+    void useErrors_data();
+    void useErrors();
+    void authorizationFailures_data();
+    void authorizationFailures();
+    void exportImportRoundTrip();
+    void importMergesById();
+    void invalidDocumentsChangeNothing_data();
+    void invalidDocumentsChangeNothing();
+};
+
+void TestCommandLine::statusJsonShape()
+{
+    Fixture f;
+    QCOMPARE(f.run({"status", "--json"}), ExitStatus::done);
+    const QJsonArray connections = parsedObject(f.out).value("connections").toArray();
+    QCOMPARE(connections.size(), 2);
+    const QJsonObject wifi = connections.at(0).toObject();
+    QCOMPARE(wifi.value("name").toString(), "Wi-Fi");
+    QCOMPARE(wifi.value("uuid").toString(), "wifi-uuid");
+    QCOMPARE(wifi.value("kind").toString(), "wifi");
+    QCOMPARE(wifi.value("active").toBool(), true);
+    QCOMPARE(wifi.value("dns").toString(), "manual");
+    QCOMPARE(wifi.value("servers").toArray(), QJsonArray({"1.1.1.1", "1.0.0.1"}));
+    QCOMPARE(wifi.value("preset").toObject(),
+             QJsonObject({{"id", "11111111-1111-4111-8111-111111111111"}, {"name", "Cloudflare"}, {"match", "exact"}}));
+    const QJsonObject wired = connections.at(1).toObject();
+    QCOMPARE(wired.value("dns").toString(), "automatic");
+    QCOMPARE(wired.value("servers").toArray(), QJsonArray());
+    QVERIFY(wired.value("preset").isNull());
+
+    QCOMPARE(f.run({"status", "--all", "--json"}), ExitStatus::done);
+    const QJsonObject vpn = parsedObject(f.out).value("connections").toArray().at(2).toObject();
+    QCOMPARE(vpn.value("kind").toString(), "vpn");
+    QCOMPARE(vpn.value("active").toBool(), false);
+    QCOMPARE(vpn.value("preset").toObject().value("match").toString(), "partial");
+    QVERIFY(f.err.isEmpty());
+}
+
+void TestCommandLine::statusTable()
+{
+    Fixture f;
+    QCOMPARE(f.run({"status"}), ExitStatus::done);
+    QCOMPARE(f.out, "CONNECTION  KIND      STATE   DNS               PRESET\n"
+                    "Wi-Fi       wifi      active  1.1.1.1, 1.0.0.1  Cloudflare\n"
+                    "Wired       ethernet  active  automatic         -\n");
+
+    f.net.store.reach = NetworkStore::Availability::notRunning;
+    QCOMPARE(f.run({"status"}), ExitStatus::failed);
+    QCOMPARE(f.err, "nimbrel: NetworkManager is not running.\n");
+}
+
+void TestCommandLine::usageErrorPrintsOneLineAndUsage()
+{
+    Fixture f;
+    QCOMPARE(f.run({"frobnicate"}), ExitStatus::usage);
+    QVERIFY(f.out.isEmpty());
+    QVERIFY(f.err.startsWith("nimbrel: unknown command \"frobnicate\"\nUsage:\n"));
+    QVERIFY(f.err.contains("  2  usage error"));
+
+    QCOMPARE(f.run({"--help"}), ExitStatus::done);
+    QVERIFY(f.out.startsWith("Usage:\n"));
+    QVERIFY(f.err.isEmpty());
+}
+
+void TestCommandLine::useAppliesToActiveShownConnections()
+{
+    Fixture f;
+    QCOMPARE(f.run({"use", "ROUTER"}), ExitStatus::done);
+    QCOMPARE(f.net.store.servers(f.wifi), QStringList{"192.168.88.1"});
+    QCOMPARE(f.net.store.servers(f.wired), QStringList{"192.168.88.1"});
+    QCOMPARE(f.net.store.servers(f.vpn), QStringList{"1.1.1.1"});
+    QCOMPARE(f.out, "Wi-Fi: Router (192.168.88.1)\nWired: Router (192.168.88.1)\n");
+
+    QCOMPARE(f.run({"use", "11111111-1111-4111-8111-111111111111", "--connection", "work vpn"}), ExitStatus::done);
+    QCOMPARE(f.net.store.servers(f.vpn), (QStringList{"1.1.1.1", "1.0.0.1"}));
+
+    QCOMPARE(f.run({"auto", "--connection", "wifi-uuid"}), ExitStatus::done);
+    QCOMPARE(f.net.store.servers(f.wifi), QStringList());
+    QCOMPARE(f.out, "Wi-Fi: automatic DNS\n");
+}
+
+void TestCommandLine::useErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("noneActive");
+    QTest::addColumn<ExitStatus>("status");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("unknown preset") << QStringList{"use", "Quad9"} << false << ExitStatus::usage
+                                    << "nimbrel: no preset is named \"Quad9\"; \"nimbrel presets\" lists them\n";
+    QTest::newRow("unknown connection")
+        << QStringList{"auto", "--connection", "Cable"} << false << ExitStatus::usage
+        << "nimbrel: no connection is named \"Cable\"; \"nimbrel status --all\" lists them\n";
+    QTest::newRow("none active") << QStringList{"use", "Router"} << true << ExitStatus::failed
+                                 << "nimbrel: none of the shown connections is active now. Name one with "
+                                    "--connection NAME|UUID (\"nimbrel status --all\" lists them).\n";
+}
+
+void TestCommandLine::useErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, noneActive);
+    QFETCH(ExitStatus, status);
+    QFETCH(QString, error);
+    Fixture f;
+    if (noneActive) {
+        for (InMemoryService &service : f.net.store.storedServices())
+            service.enabled = false;
+    }
+    QCOMPARE(f.run(arguments), status);
+    QCOMPARE(f.err, error);
+    QVERIFY(f.net.store.writes().isEmpty());
+}
+
+void TestCommandLine::authorizationFailures_data()
+{
+    QTest::addColumn<qint32>("answer");
+    QTest::addColumn<ExitStatus>("status");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("cancelled") << Authority::statusCanceled << ExitStatus::notAuthorized
+                               << "nimbrel: Wi-Fi: authorization was cancelled; its DNS was not changed.\n";
+    QTest::newRow("refused") << Authority::statusDenied << ExitStatus::notAuthorized
+                             << "nimbrel: Wi-Fi: Couldn't change DNS. Authorization failed (status -60005). You "
+                                "need to be an administrator of this computer to change DNS.\n";
+    QTest::newRow("no agent, no terminal")
+        << Authority::statusInteractionNotAllowed << ExitStatus::notAuthorized
+        << "nimbrel: Wi-Fi: Couldn't change DNS. No authentication agent is running to ask for an administrator "
+           "password, and there is no terminal to ask on. Run the command in a terminal, where it asks for the "
+           "password itself, or start your desktop's polkit authentication agent.\n";
+}
+
+void TestCommandLine::authorizationFailures()
+{
+    QFETCH(qint32, answer);
+    QFETCH(ExitStatus, status);
+    QFETCH(QString, error);
+    Fixture f;
+    f.net.authority.defaultAnswer = answer;
+    QCOMPARE(f.run({"use", "Router"}), status);
+    QCOMPARE(f.err, error);
+    // The second connection is not tried: it would fail the same way.
+    QCOMPARE(f.net.authority.requestCount(), 1);
+    QVERIFY(f.net.store.writes().isEmpty());
+}
+
+void TestCommandLine::exportImportRoundTrip()
+{
+    Fixture f;
+    QTemporaryDir elsewhere;
+    const QString file = elsewhere.filePath("presets.json");
+    QCOMPARE(f.run({"presets", "export", file}), ExitStatus::done);
+    const QList<DNSPreset> exported = f.store.load().presets;
+
+    QCOMPARE(f.run({"presets", "export", "-"}), ExitStatus::done);
+    QCOMPARE(PresetTransfer::read(f.out.toUtf8()), exported);
+
+    // Into an empty settings folder: the seeded presets stay, the file's come after them with their ids.
+    SettingsStore other(elsewhere.filePath("config"));
+    CommandLine importing(other, [&f]() -> NetworkConfig & { return f.net.config; }, f.in, f.outStream, f.errStream);
+    QCOMPARE(importing.run(QStringList{"presets", "import", file}), ExitStatus::done);
+    const QList<DNSPreset> imported = other.load().presets;
+    QCOMPARE(imported.size(), AppSettings::seeded().presets.size() + exported.size());
+    QCOMPARE(imported.sliced(AppSettings::seeded().presets.size()), exported);
+
+    // Through standard input, once more: the same ids are updated, nothing is added.
+    QFile source(file);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    f.in.setData(source.readAll());
+    QVERIFY(f.in.open(QIODevice::ReadOnly));
+    QCOMPARE(importing.run(QStringList{"presets", "import", "-"}), ExitStatus::done);
+    QCOMPARE(other.load().presets, imported);
+}
+
+void TestCommandLine::importMergesById()
+{
+    Fixture f;
+    const QUuid newID = QUuid::fromString(QStringLiteral("33333333-3333-4333-8333-333333333333"));
+    const QUuid blankID = QUuid::fromString(QStringLiteral("44444444-4444-4444-8444-444444444444"));
+    const QByteArray document = PresetTransfer::document({
+        DNSPreset{routerID, "  ", {"10.0.0.1"}},         // blank: keeps "Router"
+        DNSPreset{newID, "Cloudflare", {"9.9.9.9"}},     // a name in use under another id: added beside it
+        DNSPreset{cloudflareID, "CF", {"1.1.1.1"}},      // renamed in place
+        DNSPreset{blankID, "", {"2606:4700:4700::1111"}} // new and blank: the usual name for a new preset
+    });
+    f.in.setData(document);
+    QVERIFY(f.in.open(QIODevice::ReadOnly));
+    QCOMPARE(f.run({"presets", "import", "-"}), ExitStatus::done);
+    QCOMPARE(f.err, "nimbrel: imported 4 from standard input: 2 updated, 2 added.\n");
+    QCOMPARE(f.store.load().presets, (QList<DNSPreset>{
+                                         DNSPreset{cloudflareID, "CF", {"1.1.1.1"}},
+                                         DNSPreset{routerID, "Router", {"10.0.0.1"}},
+                                         DNSPreset{newID, "Cloudflare", {"9.9.9.9"}},
+                                         DNSPreset{blankID, "New Preset", {"2606:4700:4700::1111"}},
+                                     }));
+}
+
+void TestCommandLine::invalidDocumentsChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("error");
+
+    const QByteArray good = R"({"id": "33333333-3333-4333-8333-333333333333", "name": "A", "servers": ["9.9.9.9"]})";
+    QTest::newRow("not JSON") << QByteArray("{\"presets\": [") << "not JSON: unterminated array at byte 13";
+    QTest::newRow("no presets") << QByteArray(R"({"preset": []})") << "presets: not an array";
+    QTest::newRow("an array") << QByteArray("[]") << "document: not an object";
+    QTest::newRow("bad id") << QByteArray(R"({"presets": [)" + good +
+                                          R"(, {"id": "x", "name": "B", "servers": ["1.1.1.1"]}]})")
+                            << "presets[1].id: not a UUID";
+    QTest::newRow("host name") << QByteArray(R"({"presets": [)" + good +
+                                             R"(, {"id": "44444444-4444-4444-8444-444444444444", "name": "B",
+                                                 "servers": ["1.1.1.1", "dns.google"]}]})")
+                               << "presets[1].servers[1]: \"dns.google\" is not an IP address";
+    QTest::newRow("no server") << QByteArray(R"({"presets": [{"id": "44444444-4444-4444-8444-444444444444",
+                                                 "name": "B", "servers": []}]})")
+                               << "presets[0].servers: no server listed";
+    QTest::newRow("same id twice") << QByteArray(R"({"presets": [)" + good + "," + good + "]}")
+                                   << "presets[1].id: the same id as an earlier preset";
+}
+
+void TestCommandLine::invalidDocumentsChangeNothing()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, error);
+    Fixture f;
+    QFile settingsFile(f.folder.filePath("settings.json"));
+    QVERIFY(settingsFile.open(QIODevice::ReadOnly));
+    const QByteArray before = settingsFile.readAll();
+    settingsFile.close();
+
+    f.in.setData(document);
+    QVERIFY(f.in.open(QIODevice::ReadOnly));
+    QCOMPARE(f.run({"presets", "import", "-"}), ExitStatus::failed);
+    QCOMPARE(f.err, "nimbrel: standard input: " + error + "; nothing was imported.\n");
+    QVERIFY(settingsFile.open(QIODevice::ReadOnly));
+    QCOMPARE(settingsFile.readAll(), before);
+
+    QCOMPARE(f.run({"presets", "import", f.folder.filePath("missing.json")}), ExitStatus::failed);
+    QVERIFY(f.err.startsWith("nimbrel: could not read " + f.folder.filePath("missing.json") + ": "));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_CommandLine.moc"
