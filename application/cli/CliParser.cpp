@@ -70,11 +70,11 @@ std::expected<CliCommand, QString> parse(const QStringList &arguments)
 {
     if (arguments.contains(QLatin1StringView("--help")) || arguments.contains(QLatin1StringView("-h")) ||
         (!arguments.isEmpty() && arguments.first() == QLatin1StringView("help")))
-        return CliCommand{CliCommand::Kind::help};
+        return CliCommand{.kind = CliCommand::Kind::help};
     if (arguments.isEmpty())
         return std::unexpected(tr("no command given"));
     if (arguments.first() == QLatin1StringView("--version"))
-        return expecting(0, {}, arguments.first(), arguments.sliced(1), CliCommand{CliCommand::Kind::version});
+        return expecting(0, {}, arguments.first(), arguments.sliced(1), CliCommand{.kind = CliCommand::Kind::version});
 
     const QString &word = arguments.first();
     CliCommand command;

@@ -316,7 +316,7 @@ ExitStatus CommandLine::exportPresets(const CliCommand &command)
     QSaveFile file(command.file);
     if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit())
         return fail(ExitStatus::failed, tr("could not write %1: %2").arg(command.file, file.errorString()));
-    m_err << tr("nimbrel: exported %n preset(s) to %1", nullptr, int(presets.size())).arg(command.file) << '\n';
+    m_err << "nimbrel: " << tr("exported %1 to %2.").arg(presets.size()).arg(command.file) << '\n';
     return ExitStatus::done;
 }
 

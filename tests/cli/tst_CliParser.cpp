@@ -10,7 +10,7 @@ class TestCliParser : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void commands_data();
     void commands();
     void usageErrors_data();
@@ -23,29 +23,29 @@ void TestCliParser::commands_data()
     QTest::addColumn<CliCommand>("expected");
     using Kind = CliCommand::Kind;
 
-    QTest::newRow("--help") << QStringList{"--help"} << CliCommand{Kind::help};
-    QTest::newRow("help after a command") << QStringList{"use", "-h"} << CliCommand{Kind::help};
-    QTest::newRow("help word") << QStringList{"help"} << CliCommand{Kind::help};
-    QTest::newRow("--version") << QStringList{"--version"} << CliCommand{Kind::version};
-    QTest::newRow("status") << QStringList{"status"} << CliCommand{Kind::status};
+    QTest::newRow("--help") << QStringList{"--help"} << CliCommand{.kind = Kind::help};
+    QTest::newRow("help after a command") << QStringList{"use", "-h"} << CliCommand{.kind = Kind::help};
+    QTest::newRow("help word") << QStringList{"help"} << CliCommand{.kind = Kind::help};
+    QTest::newRow("--version") << QStringList{"--version"} << CliCommand{.kind = Kind::version};
+    QTest::newRow("status") << QStringList{"status"} << CliCommand{.kind = Kind::status};
     QTest::newRow("status --all --json") << QStringList{"status", "--json", "--all"}
-                                         << CliCommand{Kind::status, true, true};
+                                         << CliCommand{.kind = Kind::status, .all = true, .json = true};
     QTest::newRow("use") << QStringList{"use", "cloudflare"}
-                         << CliCommand{Kind::use, false, false, "cloudflare", {}, {}};
+                         << CliCommand{.kind = Kind::use, .preset = "cloudflare"};
     QTest::newRow("use with connections")
         << QStringList{"use", "--connection", "Wi-Fi", "Router", "-c", "Office", "--connection=a b"}
-        << CliCommand{Kind::use, false, false, "Router", {"Wi-Fi", "Office", "a b"}, {}};
+        << CliCommand{.kind = Kind::use, .preset = "Router", .connections = {"Wi-Fi", "Office", "a b"}};
     QTest::newRow("use a name after --") << QStringList{"use", "--", "--odd name"}
-                                         << CliCommand{Kind::use, false, false, "--odd name", {}, {}};
-    QTest::newRow("auto") << QStringList{"auto"} << CliCommand{Kind::automatic};
+                                         << CliCommand{.kind = Kind::use, .preset = "--odd name"};
+    QTest::newRow("auto") << QStringList{"auto"} << CliCommand{.kind = Kind::automatic};
     QTest::newRow("auto --connection") << QStringList{"auto", "--connection", "Wi-Fi"}
-                                       << CliCommand{Kind::automatic, false, false, {}, {"Wi-Fi"}, {}};
-    QTest::newRow("presets") << QStringList{"presets"} << CliCommand{Kind::presets};
-    QTest::newRow("presets --json") << QStringList{"presets", "--json"} << CliCommand{Kind::presets, false, true};
+                                       << CliCommand{.kind = Kind::automatic, .connections = {"Wi-Fi"}};
+    QTest::newRow("presets") << QStringList{"presets"} << CliCommand{.kind = Kind::presets};
+    QTest::newRow("presets --json") << QStringList{"presets", "--json"} << CliCommand{.kind = Kind::presets, .json = true};
     QTest::newRow("presets export -") << QStringList{"presets", "export", "-"}
-                                      << CliCommand{Kind::presetsExport, false, false, {}, {}, "-"};
+                                      << CliCommand{.kind = Kind::presetsExport, .file = "-"};
     QTest::newRow("presets import FILE") << QStringList{"presets", "import", "/tmp/p.json"}
-                                         << CliCommand{Kind::presetsImport, false, false, {}, {}, "/tmp/p.json"};
+                                         << CliCommand{.kind = Kind::presetsImport, .file = "/tmp/p.json"};
 }
 
 void TestCliParser::commands()
@@ -53,7 +53,7 @@ void TestCliParser::commands()
     QFETCH(QStringList, arguments);
     QFETCH(CliCommand, expected);
     const auto parsed = CliParser::parse(arguments);
-    QVERIFY2(parsed.has_value(), qPrintable(parsed.error()));
+    QVERIFY2(parsed.has_value(), parsed ? "" : qPrintable(parsed.error()));
     QCOMPARE(*parsed, expected);
 }
 

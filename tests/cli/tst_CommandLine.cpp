@@ -65,7 +65,7 @@ class TestCommandLine : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void statusJsonShape();
     void statusTable();
     void usageErrorPrintsOneLineAndUsage();

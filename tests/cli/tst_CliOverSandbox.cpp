@@ -1,0 +1,235 @@
+#include "tests/support/Sandbox.h"
+#include "tests/support/UnprivilegedUser.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+using nimbrel::test::Sandbox;
+using nimbrel::test::UnprivilegedUser;
+
+namespace {
+
+constexpr char action[] = "org.freedesktop.NetworkManager.settings.modify.system";
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+// `nimbrel` with arguments, the whole binary, against the sandbox: run as an unprivileged user (polkitd
+// authorizes root for everything) with a settings folder of its own.
+class TestCliOverSandbox : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void statusJsonParsesBack();
+    void useAndAutoWhenAllowed();
+    void namesThatMatchNothing();
+    void refusedOrNoTerminal_data();
+    void refusedOrNoTerminal();
+    void terminalPromptCancelled();
+
+private:
+    void setRule(const QString &result);
+    // Runs nimbrel as the user; through `script`, with a pseudo-terminal whose input ends at once.
+    Run nimbrel(const QStringList &arguments, bool onTerminal = false);
+    QString wifiDNS() const;
+
+    std::optional<Sandbox> m_sandbox;
+    std::optional<UnprivilegedUser> m_user;
+    QString m_binary;
+    QString m_config;
+    QString m_wifi;
+    QString m_rulesFile;
+};
+
+void TestCliOverSandbox::initTestCase()
+{
+    std::expected<Sandbox, QString> sandbox = Sandbox::attach();
+    QVERIFY2(sandbox, sandbox ? "" : qPrintable(sandbox.error()));
+    m_sandbox = *sandbox;
+    QVERIFY(m_sandbox->run({"reset"}));
+    m_rulesFile = m_sandbox->polkitRules() + "/10-nimbrel-cli-test.rules";
+
+    std::expected<UnprivilegedUser, QString> user = UnprivilegedUser::prepare();
+    QVERIFY2(user, user ? "" : qPrintable(user.error()));
+    m_user = *user;
+    const std::expected<QString, QString> binary = m_user->stage(NIMBREL_BINARY);
+    QVERIFY2(binary, binary ? "" : qPrintable(binary.error()));
+    m_binary = *binary;
+    const std::expected<QString, QString> config = m_user->ownedFolder("config");
+    QVERIFY2(config, config ? "" : qPrintable(config.error()));
+    m_config = *config;
+
+    const std::expected<QString, QString> uuid =
+        m_sandbox->nmcli({"-g", "connection.uuid", "connection", "show", "id", "Wi-Fi"});
+    QVERIFY2(uuid, uuid ? "" : qPrintable(uuid.error()));
+    m_wifi = *uuid;
+    QVERIFY(m_sandbox->nmcli({"connection", "modify", m_wifi, "ipv4.dns", ""}));
+}
+
+void TestCliOverSandbox::cleanupTestCase()
+{
+    if (!m_sandbox)
+        return;
+    QFile::remove(m_rulesFile);
+    m_sandbox->run({"reload-polkit"});
+    m_sandbox->run({"reset"});
+}
+
+void TestCliOverSandbox::setRule(const QString &result)
+{
+    QFile rules(m_rulesFile);
+    QVERIFY(rules.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    rules.write(QStringLiteral(R"js(// Written by tst_CliOverSandbox; deleted when it ends.
+polkit.addRule(function(action, subject) {
+    if (action.id == "%1" && subject.user == "%2")
+        return polkit.Result.%3;
+});
+)js")
+                    .arg(action, UnprivilegedUser::name, result)
+                    .toUtf8());
+    rules.close();
+    QVERIFY(rules.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                 QFileDevice::ReadOther));
+    QVERIFY(m_sandbox->run({"reload-polkit"}));
+}
+
+Run TestCliOverSandbox::nimbrel(const QStringList &arguments, bool onTerminal)
+{
+    QStringList command = m_user->command(m_binary, arguments);
+    if (onTerminal) {
+        // script gives the command a terminal of its own; -e passes its exit status on.
+        QStringList quoted;
+        for (const QString &word : std::as_const(command))
+            quoted.append(u'\'' + QString(word).replace(u'\'', QLatin1String("'\\''")) + u'\'');
+        command = QStringList{"script", "-qfec", quoted.join(u' '), "/dev/null"};
+    }
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", m_config);
+    environment.insert("HOME", m_config);
+    process.setProcessEnvironment(environment);
+    process.start(command.first(), command.mid(1));
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-1, {}, "<did not finish>"};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString TestCliOverSandbox::wifiDNS() const
+{
+    return m_sandbox->nmcli({"-g", "ipv4.dns", "connection", "show", m_wifi}).value_or("<nmcli failed>");
+}
+
+void TestCliOverSandbox::statusJsonParsesBack()
+{
+    const Run run = nimbrel({"status", "--all", "--json"});
+    QCOMPARE(run.err, "");
+    QCOMPARE(run.status, 0);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QJsonObject wifi;
+    for (const QJsonValue connection : document.object().value("connections").toArray()) {
+        if (connection.toObject().value("uuid").toString() == m_wifi)
+            wifi = connection.toObject();
+    }
+    QCOMPARE(wifi.value("name").toString(), "Wi-Fi");
+    QCOMPARE(wifi.value("kind").toString(), "wifi");
+    QCOMPARE(wifi.value("dns").toString(), "automatic");
+    QVERIFY(wifi.value("preset").isNull());
+
+    const Run table = nimbrel({"status"});
+    QCOMPARE(table.status, 0);
+    QVERIFY2(table.out.startsWith("CONNECTION"), qPrintable(table.out));
+}
+
+void TestCliOverSandbox::useAndAutoWhenAllowed()
+{
+    setRule("YES");
+    Run run = nimbrel({"use", "cloudflare", "--connection", "Wi-Fi"});
+    QCOMPARE(run.err, "");
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, "Wi-Fi: Cloudflare (1.1.1.1, 1.0.0.1)\n");
+    QCOMPARE(wifiDNS(), "1.1.1.1,1.0.0.1");
+
+    run = nimbrel({"status", "--all", "--json"});
+    QVERIFY2(run.out.contains(R"("match": "exact")"), qPrintable(run.out));
+
+    run = nimbrel({"auto", "--connection", m_wifi});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, "Wi-Fi: automatic DNS\n");
+    QCOMPARE(wifiDNS(), "");
+}
+
+void TestCliOverSandbox::namesThatMatchNothing()
+{
+    setRule("YES");
+    Run run = nimbrel({"use", "Quad9", "--connection", "Wi-Fi"});
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.err, "nimbrel: no preset is named \"Quad9\"; \"nimbrel presets\" lists them\n");
+
+    // A connection deleted since it was listed: its UUID names nothing any more.
+    const QString gone = "0b6e6a4c-5d0a-4d2e-9d51-6a3c2f7c0a11";
+    run = nimbrel({"use", "Router", "--connection", gone});
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.err, "nimbrel: no connection is named \"" + gone + "\"; \"nimbrel status --all\" lists them\n");
+    QCOMPARE(wifiDNS(), "");
+}
+
+void TestCliOverSandbox::refusedOrNoTerminal_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("refused") << "NO"
+                             << "nimbrel: Wi-Fi: Couldn't change DNS. Authorization failed (status -60005). You "
+                                "need to be an administrator of this computer to change DNS.\n";
+    QTest::newRow("password needed, no terminal")
+        << "AUTH_ADMIN"
+        << "nimbrel: Wi-Fi: Couldn't change DNS. No authentication agent is running to ask for an administrator "
+           "password, and there is no terminal to ask on. Run the command in a terminal, where it asks for the "
+           "password itself, or start your desktop's polkit authentication agent.\n";
+}
+
+void TestCliOverSandbox::refusedOrNoTerminal()
+{
+    QFETCH(QString, rule);
+    QFETCH(QString, error);
+    setRule(rule);
+    const Run run = nimbrel({"use", "Cloudflare", "--connection", "Wi-Fi"});
+    QCOMPARE(run.err, error);
+    QCOMPARE(run.status, 3);
+    QCOMPARE(wifiDNS(), "");
+}
+
+// On a terminal, polkit's text agent asks for the password; input that ends at once cancels it.
+void TestCliOverSandbox::terminalPromptCancelled()
+{
+    setRule("AUTH_ADMIN");
+    const Run run = nimbrel({"use", "Cloudflare", "--connection", "Wi-Fi"}, true);
+    QVERIFY2(run.out.contains(QStringLiteral("AUTHENTICATING FOR %1").arg(action)), qPrintable(run.out));
+    QVERIFY2(run.out.contains("nimbrel: Wi-Fi: authorization was cancelled; its DNS was not changed."),
+             qPrintable(run.out));
+    QCOMPARE(run.status, 3);
+    QCOMPARE(wifiDNS(), "");
+}
+
+QTEST_GUILESS_MAIN(TestCliOverSandbox)
+#include "tst_CliOverSandbox.moc"
