@@ -35,8 +35,10 @@ bool TerminalAgent::start()
         return false;
     const int writeEnd = notify[1];
     m_process.setProgram(m_program);
+    // Registered for this process alone, it serves no other program and replaces no desktop agent. (polkitd does
+    // not use a --fallback agent registered for a process: it must not be given.)
     m_process.setArguments({QStringLiteral("--process"), QString::number(QCoreApplication::applicationPid()),
-                            QStringLiteral("--fallback"), QStringLiteral("--notify-fd"), QString::number(writeEnd)});
+                            QStringLiteral("--notify-fd"), QString::number(writeEnd)});
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     m_process.setInputChannelMode(QProcess::ForwardedInputChannel);
     // Only the agent inherits the write end: it stays close-on-exec everywhere else.

@@ -1,6 +1,7 @@
 #include "tests/support/Sandbox.h"
 #include "tests/support/UnprivilegedUser.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,12 +39,13 @@ private Q_SLOTS:
     void namesThatMatchNothing();
     void refusedOrNoTerminal_data();
     void refusedOrNoTerminal();
-    void terminalPromptCancelled();
+    void terminalPromptEnded();
 
 private:
     void setRule(const QString &result);
-    // Runs nimbrel as the user; through `script`, with a pseudo-terminal whose input ends at once.
-    Run nimbrel(const QStringList &arguments, bool onTerminal = false);
+    // Runs nimbrel as the user; on a terminal (through `script`, which gives it a pseudo-terminal), typing an
+    // end of input once that output shows `prompt`.
+    Run nimbrel(const QStringList &arguments, const QString &prompt = {});
     QString wifiDNS() const;
 
     std::optional<Sandbox> m_sandbox;
@@ -106,10 +108,10 @@ polkit.addRule(function(action, subject) {
     QVERIFY(m_sandbox->run({"reload-polkit"}));
 }
 
-Run TestCliOverSandbox::nimbrel(const QStringList &arguments, bool onTerminal)
+Run TestCliOverSandbox::nimbrel(const QStringList &arguments, const QString &prompt)
 {
     QStringList command = m_user->command(m_binary, arguments);
-    if (onTerminal) {
+    if (!prompt.isEmpty()) {
         // script gives the command a terminal of its own; -e passes its exit status on.
         QStringList quoted;
         for (const QString &word : std::as_const(command))
@@ -122,6 +124,14 @@ Run TestCliOverSandbox::nimbrel(const QStringList &arguments, bool onTerminal)
     environment.insert("HOME", m_config);
     process.setProcessEnvironment(environment);
     process.start(command.first(), command.mid(1));
+    QString out;
+    if (!prompt.isEmpty()) {
+        // Typed only once the prompt is up: the agent empties the terminal's input before it asks.
+        QDeadlineTimer deadline(30000);
+        while (!out.contains(prompt) && !deadline.hasExpired() && process.waitForReadyRead(deadline.remainingTime()))
+            out += QString::fromUtf8(process.readAllStandardOutput());
+        process.write("\x04");
+    }
     process.closeWriteChannel();
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -129,7 +139,7 @@ Run TestCliOverSandbox::nimbrel(const QStringList &arguments, bool onTerminal)
         return {-1, {}, "<did not finish>"};
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+            out + QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
 QString TestCliOverSandbox::wifiDNS() const
@@ -219,13 +229,14 @@ void TestCliOverSandbox::refusedOrNoTerminal()
     QCOMPARE(wifiDNS(), "");
 }
 
-// On a terminal, polkit's text agent asks for the password; input that ends at once cancels it.
-void TestCliOverSandbox::terminalPromptCancelled()
+// On a terminal, polkit's text agent asks for the password. An end of input there ends the agent without the
+// password being confirmed, which polkitd answers as refused.
+void TestCliOverSandbox::terminalPromptEnded()
 {
     setRule("AUTH_ADMIN");
-    const Run run = nimbrel({"use", "Cloudflare", "--connection", "Wi-Fi"}, true);
+    const Run run = nimbrel({"use", "Cloudflare", "--connection", "Wi-Fi"}, "Password: ");
     QVERIFY2(run.out.contains(QStringLiteral("AUTHENTICATING FOR %1").arg(action)), qPrintable(run.out));
-    QVERIFY2(run.out.contains("nimbrel: Wi-Fi: authorization was cancelled; its DNS was not changed."),
+    QVERIFY2(run.out.contains("nimbrel: Wi-Fi: Couldn't change DNS. Authorization failed (status -60005)."),
              qPrintable(run.out));
     QCOMPARE(run.status, 3);
     QCOMPARE(wifiDNS(), "");
