@@ -52,8 +52,7 @@ std::expected<QList<DNSPreset>, QString> read(const QByteArray &document)
     QJsonParseError parseError;
     const QJsonDocument parsed = QJsonDocument::fromJson(document, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        return std::unexpected(
-            tr("not JSON: %1 at byte %2").arg(parseError.errorString()).arg(parseError.offset));
+        return std::unexpected(tr("not JSON: %1 at byte %2").arg(parseError.errorString()).arg(parseError.offset));
     }
     if (!parsed.isObject())
         return std::unexpected(tr("document: not an object"));

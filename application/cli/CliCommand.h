@@ -11,11 +11,11 @@ struct CliCommand
     enum class Kind { help, version, status, use, automatic, presets, presetsExport, presetsImport };
 
     Kind kind = Kind::help;
-    bool all = false;        // status: every profile, not only the shown connections
-    bool json = false;       // status, presets: one JSON document on standard output
-    QString preset{};        // use: a preset's name (any case) or id
-    QStringList connections{};// use, auto: names or UUIDs; empty means every shown connection that is active
-    QString file{};          // presets export/import: a path, or "-" for standard output/input
+    bool all = false;          // status: every profile, not only the shown connections
+    bool json = false;         // status, presets: one JSON document on standard output
+    QString preset{};          // use: a preset's name (any case) or id
+    QStringList connections{}; // use, auto: names or UUIDs; empty means every shown connection that is active
+    QString file{};            // presets export/import: a path, or "-" for standard output/input
 
     bool operator==(const CliCommand &) const = default;
 };

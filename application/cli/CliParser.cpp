@@ -39,7 +39,8 @@ std::expected<QStringList, QString> readArguments(const QStringList &arguments, 
             command.json = true;
         } else if (accepted.connection && argument.startsWith(QLatin1StringView("--connection="))) {
             command.connections.append(argument.sliced(qsizetype(sizeof("--connection=") - 1)));
-        } else if (accepted.connection && (argument == QLatin1StringView("--connection") || argument == QLatin1StringView("-c"))) {
+        } else if (accepted.connection &&
+                   (argument == QLatin1StringView("--connection") || argument == QLatin1StringView("-c"))) {
             if (i + 1 >= arguments.size())
                 return std::unexpected(tr("%1 needs a connection name or UUID").arg(argument));
             command.connections.append(arguments.at(++i));

@@ -260,7 +260,8 @@ ExitStatus CommandLine::change(const CliCommand &command)
     ExitStatus result = ExitStatus::done;
     for (const NetworkServiceInfo &service : std::as_const(targets)) {
         // A preset without servers switches to automatic, as its menu line does.
-        const auto applied = servers.isEmpty() ? network->applyAutomatic(service.id) : network->apply(servers, service.id);
+        const auto applied =
+            servers.isEmpty() ? network->applyAutomatic(service.id) : network->apply(servers, service.id);
         if (applied) {
             m_out << service.name << ": " << chosen << '\n';
             if (!applied->isQuiet()) {

@@ -111,8 +111,8 @@ void MenuController::selectPreset(const PresetSelection &selection)
         return;
     }
     if (!applied->isQuiet()) {
-        m_alerts.present(
-            Alert{ChangeTexts::noticeTitle(*applied), ChangeTexts::noticeText(*applied), Alert::Style::information, {}});
+        m_alerts.present(Alert{
+            ChangeTexts::noticeTitle(*applied), ChangeTexts::noticeText(*applied), Alert::Style::information, {}});
     }
 }
 

@@ -139,7 +139,8 @@ Run TestCliOverSandbox::nimbrel(const QStringList &arguments, const QString &pro
         return {-1, {}, "<did not finish>"};
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            out + QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+            out + QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }
 
 QString TestCliOverSandbox::wifiDNS() const

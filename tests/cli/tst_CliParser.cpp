@@ -30,8 +30,7 @@ void TestCliParser::commands_data()
     QTest::newRow("status") << QStringList{"status"} << CliCommand{.kind = Kind::status};
     QTest::newRow("status --all --json") << QStringList{"status", "--json", "--all"}
                                          << CliCommand{.kind = Kind::status, .all = true, .json = true};
-    QTest::newRow("use") << QStringList{"use", "cloudflare"}
-                         << CliCommand{.kind = Kind::use, .preset = "cloudflare"};
+    QTest::newRow("use") << QStringList{"use", "cloudflare"} << CliCommand{.kind = Kind::use, .preset = "cloudflare"};
     QTest::newRow("use with connections")
         << QStringList{"use", "--connection", "Wi-Fi", "Router", "-c", "Office", "--connection=a b"}
         << CliCommand{.kind = Kind::use, .preset = "Router", .connections = {"Wi-Fi", "Office", "a b"}};
@@ -41,7 +40,8 @@ void TestCliParser::commands_data()
     QTest::newRow("auto --connection") << QStringList{"auto", "--connection", "Wi-Fi"}
                                        << CliCommand{.kind = Kind::automatic, .connections = {"Wi-Fi"}};
     QTest::newRow("presets") << QStringList{"presets"} << CliCommand{.kind = Kind::presets};
-    QTest::newRow("presets --json") << QStringList{"presets", "--json"} << CliCommand{.kind = Kind::presets, .json = true};
+    QTest::newRow("presets --json") << QStringList{"presets", "--json"}
+                                    << CliCommand{.kind = Kind::presets, .json = true};
     QTest::newRow("presets export -") << QStringList{"presets", "export", "-"}
                                       << CliCommand{.kind = Kind::presetsExport, .file = "-"};
     QTest::newRow("presets import FILE") << QStringList{"presets", "import", "/tmp/p.json"}
@@ -65,20 +65,20 @@ void TestCliParser::usageErrors_data()
     QTest::newRow("unknown command") << QStringList{"stat"} << "unknown command \"stat\"";
     QTest::newRow("unknown option first") << QStringList{"--verbose"} << "unknown option \"--verbose\"";
     QTest::newRow("unknown option") << QStringList{"status", "--long"} << "unknown option \"--long\" for \"status\"";
-    QTest::newRow("option of another command") << QStringList{"use", "x", "--all"}
-                                               << "unknown option \"--all\" for \"use\"";
+    QTest::newRow("option of another command")
+        << QStringList{"use", "x", "--all"} << "unknown option \"--all\" for \"use\"";
     QTest::newRow("status argument") << QStringList{"status", "Wi-Fi"}
                                      << "unexpected argument \"Wi-Fi\" for \"status\"";
     QTest::newRow("use without preset") << QStringList{"use"} << "\"use\" needs a preset name or id";
     QTest::newRow("use two presets") << QStringList{"use", "a", "b"} << "unexpected argument \"b\" for \"use\"";
-    QTest::newRow("connection without name") << QStringList{"use", "a", "--connection"}
-                                             << "--connection needs a connection name or UUID";
+    QTest::newRow("connection without name")
+        << QStringList{"use", "a", "--connection"} << "--connection needs a connection name or UUID";
     QTest::newRow("empty connection") << QStringList{"auto", "--connection="}
                                       << "--connection needs a connection name or UUID";
     QTest::newRow("auto with a preset") << QStringList{"auto", "Router"}
                                         << "unexpected argument \"Router\" for \"auto\"";
-    QTest::newRow("unknown presets command") << QStringList{"presets", "delete"}
-                                             << "unknown command \"presets delete\"";
+    QTest::newRow("unknown presets command")
+        << QStringList{"presets", "delete"} << "unknown command \"presets delete\"";
     QTest::newRow("export without file") << QStringList{"presets", "export"}
                                          << "\"presets export\" needs a file name, or - for the standard stream";
     QTest::newRow("import --json") << QStringList{"presets", "import", "--json", "f"}

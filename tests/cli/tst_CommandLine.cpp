@@ -30,8 +30,8 @@ struct Fixture
     QTextStream outStream{&out};
     QTextStream errStream{&err};
     CommandLine commandLine{store, [this]() -> NetworkConfig & { return net.config; }, in, outStream, errStream};
-    ServiceID wifi = net.store.addService({ServiceID("wifi-uuid"), "Wi-Fi", "IEEE80211", "wlan0", true},
-                                          {"1.1.1.1", "1.0.0.1"});
+    ServiceID wifi =
+        net.store.addService({ServiceID("wifi-uuid"), "Wi-Fi", "IEEE80211", "wlan0", true}, {"1.1.1.1", "1.0.0.1"});
     ServiceID wired = net.store.addService({ServiceID("wired-uuid"), "Wired", "Ethernet", "eth0", true});
     ServiceID vpn = net.store.addService({ServiceID("vpn-uuid"), "Work VPN", "VPN", {}, false}, {"1.1.1.1"});
 
@@ -229,7 +229,8 @@ void TestCommandLine::exportImportRoundTrip()
 
     // Into an empty settings folder: the seeded presets stay, the file's come after them with their ids.
     SettingsStore other(elsewhere.filePath("config"));
-    CommandLine importing(other, [&f]() -> NetworkConfig & { return f.net.config; }, f.in, f.outStream, f.errStream);
+    CommandLine importing(
+        other, [&f]() -> NetworkConfig & { return f.net.config; }, f.in, f.outStream, f.errStream);
     QCOMPARE(importing.run(QStringList{"presets", "import", file}), ExitStatus::done);
     const QList<DNSPreset> imported = other.load().presets;
     QCOMPARE(imported.size(), AppSettings::seeded().presets.size() + exported.size());
