@@ -89,7 +89,8 @@ std::expected<DNSApplyNotice, DNSApplyError> NetworkConfig::apply(const QStringL
         if (!AddressValidator::isValid(server))
             return std::unexpected(DNSApplyError::invalidServer(server));
     }
-    return setDNS(servers, id);
+    // The system keeps one copy of a server and refuses the next; ask for each only once.
+    return setDNS(AddressValidator::withoutRepeats(servers), id);
 }
 
 std::expected<DNSApplyNotice, DNSApplyError> NetworkConfig::applyAutomatic(const ServiceID &id)
@@ -116,6 +117,8 @@ std::expected<DNSApplyNotice, DNSApplyError> NetworkConfig::setDNS(const QString
     switch (outcome.kind) {
     case AuthorizationOutcome::Kind::cancelled:
         return std::unexpected(DNSApplyError::cancelled());
+    case AuthorizationOutcome::Kind::noAgent:
+        return std::unexpected(DNSApplyError::noAuthenticationAgent());
     case AuthorizationOutcome::Kind::failed:
         return std::unexpected(DNSApplyError::configurationFailed(
             QStringLiteral("Authorization failed (status %1).").arg(outcome.status)));

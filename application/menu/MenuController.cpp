@@ -29,7 +29,7 @@ QIcon trayIcon()
 MenuController::MenuController(const QString &settingsDirectory, Authority &authority,
                                NetworkStoreFactory makeNetworkStore, std::unique_ptr<Updater> updater,
                                AlertPresenter &alerts, LoginItem &loginItem, QObject *parent)
-    : QObject(parent), m_store(settingsDirectory), m_authorization(authority),
+    : QObject(parent), m_store(settingsDirectory), m_settings(m_store), m_authorization(authority),
       m_networkStore(std::move(makeNetworkStore)), m_updater(std::move(updater)), m_alerts(alerts),
       m_loginItem(loginItem)
 {}
@@ -63,7 +63,7 @@ void MenuController::attach()
 QList<MenuLine> MenuController::describeMenu()
 {
     NetworkConfig &config = network();
-    const AppSettings settings = m_store.load([&config](const QStringList &) { return config.serviceIDsByName(); });
+    const AppSettings settings = m_settings.load([&config](const QStringList &) { return config.serviceIDsByName(); });
     StatusMenu::Input input{QCoreApplication::applicationVersion(), settings, {}, true, config.availability()};
     // Without NetworkManager a line says so in place of the services.
     if (input.network != NetworkStore::Availability::available)

@@ -167,6 +167,10 @@ QString failureText(const DNSApplyError &error)
     case DNSApplyError::Kind::invalidServer:
         return u'"' + error.detail + tr("\" is not a valid IP address. ") +
                tr("Edit the preset in Settings to fix it.");
+    case DNSApplyError::Kind::noAuthenticationAgent:
+        return tr("No authentication agent is running to ask for an administrator password.") +
+               tr(" Start your desktop's polkit authentication agent (such as lxpolkit or polkit-gnome), then try "
+                  "again.");
     case DNSApplyError::Kind::cancelled:
         break;
     }

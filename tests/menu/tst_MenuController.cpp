@@ -227,6 +227,13 @@ void TestMenuController::failuresAndCancel_data()
     QTest::newRow("internal authorization failure")
         << qint32(Authority::statusInternal) << QStringList{"9.9.9.9"}
         << "Authorization failed (status -60008). You need to be an administrator of this computer to change DNS.";
+    QTest::newRow("denied")
+        << qint32(Authority::statusDenied) << QStringList{"9.9.9.9"}
+        << "Authorization failed (status -60005). You need to be an administrator of this computer to change DNS.";
+    QTest::newRow("no authentication agent to ask for the password")
+        << qint32(Authority::statusInteractionNotAllowed) << QStringList{"9.9.9.9"}
+        << "No authentication agent is running to ask for an administrator password. Start your desktop's polkit "
+           "authentication agent (such as lxpolkit or polkit-gnome), then try again.";
     QTest::newRow("invalid server, no prompt")
         << qint32(Authority::statusSuccess) << QStringList{"1.1.1.1", "1.2.3"}
         << "\"1.2.3\" is not a valid IP address. Edit the preset in Settings to fix it.";

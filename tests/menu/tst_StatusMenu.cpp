@@ -190,6 +190,10 @@ void TestStatusMenu::failureTexts_data()
     QTest::newRow("authorization failure gets the administrator hint")
         << DNSApplyError::configurationFailed("Authorization failed (status -60008).")
         << "Authorization failed (status -60008). You need to be an administrator of this computer to change DNS.";
+    QTest::newRow("no authentication agent names the cause and what to start")
+        << DNSApplyError::noAuthenticationAgent()
+        << "No authentication agent is running to ask for an administrator password. Start your desktop's polkit "
+           "authentication agent (such as lxpolkit or polkit-gnome), then try again.";
     QTest::newRow("other messages unchanged")
         << DNSApplyError::configurationFailed("This connection has IPv6 turned off.")
         << "This connection has IPv6 turned off.";

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void invalidServerStopsBeforeThePrompt_data();
     void invalidServerStopsBeforeThePrompt();
     void writesTheServersAndKeepsOtherKeys();
+    void writesEachAddressOnce();
     void emptyListWritesAutomatic();
     void writesAServiceWithoutNameByIdentifier();
     void authorizationRefusals_data();
@@ -187,6 +188,16 @@ void TestNetworkConfig::invalidServerStopsBeforeThePrompt()
     QCOMPARE(net.store.servers(wifi.id), QStringList{"8.8.8.8"});
 }
 
+void TestNetworkConfig::writesEachAddressOnce()
+{
+    TestNetwork net;
+    net.store.addService(wifi);
+
+    // The system keeps one copy of a server and refuses a second one, whatever its spelling.
+    QVERIFY(net.config.apply({"2606:4700:4700::AbCd", "1.1.1.1", "2606:4700:4700:0:0:0:0:abcd", "1.1.1.1"}, wifi.id));
+    QCOMPARE(net.store.writes(), oneWrite(wifi.id, dns(QStringList{"2606:4700:4700::AbCd", "1.1.1.1"})));
+}
+
 void TestNetworkConfig::writesTheServersAndKeepsOtherKeys()
 {
     TestNetwork net;
@@ -249,6 +260,7 @@ void TestNetworkConfig::authorizationRefusals_data()
     QTest::newRow("prompt dismissed") << 0 << -60006 << DNSApplyError::cancelled() << 1;
     QTest::newRow("denied") << 0 << -60005
                             << DNSApplyError::configurationFailed("Authorization failed (status -60005).") << 1;
+    QTest::newRow("password needed, nobody to ask") << 0 << -60007 << DNSApplyError::noAuthenticationAgent() << 1;
     QTest::newRow("positive status") << 0 << 12
                                      << DNSApplyError::configurationFailed("Authorization failed (status 12).") << 1;
     QTest::newRow("holder without a reference")

@@ -1,4 +1,5 @@
 #include "core/NetworkConfig.h"
+#include "core/PresetMatching.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/ScriptedAuthority.h"
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void laterOfTwoNamesakesWins();
     void readsManualAutomaticAndUnknown();
     void appliesBothFamiliesToTheActiveDeviceInPlace();
+    void appliedPresetMatchesExactlyWhateverItsSpelling_data();
+    void appliedPresetMatchesExactlyWhateverItsSpelling();
     void automaticRestoresAutomaticDNSAndKeepsSearchDomains();
     void familyWithoutDNSTakesNoServers();
     void invalidServerWritesNothing();
@@ -218,6 +221,49 @@ void TestNetworkManagerStore::appliesBothFamiliesToTheActiveDeviceInPlace()
     QCOMPARE(deviceField("veth1", "IP6.DNS"), "");
     QCOMPARE(deviceField("veth1", "GENERAL.CON-PATH"), activeBefore);
     QTRY_COMPARE(m_config->currentDNS(ServiceID(uuid)), DNSReadResult::notConfigured());
+}
+
+void TestNetworkManagerStore::appliedPresetMatchesExactlyWhateverItsSpelling_data()
+{
+    QTest::addColumn<QStringList>("preset");
+    QTest::addColumn<QStringList>("stored"); // as NetworkManager gives them back: IPv4 first, canonical spelling
+
+    QTest::newRow("mixed case") << QStringList{"2606:4700:4700::AbCd", "1.1.1.1"}
+                                << QStringList{"1.1.1.1", "2606:4700:4700::abcd"};
+    QTest::newRow("leading zeros and a zero group")
+        << QStringList{"2620:00fe:0000::00fe"} << QStringList{"2620:fe::fe"};
+    QTest::newRow("full eight groups") << QStringList{"2606:4700:4700:0000:0000:0000:0000:1111",
+                                                      "2606:4700:4700:0:0:0:0:1001"}
+                                       << QStringList{"2606:4700:4700::1111", "2606:4700:4700::1001"};
+    QTest::newRow("IPv4-mapped with a hexadecimal tail, next to its IPv4 server")
+        << QStringList{"::FFFF:0102:0304", "1.2.3.4"} << QStringList{"1.2.3.4", "::ffff:1.2.3.4"};
+    QTest::newRow("a server listed twice")
+        << QStringList{"1.1.1.1", "1.0.0.1", "1.1.1.1"} << QStringList{"1.1.1.1", "1.0.0.1"};
+    QTest::newRow("an IPv6 server listed twice in two spellings")
+        << QStringList{"2606:4700:4700::1111", "9.9.9.9", "2606:4700:4700:0:0:0:0:1111"}
+        << QStringList{"9.9.9.9", "2606:4700:4700::1111"};
+}
+
+void TestNetworkManagerStore::appliedPresetMatchesExactlyWhateverItsSpelling()
+{
+    QFETCH(QStringList, preset);
+    QFETCH(QStringList, stored);
+    const ServiceID wired(uuidOf("Wired Auto"));
+
+    const std::expected<void, DNSApplyError> applied = m_config->apply(preset, wired);
+    QVERIFY2(applied, failure(applied).constData());
+    QTRY_COMPARE(m_config->currentDNS(wired), DNSReadResult::withServers(stored));
+    const DNSPreset chosen{QUuid::createUuid(), "Chosen", preset};
+    QCOMPARE(PresetMatching::matchKind(chosen, m_config->currentDNS(wired)), PresetMatchKind::exact);
+
+    // A preset one address away never takes the check mark.
+    QStringList neighbour = preset;
+    neighbour.first() = neighbour.first().contains(u':') ? "2606:4700:4700::9999" : "9.9.9.8";
+    QVERIFY(PresetMatching::matchKind(DNSPreset{QUuid::createUuid(), "Neighbour", neighbour},
+                                      m_config->currentDNS(wired)) != PresetMatchKind::exact);
+
+    QVERIFY(m_config->applyAutomatic(wired));
+    QTRY_COMPARE(m_config->currentDNS(wired), DNSReadResult::notConfigured());
 }
 
 void TestNetworkManagerStore::automaticRestoresAutomaticDNSAndKeepsSearchDomains()
