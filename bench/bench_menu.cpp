@@ -91,6 +91,7 @@ int main(int argc, char *argv[])
     SettingsCache settingsCache(settingsStore);
     const Figures cachedRead = measure(runs, [&] { return settingsCache.load(names).presets.size(); });
     const Figures openingUnchanged = measure(runs, [&controller] { controller.menuWillOpen(); });
+    const Figures describingUnchanged = measure(runs, [&controller] { return controller.describeMenu().size(); });
 
     // A switch of an active profile between two presets: authorize, write, commit, reapply.
     const auto wired = std::find_if(services.cbegin(), services.cend(), [](const NetworkServiceInfo &s) {
@@ -137,8 +138,10 @@ int main(int argc, char *argv[])
     out << "    of which without the render:                             " << describing.median / 1000.0 << " ms\n";
     out << "  menu opening, settings file unchanged:                       " << openingUnchanged.median / 1000.0
         << " ms  (min " << openingUnchanged.min / 1000.0 << ", max " << openingUnchanged.max / 1000.0 << ")\n";
-    out << "    settings read, file unchanged (goal under 0.3 ms):         " << cachedRead.median / 1000.0
-        << " ms  (decoded every time: " << decoding.median / 1000.0 << " ms)\n";
+    out << "    of which without the render (goal under 0.3 ms):         " << describingUnchanged.median / 1000.0
+        << " ms\n";
+    out << "    settings read, file unchanged:                           " << cachedRead.median
+        << " µs  (decoded every time: " << decoding.median << " µs)\n";
     out << "  authorized switch (authorize, write, commit, reapply):        " << switching.median / 1000.0
         << " ms  (min " << switching.min / 1000.0 << ", max " << switching.max / 1000.0 << ")\n";
     out << "    bare D-Bus floor (CheckAuthorization, Update2, Reapply):   " << floor.median / 1000.0 << " ms  (min "
