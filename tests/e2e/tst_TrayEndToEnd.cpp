@@ -57,6 +57,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void switchesAPresetFromThePanel();
     void secondStartLeavesTheFirstRunning();
+    void showsAPresetImportedOnTheCommandLine();
     void refusesToRunAsRoot();
 
 private:
@@ -209,6 +210,27 @@ void TestTrayEndToEnd::secondStartLeavesTheFirstRunning()
     QCOMPARE(registered.size(), 0);
     QCOMPARE(m_app.state(), QProcess::Running);
     QVERIFY(!m_host->openMenu(m_item).isEmpty());
+}
+
+// The command line writes the settings file the running tray reads at its next opening.
+void TestTrayEndToEnd::showsAPresetImportedOnTheCommandLine()
+{
+    QFile file(m_user->folder() + "/imported-presets.json");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"presets": [{"id": "55555555-5555-4555-8555-555555555555", "name": "From the Shell",
+                    "servers": ["8.8.8.8"]}]})");
+    file.close();
+    QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ReadOther));
+
+    QProcess cli;
+    cli.setProcessEnvironment(m_app.processEnvironment());
+    const QStringList command = m_user->command(m_binary, {"presets", "import", file.fileName()});
+    cli.start(command.first(), command.mid(1));
+    QVERIFY(cli.waitForFinished(20000));
+    QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+
+    QVERIFY(itemUnder(m_host->openMenu(m_item), "Wired Auto", "    From the Shell").has_value());
+    QCOMPARE(m_app.state(), QProcess::Running);
 }
 
 // polkit authorizes root without asking, so a tray run as root would change DNS with no prompt.

@@ -178,7 +178,7 @@ void TestStatusMenu::applicationLines()
     QVERIFY(!titlesOf(withoutSettings).contains("Settings\u2026"));
 }
 
-void TestChangeTexts::failureTexts_data()
+void TestStatusMenu::failureTexts_data()
 {
     QTest::addColumn<DNSApplyError>("error");
     QTest::addColumn<QString>("text");
@@ -202,7 +202,7 @@ void TestChangeTexts::failureTexts_data()
                                     << "\"1.2.3\" is not a valid IP address. Edit the preset in Settings to fix it.";
 }
 
-void TestChangeTexts::failureTexts()
+void TestStatusMenu::failureTexts()
 {
     QFETCH(DNSApplyError, error);
     QFETCH(QString, text);
