@@ -3,6 +3,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -92,20 +93,9 @@ void TestCliOverSandbox::cleanupTestCase()
 
 void TestCliOverSandbox::setRule(const QString &result)
 {
-    QFile rules(m_rulesFile);
-    QVERIFY(rules.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    rules.write(QStringLiteral(R"js(// Written by tst_CliOverSandbox; deleted when it ends.
-polkit.addRule(function(action, subject) {
-    if (action.id == "%1" && subject.user == "%2")
-        return polkit.Result.%3;
-});
-)js")
-                    .arg(action, UnprivilegedUser::name, result)
-                    .toUtf8());
-    rules.close();
-    QVERIFY(rules.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                 QFileDevice::ReadOther));
-    QVERIFY(m_sandbox->run({"reload-polkit"}));
+    const std::expected<void, QString> set =
+        m_sandbox->setPolkitResult(QFileInfo(m_rulesFile).fileName(), action, UnprivilegedUser::name, result);
+    QVERIFY2(set, set ? "" : qPrintable(set.error()));
 }
 
 Run TestCliOverSandbox::nimbrel(const QStringList &arguments, const QString &prompt)

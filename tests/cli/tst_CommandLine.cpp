@@ -72,6 +72,7 @@ private Q_SLOTS:
     void useAppliesToActiveShownConnections();
     void useErrors_data();
     void useErrors();
+    void vanishedConnection();
     void authorizationFailures_data();
     void authorizationFailures();
     void exportImportRoundTrip();
@@ -182,6 +183,21 @@ void TestCommandLine::useErrors()
     QCOMPARE(f.run(arguments), status);
     QCOMPARE(f.err, error);
     QVERIFY(f.net.store.writes().isEmpty());
+}
+
+// A connection deleted while the password was asked for: the others still change, the status says one failed.
+void TestCommandLine::vanishedConnection()
+{
+    Fixture f;
+    f.net.authority.duringRequest = [&f] {
+        f.net.store.removeService(f.wifi);
+        f.net.authority.duringRequest = nullptr;
+    };
+    QCOMPARE(f.run({"use", "Router"}), ExitStatus::failed);
+    QCOMPARE(f.err, "nimbrel: Wi-Fi: Couldn't change DNS. That network service is no longer available. It may have "
+                    "been unplugged or disabled.\n");
+    QCOMPARE(f.out, "Wired: Router (192.168.88.1)\n");
+    QCOMPARE(f.net.store.servers(f.wired), QStringList{"192.168.88.1"});
 }
 
 void TestCommandLine::authorizationFailures_data()

@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -161,21 +162,9 @@ void TestPolkitAuthority::cleanupTestCase()
 
 void TestPolkitAuthority::setRule(const QString &result)
 {
-    QFile rules(m_rulesFile);
-    QVERIFY(rules.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    rules.write(QStringLiteral(R"js(// Written by tst_PolkitAuthority; deleted when it ends.
-polkit.addRule(function(action, subject) {
-    if (action.id == "%1" && subject.user == "%2")
-        return polkit.Result.%3;
-});
-)js")
-                    .arg(action, testUser, result)
-                    .toUtf8());
-    rules.close();
-    QVERIFY(rules.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                 QFileDevice::ReadOther));
-    const std::expected<void, QString> reloaded = m_sandbox->run({"reload-polkit"});
-    QVERIFY2(reloaded, reloaded ? "" : qPrintable(reloaded.error()));
+    const std::expected<void, QString> set =
+        m_sandbox->setPolkitResult(QFileInfo(m_rulesFile).fileName(), action, testUser, result);
+    QVERIFY2(set, set ? "" : qPrintable(set.error()));
 }
 
 // Runs the probe as the test user and returns its answer. With an agent, registers it for the probe's process

@@ -1,5 +1,6 @@
 #include "tests/support/Sandbox.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -81,6 +82,28 @@ std::expected<void, QString> Sandbox::run(const QStringList &arguments) const
         return std::unexpected(
             QStringLiteral("nm-sandbox %1 failed: %2%3").arg(arguments.join(u' '), output.err, output.out.right(2000)));
     return {};
+}
+
+std::expected<void, QString> Sandbox::setPolkitResult(const QString &fileName, const QString &action,
+                                                      const QString &user, const QString &result) const
+{
+    QFile rules(m_polkitRules + u'/' + fileName);
+    if (!rules.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return std::unexpected(QStringLiteral("cannot write %1: %2").arg(rules.fileName(), rules.errorString()));
+    rules.write(QStringLiteral(R"js(// Written by a test; deleted when it ends.
+polkit.addRule(function(action, subject) {
+    if (action.id == "%1" && subject.user == "%2")
+        return polkit.Result.%3;
+});
+)js")
+                    .arg(action, user, result)
+                    .toUtf8());
+    rules.close();
+    // polkitd reads only rules files that others cannot write.
+    if (!rules.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                              QFileDevice::ReadOther))
+        return std::unexpected(QStringLiteral("cannot set the mode of %1").arg(rules.fileName()));
+    return run({QStringLiteral("reload-polkit")});
 }
 
 std::expected<QString, QString> Sandbox::nmcli(const QStringList &arguments) const

@@ -24,6 +24,11 @@ public:
     // polkitd's rules folder: *.rules files (mode 644) put here take effect after reloadPolkit().
     QString polkitRules() const { return m_polkitRules; }
 
+    // Writes a rules file into polkitRules() that gives `user` this result ("YES", "NO", "AUTH_ADMIN", ...) for
+    // the action, and reloads polkitd. The file name says which test wrote it; the test removes it at its end.
+    std::expected<void, QString> setPolkitResult(const QString &fileName, const QString &action, const QString &user,
+                                                 const QString &result) const;
+
     // Runs the script with these arguments (for example {"stop-nm"}); the error holds its output.
     std::expected<void, QString> run(const QStringList &arguments) const;
     // Runs nmcli against the sandbox; its standard output without the final line break, or its error output.
