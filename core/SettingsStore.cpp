@@ -3,11 +3,14 @@
 #include "core/SettingsDocument.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -111,6 +114,47 @@ bool copyToNewFile(const QString &from, const QString &to)
     return written;
 }
 
+// Makes a rename in the folder durable: until the folder itself reaches the disk, a power cut can bring back
+// the old document even though the new one was flushed under its temporary name.
+std::expected<void, int> syncFolder(const QString &folder)
+{
+    const int fd = openRetrying(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return std::unexpected(errno);
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!synced)
+        return std::unexpected(error);
+    return {};
+}
+
+// The name of a temporary file that QSaveFile writes before its rename: "settings.json." plus six random
+// letters (letters and digits in older Qt versions). "settings.json.v1" and the ".corrupt" copies never
+// have that form.
+bool isTemporaryName(const QString &name)
+{
+    if (name.size() != documentName.size() + 7 || !name.startsWith(documentName + u'.'))
+        return false;
+    return std::all_of(name.cbegin() + documentName.size() + 1, name.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+    });
+}
+
+// A save that was killed leaves its temporary file behind; the next save removes such files. Only plain
+// files are removed, never links or folders. Nimbrel runs once per session, so no other save can be writing
+// one of them at the same time. A file that cannot be removed stays for the next save to try again.
+void removeLeftoverTemporaries(const QString &folder)
+{
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        if (isTemporaryName(entries.fileName()))
+            ::unlink(nativePath(path).constData());
+    }
+}
+
 // An empty resolver knows no names.
 QHash<QString, ServiceID> resolve(const SettingsStore::NameResolver &resolvingNames, const QStringList &names)
 {
@@ -203,6 +247,11 @@ std::expected<void, QString> SettingsStore::save(const AppSettings &settings) co
         return std::unexpected(QStringLiteral("Could not write \"%1\": %2").arg(path, file.errorString()));
     if (!file.commit())
         return std::unexpected(QStringLiteral("Could not replace \"%1\": %2").arg(path, file.errorString()));
+    if (const auto synced = syncFolder(m_directory); !synced) {
+        return std::unexpected(QStringLiteral("Could not write the folder \"%1\" to the disk: %2")
+                                   .arg(m_directory, QString::fromLocal8Bit(std::strerror(synced.error()))));
+    }
+    removeLeftoverTemporaries(m_directory);
     return {};
 }
 

@@ -13,9 +13,10 @@ namespace nimbrel {
 
 // The only code that touches the settings file, "settings.json" in one folder. Reading never fails: a
 // missing file gives the seeded defaults, an unusable one is moved aside first. Writing replaces the file
-// atomically. Documents of the older layout (version 1 and below, visible services listed by name) are
-// upgraded once a byte-for-byte copy "settings.json.v1" is safely in place. The store keeps no cache:
-// every call goes to the disk.
+// atomically and flushes the folder, so that the new file survives a power cut; it also removes the temporary
+// files that a killed save left behind. Documents of the older layout (version 1 and below, visible services listed by
+// name) are upgraded once a byte-for-byte copy "settings.json.v1" is safely in place. The store keeps no cache: every
+// call goes to the disk.
 class SettingsStore
 {
 public:
