@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -39,18 +40,31 @@ int openRetrying(const char *path, int flags, mode_t mode = 0)
     return fd;
 }
 
-// All bytes of a file, or the system's error number. Opening a folder succeeds on some systems and then
-// fails at the read with EISDIR, so both steps report their error.
-std::expected<QByteArray, int> readWholeFile(const QString &path)
+// All bytes of a file, or the system's error number: EFBIG for a file longer than maxBytes, which is not read
+// beyond that. Opening a folder succeeds on some systems and then fails at the read with EISDIR, so both steps
+// report their error.
+std::expected<QByteArray, int> readWholeFile(const QString &path,
+                                             qint64 maxBytes = std::numeric_limits<qsizetype>::max() / 2)
 {
     const int fd = openRetrying(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::unexpected(errno);
+    struct stat status
+    {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > maxBytes) {
+        ::close(fd);
+        return std::unexpected(EFBIG);
+    }
     QByteArray bytes;
     char buffer[16384];
     for (;;) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count > 0) {
+            // Counted as it is read, so that a file that grows meanwhile is caught too.
+            if (bytes.size() + count > maxBytes) {
+                ::close(fd);
+                return std::unexpected(EFBIG);
+            }
             bytes.append(buffer, count);
         } else if (count == 0) {
             break;
@@ -180,6 +194,11 @@ QString SettingsStore::directory() const
     return m_directory;
 }
 
+QString SettingsStore::documentPath() const
+{
+    return filePath(documentName);
+}
+
 QString SettingsStore::filePath(const QString &name) const
 {
     return QDir(m_directory).filePath(name);
@@ -187,7 +206,7 @@ QString SettingsStore::filePath(const QString &name) const
 
 AppSettings SettingsStore::load() const
 {
-    const auto bytes = readWholeFile(filePath(documentName));
+    const auto bytes = readWholeFile(filePath(documentName), maxDocumentBytes);
     if (!bytes) {
         // A missing file (or folder) is the first run; anything else that keeps us from reading it is
         // an unusable file.
@@ -205,7 +224,11 @@ AppSettings SettingsStore::load() const
 
 AppSettings SettingsStore::load(const NameResolver &resolvingNames) const
 {
-    const AppSettings loaded = load();
+    return upgradingAndResolving(load(), resolvingNames);
+}
+
+AppSettings SettingsStore::upgradingAndResolving(const AppSettings &loaded, const NameResolver &resolvingNames) const
+{
     if (loaded.version >= AppSettings::currentVersion) {
         if (loaded.unresolvedServiceNames.isEmpty())
             return loaded;

@@ -1,11 +1,13 @@
 // The DNS server address rule with any text: the bytes read as UTF-8 and, separately, as raw UTF-16 (which
 // may hold unpaired surrogates and NULs). Whatever passes must be a plain ASCII address: hex digits, dots and
-// colons, no longer than the longest IPv6 text form.
+// colons, no longer than the longest IPv6 text form; and its canonical spelling exists, is an address itself and
+// is its own canonical spelling. Text that does not pass has no canonical spelling.
 #include "core/AddressValidator.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 using namespace nimbrel;
 
@@ -24,13 +26,23 @@ bool plainAddressText(const QString &text)
     return true;
 }
 
+[[noreturn]] void broken(const char *rule, const QString &text, const char *readAs)
+{
+    std::fprintf(stderr, "address validator: %s for \"%s\" (bytes %s, read as %s)\n", rule, qPrintable(text),
+                 text.toUtf8().toHex(' ').constData(), readAs);
+    std::abort();
+}
+
 void check(const QString &text, const char *readAs)
 {
-    if (AddressValidator::isValid(text) && !plainAddressText(text)) {
-        std::fprintf(stderr, "address validator: accepted \"%s\" (read as %s), which is no plain address\n",
-                     text.toUtf8().toHex(' ').constData(), readAs);
-        std::abort();
-    }
+    const bool valid = AddressValidator::isValid(text);
+    if (valid && !plainAddressText(text))
+        broken("accepted what is no plain address", text, readAs);
+    const std::optional<QString> canonical = AddressValidator::canonical(text);
+    if (canonical.has_value() != valid)
+        broken("a canonical spelling exactly when valid: not so", text, readAs);
+    if (canonical && (!AddressValidator::isValid(*canonical) || AddressValidator::canonical(*canonical) != canonical))
+        broken("the canonical spelling is not its own canonical spelling", text, readAs);
 }
 
 } // namespace
