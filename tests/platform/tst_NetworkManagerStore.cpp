@@ -250,7 +250,7 @@ void TestNetworkManagerStore::appliedPresetMatchesExactlyWhateverItsSpelling()
     QFETCH(QStringList, stored);
     const ServiceID wired(uuidOf("Wired Auto"));
 
-    const std::expected<void, DNSApplyError> applied = m_config->apply(preset, wired);
+    const std::expected<DNSApplyNotice, DNSApplyError> applied = m_config->apply(preset, wired);
     QVERIFY2(applied, failure(applied).constData());
     QTRY_COMPARE(m_config->currentDNS(wired), DNSReadResult::withServers(stored));
     const DNSPreset chosen{QUuid::createUuid(), "Chosen", preset};
