@@ -1,7 +1,7 @@
 #pragma once
 
-#include "application/settings/LoginItem.h"
 #include "core/AppSettings.h"
+#include "core/LoginItem.h"
 #include "core/NetworkServiceInfo.h"
 
 #include <QDateTime>
