@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -143,41 +144,58 @@ QString SettingsStore::filePath(const QString &name) const
 
 AppSettings SettingsStore::load() const
 {
-    const auto bytes = readWholeFile(filePath(documentName));
+    return readDocument().settings;
+}
+
+SettingsStore::Loaded SettingsStore::readDocument() const
+{
+    const QString path = filePath(documentName);
+    const auto bytes = readWholeFile(path);
+    QString unusable;
     if (!bytes) {
         // A missing file (or folder) is the first run; anything else that keeps us from reading it is
         // an unusable file.
-        if (bytes.error() != ENOENT)
-            preserveUnusableFile();
-        return AppSettings::seeded();
+        if (bytes.error() == ENOENT)
+            return {AppSettings::seeded(), std::nullopt};
+        unusable = QString::fromLocal8Bit(std::strerror(bytes.error()));
+    } else {
+        auto settings = SettingsDocument::decode(*bytes);
+        if (settings)
+            return {*std::move(settings), std::nullopt};
+        unusable = settings.error();
     }
-    auto settings = SettingsDocument::decode(*bytes);
-    if (!settings) {
-        preserveUnusableFile();
-        return AppSettings::seeded();
-    }
-    return *std::move(settings);
+    const auto preserved = preserveUnusableFile();
+    if (preserved)
+        return {AppSettings::seeded(), std::nullopt};
+    return {AppSettings::seeded(), QStringLiteral("\"%1\" could not be used (%2) and could not be moved aside (%3)")
+                                       .arg(path, unusable, preserved.error())};
 }
 
 AppSettings SettingsStore::load(const NameResolver &resolvingNames) const
 {
-    const AppSettings loaded = load();
+    return loadReporting(resolvingNames).settings;
+}
+
+SettingsStore::Loaded SettingsStore::loadReporting(const NameResolver &resolvingNames) const
+{
+    Loaded read = readDocument();
+    const AppSettings &loaded = read.settings;
     if (loaded.version >= AppSettings::currentVersion) {
         if (loaded.unresolvedServiceNames.isEmpty())
-            return loaded;
+            return read;
         const AppSettings resolved = resolvingPending(loaded, resolvingNames);
         if (resolved == loaded)
-            return loaded;
+            return read;
         // When the save fails the names stay pending, just as the file still has them.
-        return save(resolved) ? resolved : loaded;
+        return save(resolved) ? Loaded{resolved, std::nullopt} : read;
     }
 
     const AppSettings migrated = migratingV1(loaded, resolvingNames);
     if (backedUp() && save(migrated))
-        return migrated;
+        return {migrated, std::nullopt};
     // The old document stays on disk and the next load tries again. Its names cannot be trusted as
     // identifiers, so the default visibility applies meanwhile.
-    return AppSettings{loaded.version, loaded.presets, std::nullopt, loaded.launchAtLogin, {}};
+    return {AppSettings{loaded.version, loaded.presets, std::nullopt, loaded.launchAtLogin, {}}, std::nullopt};
 }
 
 std::expected<void, QString> SettingsStore::save(const AppSettings &settings) const
@@ -206,14 +224,16 @@ std::expected<void, QString> SettingsStore::save(const AppSettings &settings) co
     return {};
 }
 
-void SettingsStore::preserveUnusableFile() const
+std::expected<void, QString> SettingsStore::preserveUnusableFile() const
 {
     // Always scans from the unnumbered name, so a gap left by a deleted file is filled first.
     QString candidate = filePath(corruptName);
     for (qint64 counter = 2; somethingAt(candidate); ++counter)
         candidate = filePath(corruptName + u'.' + QString::number(counter));
-    // A failed move is ignored: the file stays where it is and the next load tries again.
-    (void)std::rename(nativePath(filePath(documentName)).constData(), nativePath(candidate).constData());
+    // After a failed move the file stays where it is and the next load tries again.
+    if (std::rename(nativePath(filePath(documentName)).constData(), nativePath(candidate).constData()) != 0)
+        return std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
 }
 
 bool SettingsStore::backedUp() const

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void generalTab();
     void everyControlIsReachedWithTab();
     void escapeClosesTheWindow();
+    void theFootSaysWhySettingsAreNotSaved();
 };
 
 void TestSettingsWindow::theWindowIsMadeOnceAndShownAgain()
@@ -352,6 +353,51 @@ void TestSettingsWindow::escapeClosesTheWindow()
     QVERIFY(!window.isVisible());
     f.controller.show();
     QVERIFY(window.isVisible());
+}
+
+void TestSettingsWindow::theFootSaysWhySettingsAreNotSaved()
+{
+    WindowFixture f;
+    SettingsView &window = f.show();
+    QVERIFY(window.saveErrorLine()->isHidden());
+    QVERIFY(window.defaultsLine()->isHidden());
+
+    // A folder where the file should be: root cannot write through that either.
+    QVERIFY(QDir().mkpath(f.settingsFile()));
+    retype(f.rows().first()->nameField(), "CF");
+    QVERIFY(!window.saveErrorLine()->isHidden());
+    const QString shown = window.saveErrorLine()->text();
+    QVERIFY2(shown.startsWith("Couldn't save settings: Could not open \"" + f.settingsFile() + "\" for writing: "),
+             qPrintable(shown));
+    QCOMPARE(window.saveErrorLine()->textFormat(), Qt::PlainText);
+    // It stays while saves keep failing, on any tab, and goes with the first save that succeeds.
+    window.tabs()->setCurrentIndex(1);
+    clickBox(window.connectionsTab()->rows().last()->toggle());
+    QVERIFY(!window.saveErrorLine()->isHidden());
+    QVERIFY(QDir().rmdir(f.settingsFile()));
+    window.tabs()->setCurrentIndex(0);
+    retype(f.rows().first()->nameField(), "Cloudflare DNS");
+    QVERIFY(window.saveErrorLine()->isHidden());
+    QCOMPARE(f.onDisk().presets.first().name, "Cloudflare DNS");
+
+    // An unreadable file that could not be moved aside: the window says the defaults stand in for it.
+    const QString folder = f.folderAtThePathLimit();
+    {
+        QFile file(folder + "/settings.json");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[]");
+    }
+    SettingsStore store(folder);
+    const auto model = f.makeModel(store);
+    SettingsView view(*model);
+    QVERIFY(!view.defaultsLine()->isHidden());
+    const QString text = view.defaultsLine()->text();
+    QVERIFY2(text.startsWith("The settings shown are the defaults: \"" + folder +
+                             "/settings.json\" could not be "
+                             "used (document: not an object) and could not be moved aside (File name too long). "),
+             qPrintable(text.right(200)));
+    QVERIFY2(text.endsWith(". Make the settings folder writable and start Nimbrel again."),
+             qPrintable(text.right(200)));
 }
 
 QTEST_MAIN(TestSettingsWindow)
