@@ -28,6 +28,7 @@ SettingsModel::SettingsModel(SettingsStore &store, NetworkConfig &network, Updat
 {
     m_automaticallyChecksForUpdates = m_updater.automaticChecksEnabled();
     m_lastUpdateCheck = m_updater.lastCheckDate();
+    m_lastUpdateFailure = m_updater.lastCheckFailure();
     // The same resolver as the status menu's: whatever names are asked for, all current names are offered.
     SettingsStore::Loaded loaded =
         m_store.loadReporting([this](const QStringList &) { return m_network.serviceIDsByName(); });
@@ -120,6 +121,13 @@ void SettingsModel::movePreset(const QUuid &id, qint64 by)
 void SettingsModel::refreshUpdateStatus()
 {
     setLastUpdateCheck(m_updater.lastCheckDate());
+    m_lastUpdateFailure = m_updater.lastCheckFailure();
+    Q_EMIT lastUpdateFailureChanged();
+}
+
+bool SettingsModel::hasUpdateFeed() const
+{
+    return m_updater.hasFeed();
 }
 
 void SettingsModel::setLaunchAtLogin(bool enabled)

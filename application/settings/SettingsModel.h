@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/updates/UpdateCheckFailure.h"
 #include "core/AppSettings.h"
 #include "core/LoginItem.h"
 #include "core/NetworkServiceInfo.h"
@@ -38,6 +39,10 @@ public:
     // Passes the value on to the updater every time, also when it is the current one.
     void setAutomaticallyChecksForUpdates(bool enabled);
     const std::optional<QDateTime> &lastUpdateCheck() const { return m_lastUpdateCheck; }
+    // The last update check that failed, when none completed after it; read with the date of the last check.
+    const std::optional<UpdateCheckFailure> &lastUpdateFailure() const { return m_lastUpdateFailure; }
+    // False for a build whose updates come with the distribution: its automatic checks cannot be switched on.
+    bool hasUpdateFeed() const;
     // Why the last save failed; absent before the first save and after a successful one.
     const std::optional<QString> &saveError() const { return m_saveError; }
     // Why the settings shown are the defaults although a settings file is there (it could not be read, nor
@@ -73,6 +78,7 @@ Q_SIGNALS:
     void launchAtLoginErrorChanged();
     void automaticallyChecksForUpdatesChanged();
     void lastUpdateCheckChanged();
+    void lastUpdateFailureChanged();
     void saveErrorChanged();
 
 private:
@@ -86,6 +92,7 @@ private:
     std::optional<QString> m_launchAtLoginError;
     bool m_automaticallyChecksForUpdates = false;
     std::optional<QDateTime> m_lastUpdateCheck;
+    std::optional<UpdateCheckFailure> m_lastUpdateFailure;
     std::optional<QString> m_saveError;
     std::optional<QString> m_defaultsReason;
     SettingsStore &m_store;

@@ -85,6 +85,7 @@ private Q_SLOTS:
     void addPresetAppendsARow();
     void connectionsTab();
     void generalTab();
+    void updateChecksWithAFeed();
     void everyControlIsReachedWithTab();
     void escapeClosesTheWindow();
     void theFootSaysWhySettingsAreNotSaved();
@@ -305,14 +306,44 @@ void TestSettingsWindow::generalTab()
     QVERIFY(!errorShown(tab->launchAtLoginErrorLine()));
     QVERIFY(f.onDisk().launchAtLogin);
 
-    QVERIFY(tab->automaticChecksToggle()->isChecked());
-    clickBox(tab->automaticChecksToggle());
-    QVERIFY(!f.updater->automaticChecksEnabled());
-
-    // This build has no feed: asking for a check says so.
+    // This build has no feed: nothing would ever be checked, so the switch is off and cannot be turned on,
+    // whatever the updater's stored switch says; asking for a check says so.
+    QVERIFY(f.updater->automaticChecksEnabled());
+    QVERIFY(!tab->automaticChecksToggle()->isChecked());
+    QVERIFY(!tab->automaticChecksToggle()->isEnabled());
+    QVERIFY(!tab->noFeedLine()->isHidden());
+    QCOMPARE(tab->noFeedLine()->text(), "Updates for this build come with your distribution.");
     QTest::mouseClick(tab->checkNowButton(), Qt::LeftButton);
     QCOMPARE(f.alerts.shown.size(), 1);
     QCOMPARE(tab->lastCheckLine()->text(), "Never checked for updates");
+}
+
+void TestSettingsWindow::updateChecksWithAFeed()
+{
+    WindowFixture f;
+    // A feed nobody answers; the automatic checks of this updater are off, so nothing is fetched.
+    f.updaterSettings.setValue("updates/feedUrl", "https://127.0.0.1:9/feed");
+    f.updaterSettings.setValue("updates/automaticChecksEnabled", false);
+    const QDateTime checked(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC);
+    const QDateTime failed(QDate(2026, 3, 2), QTime(10, 15), Qt::UTC);
+    f.updaterSettings.setValue("updates/lastCheckDate", checked.toString(Qt::ISODateWithMs));
+    f.updaterSettings.setValue("updates/lastFailedCheckDate", failed.toString(Qt::ISODateWithMs));
+    f.updaterSettings.setValue("updates/lastFailureReason", "The update server could not be reached.");
+    SettingsView &window = f.show();
+    GeneralTab *tab = window.generalTab();
+    QVERIFY(tab->automaticChecksToggle()->isEnabled());
+    QVERIFY(!tab->automaticChecksToggle()->isChecked());
+    QVERIFY(tab->noFeedLine()->isHidden());
+    clickBox(tab->automaticChecksToggle());
+    QVERIFY(f.updater->automaticChecksEnabled());
+
+    // A failure after the last completed check shows until a check completes.
+    QCOMPARE(tab->lastCheckLine()->text(),
+             "Last check failed: " + QLocale().toString(failed.toLocalTime(), QLocale::ShortFormat) +
+                 ", The update server could not be reached.");
+    f.updaterSettings.remove("updates/lastFailedCheckDate");
+    f.controller.show();
+    QCOMPARE(tab->lastCheckLine()->text(), GeneralTab::lastCheckedDescription(checked));
 }
 
 void TestSettingsWindow::everyControlIsReachedWithTab()
@@ -340,7 +371,8 @@ void TestSettingsWindow::everyControlIsReachedWithTab()
 
     window.tabs()->setCurrentIndex(2);
     GeneralTab *general = window.generalTab();
-    expected = {tabBar, general->launchAtLoginToggle(), general->automaticChecksToggle(), general->checkNowButton()};
+    // Without an update feed the automatic-check switch is disabled and skipped.
+    expected = {tabBar, general->launchAtLoginToggle(), general->checkNowButton()};
     QCOMPARE(tabCycle(tabBar), expected);
 }
 
