@@ -89,6 +89,7 @@ private Q_SLOTS:
     void everyControlIsReachedWithTab();
     void escapeClosesTheWindow();
     void theFootSaysWhySettingsAreNotSaved();
+    void connectionsAreNamedForPeople();
 };
 
 void TestSettingsWindow::theWindowIsMadeOnceAndShownAgain()
@@ -259,9 +260,9 @@ void TestSettingsWindow::connectionsTab()
     const QList<ConnectionRow *> rows = window.connectionsTab()->rows();
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0]->toggle()->text(), "Home Wi-Fi");
-    QCOMPARE(rows[0]->detail()->text(), "wlan0 \u00B7 IEEE80211");
+    QCOMPARE(rows[0]->detail()->text(), "wlan0 \u00B7 Wi-Fi \u00B7 Active");
     QCOMPARE(rows[1]->toggle()->text(), "Wired");
-    QCOMPARE(rows[1]->detail()->text(), "Ethernet");
+    QCOMPARE(rows[1]->detail()->text(), "Ethernet \u00B7 Active");
     QCOMPARE(rows[2]->detail()->text(), "VPN");
     // No choice made yet: the enabled Wi-Fi and Ethernet connections are shown.
     QVERIFY(rows[0]->toggle()->isChecked());
@@ -430,6 +431,41 @@ void TestSettingsWindow::theFootSaysWhySettingsAreNotSaved()
              qPrintable(text.right(200)));
     QVERIFY2(text.endsWith(". Make the settings folder writable and start Nimbrel again."),
              qPrintable(text.right(200)));
+}
+
+void TestSettingsWindow::connectionsAreNamedForPeople()
+{
+    WindowFixture f;
+    f.net.store.addService({ServiceID("lo-uuid"), "lo", "loopback", "lo", true});
+    f.net.store.addService({ServiceID("1d3f5a7c-aaaa"), "Wired connection 1", "Ethernet", "enp3s0", true});
+    f.net.store.addService({ServiceID("2e4a6b8d-bbbb"), "Wired connection 1", "Ethernet", "", false});
+    f.net.store.addService({ServiceID("wg-uuid"), "Tunnel", "WireGuard", "wg0", false});
+    f.net.store.addService({ServiceID("br-uuid"), "Bridge", "Bridge", "br0", true});
+    f.net.store.addService({ServiceID("ib-uuid"), "Fabric", "infiniband", "", false});
+    SettingsView &window = f.show();
+
+    QStringList titles;
+    QStringList details;
+    for (const ConnectionRow *row : window.connectionsTab()->rows()) {
+        titles.append(row->toggle()->text());
+        details.append(row->detail()->text());
+    }
+    const QString dot = " \u00B7 ";
+    QCOMPARE(titles, (QStringList{"Home Wi-Fi", "Wired", "Office VPN", "Wired connection 1 (enp3s0)",
+                                  "Wired connection 1 (2e4a6b8d)", "Tunnel", "Bridge", "Fabric"}));
+    QCOMPARE(details, (QStringList{"wlan0" + dot + "Wi-Fi" + dot + "Active", "Ethernet" + dot + "Active", "VPN",
+                                   "enp3s0" + dot + "Ethernet" + dot + "Active", "Ethernet", "wg0" + dot + "WireGuard",
+                                   "br0" + dot + "Bridge" + dot + "Active", "infiniband"}));
+
+    // The kinds are only worded for people: the visibility rules still see the types, so the active Wi-Fi and
+    // Ethernet connections are shown by default and the loopback profile never is.
+    const QList<ConnectionRow *> rows = window.connectionsTab()->rows();
+    QVERIFY(rows[0]->toggle()->isChecked());
+    QVERIFY(rows[3]->toggle()->isChecked());
+    QVERIFY(!rows[6]->toggle()->isChecked());
+    clickBox(rows[4]->toggle());
+    QCOMPARE(f.onDisk().visibleServices, std::optional(QSet<ServiceID>{f.wifi, f.ethernet, ServiceID("1d3f5a7c-aaaa"),
+                                                                       ServiceID("2e4a6b8d-bbbb")}));
 }
 
 QTEST_MAIN(TestSettingsWindow)
