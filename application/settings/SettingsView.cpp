@@ -51,12 +51,31 @@ SettingsView::SettingsView(SettingsModel &model, QWidget *parent) : QWidget(pare
     layout->addWidget(m_saveErrorLine);
     setMinimumSize(500, 400);
 
-    auto *close = new QShortcut(QKeySequence::Cancel, this);
-    close->setContext(Qt::WindowShortcut);
-    connect(close, &QShortcut::activated, this, &QWidget::close);
+    for (const QKeySequence &keys : {QKeySequence(QKeySequence::Cancel), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto *close = new QShortcut(keys, this);
+        close->setContext(Qt::WindowShortcut);
+        connect(close, &QShortcut::activated, this, &QWidget::close);
+    }
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setContext(Qt::WindowShortcut);
+    connect(quit, &QShortcut::activated, this, &SettingsView::quitRequested);
 
     connect(&m_model, &SettingsModel::saveErrorChanged, this, &SettingsView::refreshFoot);
     refreshFoot();
+}
+
+void SettingsView::fitInto(const QRect &available)
+{
+    // The frame around the window takes room of its own.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
+    m_tabs->setMinimumSize(m_tabs->minimumSize().boundedTo(room));
+    setMinimumSize(minimumSize().boundedTo(room));
+    resize(size().boundedTo(room));
+    QRect placed = frameGeometry();
+    placed.setSize(size() + frame);
+    placed.moveCenter(available.center());
+    move(placed.topLeft());
 }
 
 void SettingsView::refreshFoot()

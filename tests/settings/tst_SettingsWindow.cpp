@@ -8,6 +8,7 @@
 #include "tests/settings/SettingsFixture.h"
 #include "tests/settings/Typing.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace nimbrel;
@@ -90,6 +92,9 @@ private Q_SLOTS:
     void escapeClosesTheWindow();
     void theFootSaysWhySettingsAreNotSaved();
     void connectionsAreNamedForPeople();
+    void keyboardShortcuts();
+    void theWindowFitsTheScreen();
+    void everyFieldAndPictureButtonIsNamed();
 };
 
 void TestSettingsWindow::theWindowIsMadeOnceAndShownAgain()
@@ -466,6 +471,66 @@ void TestSettingsWindow::connectionsAreNamedForPeople()
     clickBox(rows[4]->toggle());
     QCOMPARE(f.onDisk().visibleServices, std::optional(QSet<ServiceID>{f.wifi, f.ethernet, ServiceID("1d3f5a7c-aaaa"),
                                                                        ServiceID("2e4a6b8d-bbbb")}));
+}
+
+void TestSettingsWindow::keyboardShortcuts()
+{
+    WindowFixture f;
+    SettingsView &window = f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(f.rows().first()->serversEditor(), Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(!window.isVisible());
+
+    // Ctrl+Q quits Nimbrel from the running event loop, as the menu's "Quit" does.
+    f.controller.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTimer::singleShot(0, [&] { QTest::keyClick(f.rows().first()->nameField(), Qt::Key_Q, Qt::ControlModifier); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+// Run once more at scale factor 2 on a 1024 x 768 screen (see CMakeLists.txt), where the screen has less room
+// than the window would like.
+void TestSettingsWindow::theWindowFitsTheScreen()
+{
+    WindowFixture f;
+    SettingsView &window = f.show();
+    const QRect available = window.screen()->availableGeometry();
+    QVERIFY2(window.minimumSize().width() <= available.width() && window.minimumSize().height() <= available.height(),
+             qPrintable(QStringLiteral("least %1x%2 on %3x%4")
+                            .arg(window.minimumSize().width())
+                            .arg(window.minimumSize().height())
+                            .arg(available.width())
+                            .arg(available.height())));
+    QVERIFY2(available.contains(window.frameGeometry()), qPrintable(QStringLiteral("window at %1,%2 %3x%4")
+                                                                        .arg(window.frameGeometry().x())
+                                                                        .arg(window.frameGeometry().y())
+                                                                        .arg(window.frameGeometry().width())
+                                                                        .arg(window.frameGeometry().height())));
+    QVERIFY(window.width() <= 520 && window.height() <= 420);
+}
+
+void TestSettingsWindow::everyFieldAndPictureButtonIsNamed()
+{
+    WindowFixture f;
+    SettingsView &window = f.show();
+    const QList<QAbstractButton *> buttons = window.findChildren<QAbstractButton *>();
+    int pictures = 0;
+    for (const QAbstractButton *button : buttons) {
+        // The tab bar's own scroll arrows are Qt's, named by Qt.
+        if (!button->text().isEmpty() || qobject_cast<QTabBar *>(button->parentWidget()))
+            continue;
+        ++pictures;
+        QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->accessibleName()));
+        QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->toolTip()));
+    }
+    QCOMPARE(pictures, 3 * f.rows().size());
+    const PresetRow *row = f.rows().first();
+    QCOMPARE(row->deleteButton()->toolTip(), "Delete preset");
+    QCOMPARE(row->nameField()->placeholderText(), "Name");
+    QCOMPARE(row->serversEditor()->placeholderText(), "Servers, one per line");
+    QCOMPARE(row->nameField()->accessibleName(), "Name");
+    QCOMPARE(row->serversEditor()->accessibleName(), "Servers, one per line");
 }
 
 QTEST_MAIN(TestSettingsWindow)
