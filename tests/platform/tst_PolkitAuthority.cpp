@@ -1,4 +1,5 @@
 #include "tests/support/Sandbox.h"
+#include "tests/support/UnprivilegedUser.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -8,14 +9,14 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
-#include <pwd.h>
 
 using nimbrel::test::Sandbox;
+using nimbrel::test::UnprivilegedUser;
 
 namespace {
 
-// polkitd authorizes root for everything, so the client under test runs as this user.
-constexpr char testUser[] = "nimbrel-test";
+// polkitd authorizes root for everything, so the client under test runs as an unprivileged user.
+constexpr const char *testUser = UnprivilegedUser::name;
 constexpr char agentPath[] = "/org/nimbrel/TestAuthenticationAgent";
 constexpr char action[] = "org.freedesktop.NetworkManager.settings.modify.system";
 
@@ -104,6 +105,8 @@ private:
     QString wifiDNS();
 
     std::optional<Sandbox> m_sandbox;
+    std::optional<UnprivilegedUser> m_user;
+    QString m_probe;
     QString m_wifi;
     QString m_rulesFile;
 };
@@ -117,15 +120,12 @@ void TestPolkitAuthority::initTestCase()
     QVERIFY2(!m_sandbox->polkitRules().isEmpty(), "the sandbox names no polkit rules folder");
     m_rulesFile = m_sandbox->polkitRules() + "/10-nimbrel-polkit-test.rules";
 
-    if (!getpwnam(testUser)) {
-        const int created =
-            QProcess::execute("useradd", {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin", testUser});
-        QVERIFY2(created == 0 && getpwnam(testUser),
-                 qPrintable(QStringLiteral("could not create the user %1 that runs the client (useradd "
-                                           "returned %2); the polkit tests need root")
-                                .arg(testUser)
-                                .arg(created)));
-    }
+    std::expected<UnprivilegedUser, QString> user = UnprivilegedUser::prepare();
+    QVERIFY2(user, user ? "" : qPrintable(user.error()));
+    m_user = *user;
+    const std::expected<QString, QString> probe = m_user->stage(NIMBREL_PROBE_PATH);
+    QVERIFY2(probe, probe ? "" : qPrintable(probe.error()));
+    m_probe = *probe;
 
     const std::expected<QString, QString> uuid =
         m_sandbox->nmcli({"-g", "connection.uuid", "connection", "show", "id", "Wi-Fi"});
@@ -167,9 +167,8 @@ polkit.addRule(function(action, subject) {
 QString TestPolkitAuthority::runProbe(const QStringList &arguments, CancellingAgent *agent)
 {
     QProcess probe;
-    probe.start("runuser", QStringList{"-u", testUser, "--", "env",
-                                       "DBUS_SYSTEM_BUS_ADDRESS=" + m_sandbox->busAddress(), NIMBREL_PROBE_PATH} +
-                               arguments);
+    const QStringList command = m_user->command(m_probe, arguments);
+    probe.start(command.first(), command.mid(1));
     if (!probe.waitForStarted() || !probe.waitForReadyRead(10000))
         return "<probe did not start: " + probe.errorString() + " " + probe.readAllStandardError() + ">";
     const QString pidLine = QString::fromUtf8(probe.readLine()).trimmed();
