@@ -82,6 +82,15 @@ struct SettingsFixture
         QDir().mkpath(folder);
         return folder;
     }
+    // Such a folder holding a settings file with these bytes: one that cannot be used stays where it is.
+    QString unusableFileAtThePathLimit(const QByteArray &bytes) const
+    {
+        const QString folder = folderAtThePathLimit();
+        QFile file(folder + "/settings.json");
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(file.fileName()));
+        return folder;
+    }
 };
 
 inline DNSPreset preset(const QString &name, const QStringList &servers)

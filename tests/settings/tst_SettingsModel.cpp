@@ -254,12 +254,7 @@ void TestSettingsModel::defaultsStandingInForAFileThatStayedSayWhy()
 {
     SettingsFixture f;
     // A file that cannot be read where it cannot be moved aside: it stays, and the defaults are shown instead.
-    const QString folder = f.folderAtThePathLimit();
-    {
-        QFile file(folder + "/settings.json");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{ not json");
-    }
+    const QString folder = f.unusableFileAtThePathLimit("{ not json");
     SettingsStore store(folder);
     const auto model = f.makeModel(store);
     QCOMPARE(model->settings(), AppSettings::seeded());

@@ -419,12 +419,7 @@ void TestSettingsWindow::theFootSaysWhySettingsAreNotSaved()
     QCOMPARE(f.onDisk().presets.first().name, "Cloudflare DNS");
 
     // An unreadable file that could not be moved aside: the window says the defaults stand in for it.
-    const QString folder = f.folderAtThePathLimit();
-    {
-        QFile file(folder + "/settings.json");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[]");
-    }
+    const QString folder = f.unusableFileAtThePathLimit("[]");
     SettingsStore store(folder);
     const auto model = f.makeModel(store);
     SettingsView view(*model);
