@@ -206,25 +206,43 @@ QString SettingsStore::filePath(const QString &name) const
 
 AppSettings SettingsStore::load() const
 {
-    const auto bytes = readWholeFile(filePath(documentName), maxDocumentBytes);
+    return readDocument().settings;
+}
+
+SettingsStore::Loaded SettingsStore::readDocument() const
+{
+    const QString path = filePath(documentName);
+    const auto bytes = readWholeFile(path, maxDocumentBytes);
+    QString unusable;
     if (!bytes) {
         // A missing file (or folder) is the first run; anything else that keeps us from reading it is
         // an unusable file.
-        if (bytes.error() != ENOENT)
-            preserveUnusableFile();
-        return AppSettings::seeded();
+        if (bytes.error() == ENOENT)
+            return {AppSettings::seeded(), std::nullopt};
+        unusable = QString::fromLocal8Bit(std::strerror(bytes.error()));
+    } else {
+        auto settings = SettingsDocument::decode(*bytes);
+        if (settings)
+            return {*std::move(settings), std::nullopt};
+        unusable = settings.error();
     }
-    auto settings = SettingsDocument::decode(*bytes);
-    if (!settings) {
-        preserveUnusableFile();
-        return AppSettings::seeded();
-    }
-    return *std::move(settings);
+    const auto preserved = preserveUnusableFile();
+    if (preserved)
+        return {AppSettings::seeded(), std::nullopt};
+    return {AppSettings::seeded(), QStringLiteral("\"%1\" could not be used (%2) and could not be moved aside (%3)")
+                                       .arg(path, unusable, preserved.error())};
 }
 
 AppSettings SettingsStore::load(const NameResolver &resolvingNames) const
 {
-    return upgradingAndResolving(load(), resolvingNames);
+    return loadReporting(resolvingNames).settings;
+}
+
+SettingsStore::Loaded SettingsStore::loadReporting(const NameResolver &resolvingNames) const
+{
+    Loaded read = readDocument();
+    read.settings = upgradingAndResolving(read.settings, resolvingNames);
+    return read;
 }
 
 AppSettings SettingsStore::upgradingAndResolving(const AppSettings &loaded, const NameResolver &resolvingNames) const
@@ -278,14 +296,16 @@ std::expected<void, QString> SettingsStore::save(const AppSettings &settings) co
     return {};
 }
 
-void SettingsStore::preserveUnusableFile() const
+std::expected<void, QString> SettingsStore::preserveUnusableFile() const
 {
     // Always scans from the unnumbered name, so a gap left by a deleted file is filled first.
     QString candidate = filePath(corruptName);
     for (qint64 counter = 2; somethingAt(candidate); ++counter)
         candidate = filePath(corruptName + u'.' + QString::number(counter));
-    // A failed move is ignored: the file stays where it is and the next load tries again.
-    (void)std::rename(nativePath(filePath(documentName)).constData(), nativePath(candidate).constData());
+    // After a failed move the file stays where it is and the next load tries again.
+    if (std::rename(nativePath(filePath(documentName)).constData(), nativePath(candidate).constData()) != 0)
+        return std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
 }
 
 bool SettingsStore::backedUp() const
