@@ -23,8 +23,9 @@ class AlertPresenter
 {
 public:
     virtual ~AlertPresenter() = default;
-    // Blocks until the user answers; returns the index of the chosen button, or -1 when the alert was
-    // closed without choosing one of them.
+    // Blocks until the user answers; returns the index of the chosen button (Escape and the close button choose
+    // the last of several), or -1 when the alert ended without an answer: the application quit or the session
+    // ended while it was open.
     virtual int present(const Alert &alert) = 0;
 };
 

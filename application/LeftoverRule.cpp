@@ -20,6 +20,9 @@ bool existsAt(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
+constexpr int removeButton = 0;
+constexpr int leaveItButton = 1;
+
 Alert offer(const QString &path)
 {
     return Alert{tr("Remove the old passwordless-sudo rule?"),
@@ -32,10 +35,8 @@ Alert offer(const QString &path)
                  {tr("Remove"), tr("Leave It")}};
 }
 
-void remove(AlertPresenter &presenter, const QString &path, const Runner &runner)
+void reportRemoval(AlertPresenter &presenter, const QString &path)
 {
-    const QStringList command = removalCommand(path);
-    runner(command.first(), command.mid(1));
     if (existsAt(path)) {
         presenter.present(Alert{
             tr("Couldn't remove it"), tr("Remove it manually with:\n\nsudo rm ") + path, Alert::Style::warning, {}});
@@ -47,13 +48,23 @@ void remove(AlertPresenter &presenter, const QString &path, const Runner &runner
 
 } // namespace
 
-void runAndWait(const QString &program, const QStringList &arguments)
+void start(const QString &program, const QStringList &arguments, std::function<void()> finished)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(program, arguments);
-    if (process.waitForStarted(-1))
-        process.waitForFinished(-1);
+    // Deletes itself once it has reported; a process still running when the application quits is left to end on
+    // its own.
+    auto *process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    auto report = [process, finished = std::move(finished)] {
+        process->disconnect();
+        process->deleteLater();
+        finished();
+    };
+    QObject::connect(process, &QProcess::finished, process, report);
+    QObject::connect(process, &QProcess::errorOccurred, process, [report](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            report();
+    });
+    process->start(program, arguments);
 }
 
 QStringList removalCommand(const QString &path)
@@ -67,12 +78,14 @@ void offerRemovalIfPresent(AlertPresenter &presenter, QSettings &defaults, const
         return;
     if (defaults.value(QLatin1StringView(declinedKey), false).toBool())
         return;
-    if (presenter.present(offer(path)) == 0) {
-        remove(presenter, path, runner);
-        return;
+    const int answer = presenter.present(offer(path));
+    if (answer == removeButton) {
+        const QStringList command = removalCommand(path);
+        runner(command.first(), command.mid(1), [&presenter, path] { reportRemoval(presenter, path); });
+    } else if (answer == leaveItButton) {
+        defaults.setValue(QLatin1StringView(declinedKey), true);
+        defaults.sync();
     }
-    defaults.setValue(QLatin1StringView(declinedKey), true);
-    defaults.sync();
 }
 
 } // namespace nimbrel::LeftoverRule

@@ -14,18 +14,23 @@ namespace nimbrel::LeftoverRule {
 inline constexpr const char *rulePath = "/etc/sudoers.d/brambel";
 inline constexpr const char *declinedKey = "org.nimbrel.Nimbrel.leftoverRuleDeclined";
 
-// Runs a program with these arguments and waits until it exits; failures to start are the caller's to judge.
-using Runner = std::function<void(const QString &program, const QStringList &arguments)>;
+// Starts a program with these arguments and returns at once; calls finished once when it has exited or could
+// not start. Failures are the caller's to judge.
+using Runner =
+    std::function<void(const QString &program, const QStringList &arguments, std::function<void()> finished)>;
 
-// Starts the program with QProcess (no shell) and waits for it; a failed start is swallowed.
-void runAndWait(const QString &program, const QStringList &arguments);
+// Starts the program with QProcess (no shell) without waiting for it: the event loop goes on while the password
+// prompt is open. finished runs from the event loop; a failed start is swallowed.
+void start(const QString &program, const QStringList &arguments, std::function<void()> finished);
 
 // The removal command for a rule file: pkexec asks for administrator rights, then rm -f runs on the path.
 QStringList removalCommand(const QString &path);
 
-// The offer and, after "Remove", the removal and its result. The outcome is judged only by whether the
-// file is gone afterwards.
+// The offer and, after "Remove", the removal; its result is shown when the removal has ended, judged only by
+// whether the file is gone. Only "Leave It" (also chosen by Escape and the close button) records the refusal:
+// an offer that ends without an answer, because the application quit or the session ended, records nothing.
+// The presenter must outlive the removal.
 void offerRemovalIfPresent(AlertPresenter &presenter, QSettings &defaults,
-                           const QString &path = QString::fromLatin1(rulePath), const Runner &runner = runAndWait);
+                           const QString &path = QString::fromLatin1(rulePath), const Runner &runner = start);
 
 } // namespace nimbrel::LeftoverRule

@@ -4,20 +4,13 @@
 // the settings file's save at once, so they read it again each time; the later ones meet a file that has not
 // changed for a while, which the menu reads only once.
 #include "BenchFigures.h"
+#include "MenuRig.h"
 #include "RawDBusSwitch.h"
 #include "application/MessageBoxPresenter.h"
-#include "application/menu/MenuController.h"
 #include "core/SettingsCache.h"
-#include "core/SettingsDocument.h"
-#include "platform/linux/NetworkManagerStore.h"
-#include "platform/linux/PolkitAuthorityBackend.h"
-#include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 
@@ -28,22 +21,6 @@ namespace {
 
 constexpr int runs = 20;
 
-// 20 presets, and the first 10 profiles (the two active wired ones among them) shown.
-AppSettings benchSettings(const QList<NetworkServiceInfo> &services)
-{
-    AppSettings settings;
-    for (int i = 0; i < 20; ++i) {
-        settings.presets.append(DNSPreset{QUuid::createUuid(),
-                                          QStringLiteral("Preset %1").arg(i + 1),
-                                          {QStringLiteral("10.0.%1.1").arg(i), QStringLiteral("10.0.%1.2").arg(i)}});
-    }
-    settings.presets[0].servers = {QStringLiteral("1.1.1.1"), QStringLiteral("1.0.0.1")};
-    settings.visibleServices = QSet<ServiceID>{};
-    for (const NetworkServiceInfo &service : services.mid(0, 10))
-        settings.visibleServices->insert(service.id);
-    return settings;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -53,32 +30,17 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    QTemporaryDir folder;
-    NetworkManagerStore store;
-    PolkitAuthorityBackend authority;
     MessageBoxPresenter alerts;
-    XdgAutostartLoginItem loginItem(folder.filePath(QStringLiteral("autostart")),
-                                    QCoreApplication::applicationFilePath());
-    QSettings defaults(folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
-    MenuController controller(
-        folder.path(), authority, [&store]() -> NetworkStore & { return store; },
-        std::make_unique<Updater>(defaults, alerts), alerts, loginItem);
-
-    // The settings the menu reads on every opening.
-    AuthorizationHolder probeHolder(authority);
-    NetworkConfig probe(store, probeHolder);
-    const QList<NetworkServiceInfo> services = probe.services();
-    if (services.size() < 10) {
-        err << "bench_menu: NetworkManager lists " << services.size()
-            << " profiles; start the sandbox with --profiles 40\n";
+    MenuRig rig(alerts);
+    if (const auto prepared = rig.prepare(); !prepared) {
+        err << "bench_menu: " << prepared.error() << "\n";
         return 1;
     }
-    if (!SettingsStore(folder.path()).save(benchSettings(services))) {
-        err << "bench_menu: could not write the settings file\n";
-        return 1;
-    }
+    MenuController &controller = rig.controller;
+    NetworkConfig &probe = rig.network;
+    const QList<NetworkServiceInfo> &services = rig.services;
+    const QTemporaryDir &folder = rig.folder;
 
-    controller.attach();
     const Figures opening = measure(runs, [&controller] { controller.menuWillOpen(); });
     const Figures describing = measure(runs, [&controller] { return controller.describeMenu().size(); });
 
@@ -94,10 +56,8 @@ int main(int argc, char *argv[])
     const Figures describingUnchanged = measure(runs, [&controller] { return controller.describeMenu().size(); });
 
     // A switch of an active profile between two presets: authorize, write, commit, reapply.
-    const auto wired = std::find_if(services.cbegin(), services.cend(), [](const NetworkServiceInfo &s) {
-        return s.name == QLatin1StringView("Wired Auto");
-    });
-    if (wired == services.cend()) {
+    const std::optional<NetworkServiceInfo> wired = rig.wiredAuto();
+    if (!wired) {
         err << "bench_menu: no \"Wired Auto\" profile\n";
         return 1;
     }

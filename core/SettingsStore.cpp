@@ -3,11 +3,14 @@
 #include "core/SettingsDocument.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
@@ -125,6 +128,47 @@ bool copyToNewFile(const QString &from, const QString &to)
     return written;
 }
 
+// Makes a rename in the folder durable: until the folder itself reaches the disk, a power cut can bring back
+// the old document even though the new one was flushed under its temporary name.
+std::expected<void, int> syncFolder(const QString &folder)
+{
+    const int fd = openRetrying(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return std::unexpected(errno);
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!synced)
+        return std::unexpected(error);
+    return {};
+}
+
+// The name of a temporary file that QSaveFile writes before its rename: "settings.json." plus six random
+// letters (letters and digits in older Qt versions). "settings.json.v1" and the ".corrupt" copies never
+// have that form.
+bool isTemporaryName(const QString &name)
+{
+    if (name.size() != documentName.size() + 7 || !name.startsWith(documentName + u'.'))
+        return false;
+    return std::all_of(name.cbegin() + documentName.size() + 1, name.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+    });
+}
+
+// A save that was killed leaves its temporary file behind; the next save removes such files. Only plain
+// files are removed, never links or folders. Nimbrel runs once per session, so no other save can be writing
+// one of them at the same time. A file that cannot be removed stays for the next save to try again.
+void removeLeftoverTemporaries(const QString &folder)
+{
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        if (isTemporaryName(entries.fileName()))
+            ::unlink(nativePath(path).constData());
+    }
+}
+
 // An empty resolver knows no names.
 QHash<QString, ServiceID> resolve(const SettingsStore::NameResolver &resolvingNames, const QStringList &names)
 {
@@ -162,25 +206,43 @@ QString SettingsStore::filePath(const QString &name) const
 
 AppSettings SettingsStore::load() const
 {
-    const auto bytes = readWholeFile(filePath(documentName), maxDocumentBytes);
+    return readDocument().settings;
+}
+
+SettingsStore::Loaded SettingsStore::readDocument() const
+{
+    const QString path = filePath(documentName);
+    const auto bytes = readWholeFile(path, maxDocumentBytes);
+    QString unusable;
     if (!bytes) {
         // A missing file (or folder) is the first run; anything else that keeps us from reading it is
         // an unusable file.
-        if (bytes.error() != ENOENT)
-            preserveUnusableFile();
-        return AppSettings::seeded();
+        if (bytes.error() == ENOENT)
+            return {AppSettings::seeded(), std::nullopt};
+        unusable = QString::fromLocal8Bit(std::strerror(bytes.error()));
+    } else {
+        auto settings = SettingsDocument::decode(*bytes);
+        if (settings)
+            return {*std::move(settings), std::nullopt};
+        unusable = settings.error();
     }
-    auto settings = SettingsDocument::decode(*bytes);
-    if (!settings) {
-        preserveUnusableFile();
-        return AppSettings::seeded();
-    }
-    return *std::move(settings);
+    const auto preserved = preserveUnusableFile();
+    if (preserved)
+        return {AppSettings::seeded(), std::nullopt};
+    return {AppSettings::seeded(), QStringLiteral("\"%1\" could not be used (%2) and could not be moved aside (%3)")
+                                       .arg(path, unusable, preserved.error())};
 }
 
 AppSettings SettingsStore::load(const NameResolver &resolvingNames) const
 {
-    return upgradingAndResolving(load(), resolvingNames);
+    return loadReporting(resolvingNames).settings;
+}
+
+SettingsStore::Loaded SettingsStore::loadReporting(const NameResolver &resolvingNames) const
+{
+    Loaded read = readDocument();
+    read.settings = upgradingAndResolving(read.settings, resolvingNames);
+    return read;
 }
 
 AppSettings SettingsStore::upgradingAndResolving(const AppSettings &loaded, const NameResolver &resolvingNames) const
@@ -226,17 +288,24 @@ std::expected<void, QString> SettingsStore::save(const AppSettings &settings) co
         return std::unexpected(QStringLiteral("Could not write \"%1\": %2").arg(path, file.errorString()));
     if (!file.commit())
         return std::unexpected(QStringLiteral("Could not replace \"%1\": %2").arg(path, file.errorString()));
+    if (const auto synced = syncFolder(m_directory); !synced) {
+        return std::unexpected(QStringLiteral("Could not write the folder \"%1\" to the disk: %2")
+                                   .arg(m_directory, QString::fromLocal8Bit(std::strerror(synced.error()))));
+    }
+    removeLeftoverTemporaries(m_directory);
     return {};
 }
 
-void SettingsStore::preserveUnusableFile() const
+std::expected<void, QString> SettingsStore::preserveUnusableFile() const
 {
     // Always scans from the unnumbered name, so a gap left by a deleted file is filled first.
     QString candidate = filePath(corruptName);
     for (qint64 counter = 2; somethingAt(candidate); ++counter)
         candidate = filePath(corruptName + u'.' + QString::number(counter));
-    // A failed move is ignored: the file stays where it is and the next load tries again.
-    (void)std::rename(nativePath(filePath(documentName)).constData(), nativePath(candidate).constData());
+    // After a failed move the file stays where it is and the next load tries again.
+    if (std::rename(nativePath(filePath(documentName)).constData(), nativePath(candidate).constData()) != 0)
+        return std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
 }
 
 bool SettingsStore::backedUp() const

@@ -8,15 +8,17 @@
 #include <QStringList>
 #include <expected>
 #include <functional>
+#include <optional>
 
 namespace nimbrel {
 
 // The only code that touches the settings file, "settings.json" in one folder. Reading never fails: a
 // missing file gives the seeded defaults, an unusable one (unreadable, undecodable, or larger than
-// maxDocumentBytes) is moved aside first. Writing replaces the file atomically. Documents of the older layout
-// (version 1 and below, visible services listed by name) are upgraded once a byte-for-byte copy
-// "settings.json.v1" is safely in place. The store keeps no cache: every call goes to the disk (SettingsCache
-// is the menu's cache over it).
+// maxDocumentBytes) is moved aside first. Writing replaces the file atomically and flushes the folder, so that
+// the new file survives a power cut; it also removes the temporary files that a killed save left behind.
+// Documents of the older layout (version 1 and below, visible services listed by name) are upgraded once a
+// byte-for-byte copy "settings.json.v1" is safely in place. The store keeps no cache: every call goes to the
+// disk (SettingsCache is the menu's cache over it).
 class SettingsStore
 {
 public:
@@ -25,6 +27,14 @@ public:
 
     // Far above any real document (twenty presets take about 3 KiB); a larger file is not read at all.
     static constexpr qint64 maxDocumentBytes = 1024 * 1024;
+
+    // The settings a load gave and, when they are the defaults although a document is there (it could not be
+    // used and could not be moved aside either, so it still stands where the next save would replace it), why.
+    struct Loaded
+    {
+        AppSettings settings;
+        std::optional<QString> defaultsReason;
+    };
 
     // Touches nothing on disk; the folder appears with the first save.
     explicit SettingsStore(QString directory);
@@ -44,15 +54,19 @@ public:
     // The second half of load(resolvingNames), for a record that load() gave: upgrades an older document and
     // resolves pending names, saving the result; a current record without pending names comes back as it is.
     AppSettings upgradingAndResolving(const AppSettings &loaded, const NameResolver &resolvingNames) const;
+    // As load(resolvingNames), and says when the defaults stand in for a document that stayed in place.
+    Loaded loadReporting(const NameResolver &resolvingNames) const;
     // Writes exactly this record. The error says which step failed, on which path, and why.
     std::expected<void, QString> save(const AppSettings &settings) const;
 
 private:
     QString filePath(const QString &name) const;
+    // The document as it is on disk, or the seeded defaults and why the document stayed where it is.
+    Loaded readDocument() const;
 
     // Moves "settings.json" to the first free name of settings.json.corrupt, .corrupt.2, .corrupt.3, ...;
-    // a failed move leaves it where it is, and the next load tries again.
-    void preserveUnusableFile() const;
+    // a failed move leaves it where it is, says why, and the next load tries again.
+    std::expected<void, QString> preserveUnusableFile() const;
     // True when "settings.json.v1" holds a readable, decodable document; makes that copy when the name is
     // free, and never replaces what is already there.
     bool backedUp() const;

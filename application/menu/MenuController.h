@@ -2,9 +2,9 @@
 
 #include "application/Alert.h"
 #include "application/menu/MenuLine.h"
-#include "application/settings/LoginItem.h"
 #include "application/updates/Updater.h"
 #include "core/AuthorizationHolder.h"
+#include "core/LoginItem.h"
 #include "core/NetworkConfig.h"
 #include "core/SettingsCache.h"
 #include "core/SettingsStore.h"

@@ -1,5 +1,6 @@
 #include "application/settings/ConnectionRow.h"
 
+#include "application/settings/ConnectionText.h"
 #include "application/settings/SettingsLook.h"
 
 #include <QCheckBox>
@@ -36,13 +37,13 @@ ConnectionRow::ConnectionRow(QWidget *parent) : QWidget(parent)
     connect(m_toggle, &QCheckBox::clicked, this, &ConnectionRow::toggled);
 }
 
-void ConnectionRow::display(const NetworkServiceInfo &service, bool visible)
+void ConnectionRow::display(const NetworkServiceInfo &service, const QString &title, bool visible)
 {
     const QSignalBlocker blocker(m_toggle);
     // A name is shown as it is: an ampersand in it marks no shortcut.
-    m_toggle->setText(QString(service.name).replace(u'&', QStringLiteral("&&")));
+    m_toggle->setText(QString(title).replace(u'&', QStringLiteral("&&")));
     m_toggle->setChecked(visible);
-    m_detail->setText(detailLine(service));
+    m_detail->setText(ConnectionText::detailLine(service));
     m_toggle->setAccessibleDescription(m_detail->text());
 }
 
@@ -55,13 +56,6 @@ void ConnectionRow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         m_toggle->click();
-}
-
-QString ConnectionRow::detailLine(const NetworkServiceInfo &service)
-{
-    if (service.device.isEmpty())
-        return service.interfaceType;
-    return service.device + QStringLiteral(" \u00B7 ") + service.interfaceType;
 }
 
 } // namespace nimbrel

@@ -10,7 +10,7 @@ class QLabel;
 namespace nimbrel {
 
 // One connection in the Connections tab: a switch with the connection's name, and under it a caption with its
-// device and kind ("wlan0 · IEEE80211").
+// device, kind and whether it is active ("wlan0 · Wi-Fi · Active").
 class ConnectionRow : public QWidget
 {
     Q_OBJECT
@@ -18,11 +18,8 @@ class ConnectionRow : public QWidget
 public:
     explicit ConnectionRow(QWidget *parent = nullptr);
 
-    // Shows the service and whether it is in the menu, without reporting a change.
-    void display(const NetworkServiceInfo &service, bool visible);
-
-    // "device · type", or the type alone when the service has no device.
-    static QString detailLine(const NetworkServiceInfo &service);
+    // Shows the service under this title and whether it is in the menu, without reporting a change.
+    void display(const NetworkServiceInfo &service, const QString &title, bool visible);
 
     QCheckBox *toggle() const { return m_toggle; }
     QLabel *detail() const { return m_detail; }

@@ -1,6 +1,7 @@
 #include "application/settings/ConnectionsTab.h"
 
 #include "application/settings/ConnectionRow.h"
+#include "application/settings/ConnectionText.h"
 #include "application/settings/FieldFrame.h"
 #include "application/settings/SettingsModel.h"
 #include "core/ServiceFilter.h"
@@ -59,7 +60,10 @@ void ConnectionsTab::refresh()
     QList<Entry> previous = m_entries;
     QList<Entry> current;
     QSet<ServiceID> shown;
-    for (const NetworkServiceInfo &service : m_model.services()) {
+    // The loopback profile carries nothing to a DNS server: it is never offered.
+    QList<NetworkServiceInfo> services = m_model.services();
+    services.removeIf(ConnectionText::isLoopback);
+    for (const NetworkServiceInfo &service : std::as_const(services)) {
         // Should the gateway ever list an identifier twice, the first of them is the service.
         if (shown.contains(service.id))
             continue;
@@ -75,7 +79,8 @@ void ConnectionsTab::refresh()
             connect(entry.row, &ConnectionRow::toggled, this,
                     [this, id = service.id](bool visible) { toggled(id, visible); });
         }
-        entry.row->display(service, ServiceFilter::isVisible(service, m_model.settings()));
+        entry.row->display(service, ConnectionText::title(service, services),
+                           ServiceFilter::isVisible(service, m_model.settings()));
         current.append(entry);
     }
     for (const Entry &gone : previous) {

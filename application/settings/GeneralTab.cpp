@@ -18,13 +18,16 @@ GeneralTab::GeneralTab(SettingsModel &model, QWidget *parent) : QWidget(parent),
     m_launchAtLoginError = new QLabel(this);
     SettingsLook::makeErrorLine(*m_launchAtLoginError);
     m_automaticChecks = new QCheckBox(tr("Check for updates automatically"), this);
+    m_noFeed = new QLabel(tr("Updates for this build come with your distribution."), this);
+    SettingsLook::makeSecondaryLine(*m_noFeed);
     m_lastCheck = new QLabel(this);
     SettingsLook::makeSecondaryLine(*m_lastCheck);
     m_checkNow = new QPushButton(tr("Check Now"), this);
 
+    // A failure's reason may be long: the line wraps beside the button.
+    m_lastCheck->setWordWrap(true);
     auto *lastCheckRow = new QHBoxLayout;
-    lastCheckRow->addWidget(m_lastCheck);
-    lastCheckRow->addStretch(1);
+    lastCheckRow->addWidget(m_lastCheck, 1);
     lastCheckRow->addWidget(m_checkNow);
 
     auto *layout = new QVBoxLayout(this);
@@ -34,6 +37,7 @@ GeneralTab::GeneralTab(SettingsModel &model, QWidget *parent) : QWidget(parent),
     layout->addWidget(m_launchAtLoginError);
     layout->addWidget(SettingsLook::divider(0, this));
     layout->addWidget(m_automaticChecks);
+    layout->addWidget(m_noFeed);
     layout->addLayout(lastCheckRow);
     layout->addStretch(1);
 
@@ -50,6 +54,7 @@ GeneralTab::GeneralTab(SettingsModel &model, QWidget *parent) : QWidget(parent),
     connect(&m_model, &SettingsModel::launchAtLoginErrorChanged, this, &GeneralTab::refresh);
     connect(&m_model, &SettingsModel::automaticallyChecksForUpdatesChanged, this, &GeneralTab::refresh);
     connect(&m_model, &SettingsModel::lastUpdateCheckChanged, this, &GeneralTab::refresh);
+    connect(&m_model, &SettingsModel::lastUpdateFailureChanged, this, &GeneralTab::refresh);
     refresh();
 }
 
@@ -60,6 +65,15 @@ QString GeneralTab::lastCheckedDescription(const std::optional<QDateTime> &date,
     return tr("Last checked ") + locale.toString(date->toLocalTime(), QLocale::ShortFormat);
 }
 
+QString GeneralTab::lastCheckedDescription(const std::optional<QDateTime> &date,
+                                           const std::optional<UpdateCheckFailure> &failure, const QLocale &locale)
+{
+    if (!failure)
+        return lastCheckedDescription(date, locale);
+    return tr("Last check failed: ") + locale.toString(failure->date.toLocalTime(), QLocale::ShortFormat) +
+           QStringLiteral(", ") + failure->reason;
+}
+
 void GeneralTab::refresh()
 {
     const QSignalBlocker launchBlocker(m_launchAtLogin);
@@ -68,8 +82,12 @@ void GeneralTab::refresh()
     m_launchAtLoginError->setText(error.value_or(QString()));
     m_launchAtLoginError->setVisible(error.has_value());
     const QSignalBlocker checksBlocker(m_automaticChecks);
-    m_automaticChecks->setChecked(m_model.automaticallyChecksForUpdates());
-    m_lastCheck->setText(lastCheckedDescription(m_model.lastUpdateCheck()));
+    // Without a feed nothing would ever be checked: the switch says so by being off.
+    const bool hasFeed = m_model.hasUpdateFeed();
+    m_automaticChecks->setChecked(hasFeed && m_model.automaticallyChecksForUpdates());
+    m_automaticChecks->setEnabled(hasFeed);
+    m_noFeed->setVisible(!hasFeed);
+    m_lastCheck->setText(lastCheckedDescription(m_model.lastUpdateCheck(), m_model.lastUpdateFailure()));
 }
 
 } // namespace nimbrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "application/updates/UpdateCheckFailure.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QWidget>
@@ -13,8 +15,9 @@ namespace nimbrel {
 
 class SettingsModel;
 
-// The "General" tab: launch at login (with the reason when the change failed), automatic update checks, when
-// the last check was, and a button that checks now.
+// The "General" tab: launch at login (with the reason when the change failed), automatic update checks (off and
+// disabled, with a line that says so, in a build whose updates come with the distribution), when the last check
+// was or that it failed, and a button that checks now.
 class GeneralTab : public QWidget
 {
     Q_OBJECT
@@ -24,10 +27,15 @@ public:
 
     // "Never checked for updates", or "Last checked " and the date and time in the locale's short formats.
     static QString lastCheckedDescription(const std::optional<QDateTime> &date, const QLocale &locale = QLocale());
+    // As above, unless a check failed since: "Last check failed: ", its date and time, ", " and why.
+    static QString lastCheckedDescription(const std::optional<QDateTime> &date,
+                                          const std::optional<UpdateCheckFailure> &failure,
+                                          const QLocale &locale = QLocale());
 
     QCheckBox *launchAtLoginToggle() const { return m_launchAtLogin; }
     QLabel *launchAtLoginErrorLine() const { return m_launchAtLoginError; }
     QCheckBox *automaticChecksToggle() const { return m_automaticChecks; }
+    QLabel *noFeedLine() const { return m_noFeed; }
     QLabel *lastCheckLine() const { return m_lastCheck; }
     QPushButton *checkNowButton() const { return m_checkNow; }
 
@@ -38,6 +46,7 @@ private:
     QCheckBox *m_launchAtLogin;
     QLabel *m_launchAtLoginError;
     QCheckBox *m_automaticChecks;
+    QLabel *m_noFeed;
     QLabel *m_lastCheck;
     QPushButton *m_checkNow;
 };

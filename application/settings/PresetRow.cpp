@@ -19,11 +19,13 @@ namespace {
 
 constexpr int serversEditorHeight = 56;
 
+// A button that shows only a picture: its name is both its tooltip and what a screen reader says.
 QToolButton *imageButton(const QIcon &icon, const QString &name, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setIcon(icon);
     button->setAutoRaise(true);
+    button->setToolTip(name);
     button->setAccessibleName(name);
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
@@ -41,11 +43,9 @@ PresetRow::PresetRow(PresetBinding preset, Actions actions, bool canMoveUp, bool
     m_moveUp = imageButton(SettingsLook::icon({QStringLiteral("go-up-symbolic"), QStringLiteral("go-up")},
                                               QStringLiteral("chevron-up"), colours),
                            tr("Move earlier in the menu"), this);
-    m_moveUp->setToolTip(tr("Move earlier in the menu"));
     m_moveDown = imageButton(SettingsLook::icon({QStringLiteral("go-down-symbolic"), QStringLiteral("go-down")},
                                                 QStringLiteral("chevron-down"), colours),
                              tr("Move later in the menu"), this);
-    m_moveDown->setToolTip(tr("Move later in the menu"));
     m_delete = imageButton(SettingsLook::icon({QStringLiteral("user-trash-symbolic"), QStringLiteral("edit-delete")},
                                               QStringLiteral("trash"), colours),
                            tr("Delete preset"), this);
@@ -60,6 +60,7 @@ PresetRow::PresetRow(PresetBinding preset, Actions actions, bool canMoveUp, bool
     m_servers->setTabChangesFocus(true);
     // Three lines fit the fixed height without a scroll bar.
     m_servers->document()->setDocumentMargin(2);
+    m_servers->setPlaceholderText(tr("Servers, one per line"));
     m_servers->setAccessibleName(tr("Servers, one per line"));
     auto *serversField = new FieldFrame(m_servers, this);
     serversField->setFixedHeight(serversEditorHeight);

@@ -29,8 +29,12 @@ SettingsModel::SettingsModel(SettingsStore &store, NetworkConfig &network, Updat
 {
     m_automaticallyChecksForUpdates = m_updater.automaticChecksEnabled();
     m_lastUpdateCheck = m_updater.lastCheckDate();
+    m_lastUpdateFailure = m_updater.lastCheckFailure();
     // The same resolver as the status menu's: whatever names are asked for, all current names are offered.
-    m_settings = m_store.load([this](const QStringList &) { return m_network.serviceIDsByName(); });
+    SettingsStore::Loaded loaded =
+        m_store.loadReporting([this](const QStringList &) { return m_network.serviceIDsByName(); });
+    m_settings = std::move(loaded.settings);
+    m_defaultsReason = std::move(loaded.defaultsReason);
     m_lastPersisted = m_settings;
     setServices(m_network.services());
 }
@@ -69,8 +73,14 @@ void SettingsModel::setPreset(const DNSPreset &preset, qsizetype occurrence)
 void SettingsModel::persist()
 {
     AppSettings record = m_settings.replacingBlankPresetNames(m_lastPersisted);
-    // Nothing is shown for a failed save: the next change writes the whole record again.
-    (void)m_store.save(record);
+    // After a failed save the next change writes the whole record again.
+    const auto saved = m_store.save(record);
+    if (saved) {
+        if (m_saveError)
+            setSaveError(std::nullopt);
+    } else {
+        setSaveError(saved.error());
+    }
     m_lastPersisted = std::move(record);
 }
 
@@ -112,6 +122,13 @@ void SettingsModel::movePreset(const QUuid &id, qint64 by)
 void SettingsModel::refreshUpdateStatus()
 {
     setLastUpdateCheck(m_updater.lastCheckDate());
+    m_lastUpdateFailure = m_updater.lastCheckFailure();
+    Q_EMIT lastUpdateFailureChanged();
+}
+
+bool SettingsModel::hasUpdateFeed() const
+{
+    return m_updater.hasFeed();
 }
 
 void SettingsModel::setLaunchAtLogin(bool enabled)
@@ -151,6 +168,12 @@ void SettingsModel::setLastUpdateCheck(std::optional<QDateTime> date)
 {
     m_lastUpdateCheck = std::move(date);
     Q_EMIT lastUpdateCheckChanged();
+}
+
+void SettingsModel::setSaveError(std::optional<QString> error)
+{
+    m_saveError = std::move(error);
+    Q_EMIT saveErrorChanged();
 }
 
 } // namespace nimbrel

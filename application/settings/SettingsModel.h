@@ -1,7 +1,8 @@
 #pragma once
 
-#include "application/settings/LoginItem.h"
+#include "application/updates/UpdateCheckFailure.h"
 #include "core/AppSettings.h"
+#include "core/LoginItem.h"
 #include "core/NetworkServiceInfo.h"
 
 #include <QDateTime>
@@ -38,6 +39,15 @@ public:
     // Passes the value on to the updater every time, also when it is the current one.
     void setAutomaticallyChecksForUpdates(bool enabled);
     const std::optional<QDateTime> &lastUpdateCheck() const { return m_lastUpdateCheck; }
+    // The last update check that failed, when none completed after it; read with the date of the last check.
+    const std::optional<UpdateCheckFailure> &lastUpdateFailure() const { return m_lastUpdateFailure; }
+    // False for a build whose updates come with the distribution: its automatic checks cannot be switched on.
+    bool hasUpdateFeed() const;
+    // Why the last save failed; absent before the first save and after a successful one.
+    const std::optional<QString> &saveError() const { return m_saveError; }
+    // Why the settings shown are the defaults although a settings file is there (it could not be read, nor
+    // moved aside); absent when they come from the file or the file was missing or set aside. Fixed at creation.
+    const std::optional<QString> &defaultsReason() const { return m_defaultsReason; }
 
     // A preset of the working copy, addressed as a row addresses it: by id and, should a hand-edited file hold
     // the id twice, by which of them (0 for the first). Reading gives none once it is gone; writing replaces it
@@ -46,7 +56,8 @@ public:
     void setPreset(const DNSPreset &preset, qsizetype occurrence = 0);
 
     // Saves the working copy. A blank preset name is saved as the name that preset had in the last record
-    // handed to the store; the working copy keeps the blank. A failed save is dropped.
+    // handed to the store; the working copy keeps the blank. A failed save is kept in saveError() until one
+    // succeeds; the file keeps what was last saved, and the menu goes on from it.
     void persist();
     void setVisible(const NetworkServiceInfo &service, bool visible);
     // Appends "New Preset" with the server 1.1.1.1.
@@ -67,17 +78,23 @@ Q_SIGNALS:
     void launchAtLoginErrorChanged();
     void automaticallyChecksForUpdatesChanged();
     void lastUpdateCheckChanged();
+    void lastUpdateFailureChanged();
+    void saveErrorChanged();
 
 private:
     void setSettings(AppSettings settings);
     void setLaunchAtLoginError(std::optional<QString> error);
     void setLastUpdateCheck(std::optional<QDateTime> date);
+    void setSaveError(std::optional<QString> error);
 
     AppSettings m_settings;
     QList<NetworkServiceInfo> m_services;
     std::optional<QString> m_launchAtLoginError;
     bool m_automaticallyChecksForUpdates = false;
     std::optional<QDateTime> m_lastUpdateCheck;
+    std::optional<UpdateCheckFailure> m_lastUpdateFailure;
+    std::optional<QString> m_saveError;
+    std::optional<QString> m_defaultsReason;
     SettingsStore &m_store;
     NetworkConfig &m_network;
     Updater &m_updater;

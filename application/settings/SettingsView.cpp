@@ -4,15 +4,17 @@
 #include "application/settings/GeneralTab.h"
 #include "application/settings/PresetsTab.h"
 #include "application/settings/SettingsLook.h"
+#include "application/settings/SettingsModel.h"
 
 #include <QKeySequence>
+#include <QLabel>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace nimbrel {
 
-SettingsView::SettingsView(SettingsModel &model, QWidget *parent) : QWidget(parent)
+SettingsView::SettingsView(SettingsModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     m_presets = new PresetsTab(model);
     m_connections = new ConnectionsTab(model);
@@ -38,13 +40,54 @@ SettingsView::SettingsView(SettingsModel &model, QWidget *parent) : QWidget(pare
     m_tabs->setCurrentIndex(0);
     m_tabs->setMinimumSize(480, 380);
 
+    m_defaultsLine = new QLabel(this);
+    SettingsLook::makeErrorLine(*m_defaultsLine);
+    m_saveErrorLine = new QLabel(this);
+    SettingsLook::makeErrorLine(*m_saveErrorLine);
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
+    layout->addWidget(m_defaultsLine);
+    layout->addWidget(m_saveErrorLine);
     setMinimumSize(500, 400);
 
-    auto *close = new QShortcut(QKeySequence::Cancel, this);
-    close->setContext(Qt::WindowShortcut);
-    connect(close, &QShortcut::activated, this, &QWidget::close);
+    for (const QKeySequence &keys : {QKeySequence(QKeySequence::Cancel), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto *close = new QShortcut(keys, this);
+        close->setContext(Qt::WindowShortcut);
+        connect(close, &QShortcut::activated, this, &QWidget::close);
+    }
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setContext(Qt::WindowShortcut);
+    connect(quit, &QShortcut::activated, this, &SettingsView::quitRequested);
+
+    connect(&m_model, &SettingsModel::saveErrorChanged, this, &SettingsView::refreshFoot);
+    refreshFoot();
+}
+
+void SettingsView::fitInto(const QRect &available)
+{
+    // The frame around the window takes room of its own.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
+    m_tabs->setMinimumSize(m_tabs->minimumSize().boundedTo(room));
+    setMinimumSize(minimumSize().boundedTo(room));
+    resize(size().boundedTo(room));
+    QRect placed = frameGeometry();
+    placed.setSize(size() + frame);
+    placed.moveCenter(available.center());
+    move(placed.topLeft());
+}
+
+void SettingsView::refreshFoot()
+{
+    const auto &defaults = m_model.defaultsReason();
+    m_defaultsLine->setText(defaults ? tr("The settings shown are the defaults: ") + *defaults +
+                                           tr(". Make the settings folder writable and start Nimbrel again.")
+                                     : QString());
+    m_defaultsLine->setVisible(defaults.has_value());
+    const auto &saveError = m_model.saveError();
+    m_saveErrorLine->setText(saveError ? tr("Couldn't save settings: ") + *saveError : QString());
+    m_saveErrorLine->setVisible(saveError.has_value());
 }
 
 } // namespace nimbrel

@@ -4,6 +4,7 @@
 #include "application/settings/SettingsView.h"
 #include "core/NetworkConfig.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,28 +20,33 @@ SettingsWindowController::~SettingsWindowController() = default;
 
 void SettingsWindowController::show()
 {
-    if (!m_window) {
+    const bool first = !m_window;
+    QScreen *screen = nullptr;
+    if (first) {
         m_model = std::make_unique<SettingsModel>(m_store, m_network, m_updater, m_loginItem);
         m_window = std::make_unique<SettingsView>(*m_model);
         m_window->setWindowTitle(QObject::tr("Nimbrel Settings"));
         m_window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                  Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
         m_window->resize(520, 420);
-        // Centred once, on the screen where the person is working; later showings keep where they moved it.
-        QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+        QObject::connect(m_window.get(), &SettingsView::quitRequested, QCoreApplication::instance(),
+                         &QCoreApplication::quit, Qt::QueuedConnection);
+        // Centred once, on the screen where the person is working, and never larger than its free area; later
+        // showings keep where they moved it.
+        screen = QGuiApplication::screenAt(QCursor::pos());
         if (!screen)
             screen = QGuiApplication::primaryScreen();
-        if (screen) {
-            QRect frame = m_window->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            m_window->move(frame.topLeft());
-        }
+        if (screen)
+            m_window->fitInto(screen->availableGeometry());
     }
     m_model->setServices(m_network.services());
     m_model->refreshUpdateStatus();
 
     m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();
+    // Only a shown window knows the frame around it: fitted again to take that into account.
+    if (first && screen)
+        m_window->fitInto(screen->availableGeometry());
     m_window->raise();
     m_window->activateWindow();
 }

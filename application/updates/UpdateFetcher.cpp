@@ -1,5 +1,6 @@
 #include "application/updates/UpdateFetcher.h"
 
+#include "application/updates/BodyDecoder.h"
 #include "application/updates/UpdateUrlPolicy.h"
 
 #include <QCoreApplication>
@@ -63,9 +64,11 @@ void UpdateFetcher::request(const QUrl &url)
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("Nimbrel/%1").arg(QCoreApplication::applicationVersion()));
     request.setRawHeader("Accept", "application/xml, text/xml;q=0.9, */*;q=0.1");
+    // Asking for an encoding ourselves keeps Qt from unpacking the answer: BodyDecoder does, within the limit.
+    request.setRawHeader("Accept-Encoding", "gzip");
 
     m_currentUrl = url;
-    m_body.clear();
+    m_body.reset();
     m_certificateRejected = false;
     m_reply = m_network.get(request);
     m_reply->setReadBufferSize(readBufferSize);
@@ -80,15 +83,36 @@ void UpdateFetcher::onMetaDataChanged()
 {
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (status / 100 == 2 && length.isValid() && length.toLongLong() > maximumSize)
+    if (status / 100 == 2 && length.isValid() && length.toLongLong() > maximumSize) {
         fail(tr("The update feed is too large to be genuine."));
+        return;
+    }
+    if (m_body)
+        return;
+    // Only the feed itself is unpacked; the body of a redirect or an error page is never read.
+    const QByteArray encoding = status / 100 == 2 ? m_reply->rawHeader("Content-Encoding") : QByteArray();
+    m_body = std::make_unique<BodyDecoder>(encoding, maximumSize);
+    if (!m_body->isSupported()) {
+        fail(tr("The update server sent the feed packed in a form Nimbrel cannot read."));
+    }
 }
 
 void UpdateFetcher::onReadyRead()
 {
-    m_body += m_reply->read(maximumSize + 1 - m_body.size());
-    if (m_body.size() > maximumSize)
-        fail(tr("The update feed is too large to be genuine."));
+    while (m_reply && m_reply->bytesAvailable() > 0) {
+        if (!m_body)
+            m_body = std::make_unique<BodyDecoder>(QByteArrayView(), maximumSize);
+        switch (m_body->feed(m_reply->read(readBufferSize))) {
+        case BodyDecoder::Status::reading:
+            break;
+        case BodyDecoder::Status::tooLarge:
+            fail(tr("The update feed is too large to be genuine."));
+            break;
+        case BodyDecoder::Status::damaged:
+            fail(tr("The update feed arrived damaged and could not be unpacked."));
+            break;
+        }
+    }
 }
 
 void UpdateFetcher::onFinished()
@@ -111,8 +135,10 @@ void UpdateFetcher::onFinished()
         finish(std::unexpected(tr("The update server reported a problem (error %1).").arg(status)));
     else if (reply->error() != QNetworkReply::NoError || status / 100 != 2)
         finish(std::unexpected(describeFailure(reply)));
+    else if (m_body && m_body->finish() == BodyDecoder::Status::damaged)
+        finish(std::unexpected(tr("The update feed arrived damaged and could not be unpacked.")));
     else
-        finish(m_body);
+        finish(m_body ? m_body->body() : QByteArray());
 }
 
 void UpdateFetcher::follow(const QUrl &to)

@@ -10,14 +10,18 @@
 #include <chrono>
 #include <expected>
 #include <functional>
+#include <memory>
 
 class QNetworkReply;
 
 namespace nimbrel {
 
+class BodyDecoder;
+
 // Fetches the update feed, one document at a time, with the safeguards an outside server calls for: only
 // addresses that UpdateUrlPolicy allows (also after each redirect), TLS verified as Qt does by default, an
-// overall time limit and a size limit. The error is a short text for the person who asked.
+// overall time limit and a size limit, on the bytes received and, for a compressed answer, on the bytes it
+// unpacks to. The error is a short text for the person who asked.
 class UpdateFetcher : public QObject
 {
     Q_OBJECT
@@ -51,7 +55,7 @@ private:
     QTimer m_deadline;
     QPointer<QNetworkReply> m_reply;
     QUrl m_currentUrl;
-    QByteArray m_body;
+    std::unique_ptr<BodyDecoder> m_body; // made when the answer's headers arrive
     Callback m_done;
     int m_redirects = 0;
     bool m_certificateRejected = false;

@@ -21,6 +21,8 @@ namespace {
 const QString automaticChecksKey = QStringLiteral("updates/automaticChecksEnabled");
 const QString lastCheckDateKey = QStringLiteral("updates/lastCheckDate");
 const QString feedUrlKey = QStringLiteral("updates/feedUrl");
+const QString lastFailedCheckDateKey = QStringLiteral("updates/lastFailedCheckDate");
+const QString lastFailureReasonKey = QStringLiteral("updates/lastFailureReason");
 
 // The schedule looks at the wall clock at least this often: QTimer's clock stands still while the computer
 // sleeps, the wall clock does not.
@@ -71,6 +73,20 @@ std::optional<QDateTime> Updater::lastCheckDate() const
     if (!date.isValid())
         return std::nullopt;
     return date;
+}
+
+std::optional<UpdateCheckFailure> Updater::lastCheckFailure() const
+{
+    const QDateTime date =
+        QDateTime::fromString(m_settings.value(lastFailedCheckDateKey).toString(), Qt::ISODateWithMs);
+    if (!date.isValid())
+        return std::nullopt;
+    return UpdateCheckFailure{date, m_settings.value(lastFailureReasonKey).toString()};
+}
+
+bool Updater::hasFeed() const
+{
+    return !feedUrl().isEmpty();
 }
 
 QUrl Updater::feedUrl() const
@@ -148,8 +164,18 @@ void Updater::finishCheck(const UpdateCheckResult &result)
     if (result.kind == UpdateCheckResult::Kind::newerVersion || result.kind == UpdateCheckResult::Kind::upToDate) {
         const QDateTime completed = now().toUTC();
         m_settings.setValue(lastCheckDateKey, completed.toString(Qt::ISODateWithMs));
+        const bool hadFailed = m_settings.contains(lastFailedCheckDateKey);
+        m_settings.remove(lastFailedCheckDateKey);
+        m_settings.remove(lastFailureReasonKey);
         m_settings.sync();
         Q_EMIT lastCheckDateChanged(completed);
+        if (hadFailed)
+            Q_EMIT lastCheckFailureChanged();
+    } else if (result.kind == UpdateCheckResult::Kind::failed) {
+        m_settings.setValue(lastFailedCheckDateKey, now().toUTC().toString(Qt::ISODateWithMs));
+        m_settings.setValue(lastFailureReasonKey, result.reason);
+        m_settings.sync();
+        Q_EMIT lastCheckFailureChanged();
     }
     // Still marked as checking while a dialog is open, so that another request does not open a second one.
     present(result);
@@ -192,7 +218,7 @@ void Updater::present(const UpdateCheckResult &result)
 void Updater::scheduleNextAutomaticCheck()
 {
     m_schedule.stop();
-    if (m_checking || !automaticChecksEnabled() || feedUrl().isEmpty())
+    if (m_checking || !automaticChecksEnabled() || !hasFeed())
         return;
     const std::chrono::milliseconds delay =
         UpdateSchedule::delayUntilNextCheck(lastCheckDate(), m_lastAutomaticAttempt, now());

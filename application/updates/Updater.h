@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/Alert.h"
+#include "application/updates/UpdateCheckFailure.h"
 #include "application/updates/UpdateCheckResult.h"
 #include "application/updates/UpdateFetcher.h"
 
@@ -39,8 +40,9 @@ struct UpdaterOptions
 // Started at creation: with automatic checks on, it checks once soon after creation when the last completed
 // check is a day old or there was none, then once a day while the application runs. Automatic checks are
 // silent unless they find a newer version. Kept in the settings it is given (the application's QSettings, which
-// the entry point holds; tests pass an INI file of their own): "updates/automaticChecksEnabled" (default true)
-// and "updates/lastCheckDate" (UTC, ISO 8601). Everything happens on the main thread.
+// the entry point holds; tests pass an INI file of their own): "updates/automaticChecksEnabled" (default true),
+// "updates/lastCheckDate" (UTC, ISO 8601), and the last failed check since then, "updates/lastFailedCheckDate"
+// with "updates/lastFailureReason". Everything happens on the main thread.
 class Updater : public QObject
 {
     Q_OBJECT
@@ -59,14 +61,19 @@ public:
 
     // When the last check completed (the feed was read and compared); absent when none has.
     std::optional<QDateTime> lastCheckDate() const;
+    // The last check that failed, automatic or asked for; absent once a later one completed.
+    std::optional<UpdateCheckFailure> lastCheckFailure() const;
 
     // The feed in use; empty when this build has none.
     QUrl feedUrl() const;
+    // False for a build whose updates come with the distribution: it never checks.
+    bool hasFeed() const;
     bool isChecking() const;
 
 Q_SIGNALS:
     void automaticChecksEnabledChanged(bool enabled);
     void lastCheckDateChanged(const QDateTime &date);
+    void lastCheckFailureChanged();
     void checkStarted();
     // After the outcome was shown (when it is shown at all).
     void checkFinished(const nimbrel::UpdateCheckResult &result);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/settings/LoginItem.h"
+#include "core/LoginItem.h"
 
 #include <QString>
 

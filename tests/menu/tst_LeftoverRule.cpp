@@ -1,9 +1,13 @@
 #include "application/LeftoverRule.h"
+#include "application/MessageBoxPresenter.h"
 #include "tests/support/RecordingAlerts.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace nimbrel;
 
@@ -24,13 +28,31 @@ struct Fixture
         file.write("user ALL=(ALL) NOPASSWD: /usr/sbin/networksetup\n");
     }
 
+    // Records the command and ends at once, having removed the file or not.
     LeftoverRule::Runner runner(bool removes)
     {
-        return [this, removes](const QString &program, const QStringList &arguments) {
+        return [this, removes](const QString &program, const QStringList &arguments,
+                               const std::function<void()> &finished) {
             commands.append(QStringList{program} + arguments);
             if (removes)
                 QFile::remove(arguments.last());
+            finished();
         };
+    }
+
+    // Shows the offer in a real message box and does this to it once it is up.
+    void offerInAMessageBox(MessageBoxPresenter &presenter, const std::function<void(QMessageBox &)> &act)
+    {
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                poll.stop();
+                act(*box);
+            }
+        });
+        poll.start();
+        LeftoverRule::offerRemovalIfPresent(presenter, defaults, rule, runner(false));
     }
 };
 
@@ -43,8 +65,12 @@ class TestLeftoverRule : public QObject
 private Q_SLOTS:
     void noFileDoesNothing();
     void declinedMeansNoOffer();
-    void leaveItSetsTheFlag_data();
     void leaveItSetsTheFlag();
+    void anOfferWithoutAnAnswerRecordsNothing();
+    void escapeAndTheCloseButtonLeaveIt_data();
+    void escapeAndTheCloseButtonLeaveIt();
+    void quittingWhileTheOfferIsOpenRecordsNothing();
+    void theRemovalLetsTheEventLoopRun();
     void removeReportsByTheFile_data();
     void removeReportsByTheFile();
     void productionCommandIsFixed();
@@ -73,20 +99,12 @@ void TestLeftoverRule::declinedMeansNoOffer()
     QVERIFY(QFile::exists(f.rule));
 }
 
-void TestLeftoverRule::leaveItSetsTheFlag_data()
-{
-    QTest::addColumn<int>("answer");
-    QTest::newRow("Leave It") << 1;
-    QTest::newRow("closed without an answer") << -1;
-}
-
 void TestLeftoverRule::leaveItSetsTheFlag()
 {
-    QFETCH(int, answer);
     Fixture f;
     f.createRule();
     test::RecordingAlerts presenter;
-    presenter.answers = {answer};
+    presenter.answers = {1};
     LeftoverRule::offerRemovalIfPresent(presenter, f.defaults, f.rule, f.runner(true));
 
     QCOMPARE(presenter.shown.size(), 1);
@@ -105,6 +123,76 @@ void TestLeftoverRule::leaveItSetsTheFlag()
     // The next start offers nothing.
     LeftoverRule::offerRemovalIfPresent(presenter, f.defaults, f.rule, f.runner(true));
     QCOMPARE(presenter.shown.size(), 1);
+}
+
+void TestLeftoverRule::anOfferWithoutAnAnswerRecordsNothing()
+{
+    Fixture f;
+    f.createRule();
+    test::RecordingAlerts presenter;
+    presenter.answers = {-1};
+    LeftoverRule::offerRemovalIfPresent(presenter, f.defaults, f.rule, f.runner(true));
+    QCOMPARE(presenter.shown.size(), 1);
+    QVERIFY(f.commands.isEmpty());
+    QVERIFY(!f.defaults.contains(LeftoverRule::declinedKey));
+}
+
+void TestLeftoverRule::escapeAndTheCloseButtonLeaveIt_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("the close button") << false;
+}
+
+void TestLeftoverRule::escapeAndTheCloseButtonLeaveIt()
+{
+    QFETCH(bool, escape);
+    Fixture f;
+    f.createRule();
+    MessageBoxPresenter presenter;
+    f.offerInAMessageBox(presenter, [escape](QMessageBox &box) {
+        if (escape)
+            QTest::keyClick(&box, Qt::Key_Escape);
+        else
+            box.close();
+    });
+    QVERIFY(f.commands.isEmpty());
+    QCOMPARE(f.defaults.value(LeftoverRule::declinedKey).toBool(), true);
+}
+
+void TestLeftoverRule::quittingWhileTheOfferIsOpenRecordsNothing()
+{
+    Fixture f;
+    f.createRule();
+    MessageBoxPresenter presenter;
+    // The offer is made from the running event loop, as at start; quitting closes the box as Escape would.
+    QTimer::singleShot(0, [&] { f.offerInAMessageBox(presenter, [](QMessageBox &) { QCoreApplication::quit(); }); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(f.commands.isEmpty());
+    QVERIFY(!f.defaults.contains(LeftoverRule::declinedKey));
+}
+
+void TestLeftoverRule::theRemovalLetsTheEventLoopRun()
+{
+    Fixture f;
+    f.createRule();
+    test::RecordingAlerts presenter;
+    presenter.answers = {0};
+    // Stands in for pkexec while its password prompt is open.
+    const auto slowRemoval = [](const QString &, const QStringList &arguments, std::function<void()> finished) {
+        LeftoverRule::start("/bin/sh", {"-c", "sleep 0.3 && rm -f \"$0\"", arguments.last()}, std::move(finished));
+    };
+    LeftoverRule::offerRemovalIfPresent(presenter, f.defaults, f.rule, slowRemoval);
+    QCOMPARE(presenter.shown.size(), 1);
+    QVERIFY(QFile::exists(f.rule));
+
+    bool ticked = false;
+    QTimer::singleShot(50, [&] { ticked = true; });
+    QTRY_COMPARE(presenter.shown.size(), 2);
+    QVERIFY(ticked);
+    QCOMPARE(presenter.shown.last().message, "Removed");
+    QVERIFY(!f.defaults.contains(LeftoverRule::declinedKey));
 }
 
 void TestLeftoverRule::removeReportsByTheFile_data()
@@ -150,12 +238,13 @@ void TestLeftoverRule::runnerThatCannotStartIsSwallowed()
     f.createRule();
     test::RecordingAlerts presenter;
     presenter.answers = {0};
-    LeftoverRule::offerRemovalIfPresent(presenter, f.defaults, f.rule, [](const QString &, const QStringList &args) {
-        LeftoverRule::runAndWait(QStringLiteral("/nonexistent/pkexec"), args);
-    });
-    QCOMPARE(presenter.shown.size(), 2);
+    LeftoverRule::offerRemovalIfPresent(
+        presenter, f.defaults, f.rule, [](const QString &, const QStringList &args, std::function<void()> finished) {
+            LeftoverRule::start(QStringLiteral("/nonexistent/pkexec"), args, std::move(finished));
+        });
+    QTRY_COMPARE(presenter.shown.size(), 2);
     QCOMPARE(presenter.shown.last().message, "Couldn't remove it");
 }
 
-QTEST_GUILESS_MAIN(TestLeftoverRule)
+QTEST_MAIN(TestLeftoverRule)
 #include "tst_LeftoverRule.moc"

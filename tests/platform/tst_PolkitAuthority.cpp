@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <csignal>
 
 using nimbrel::test::Sandbox;
 using nimbrel::test::UnprivilegedUser;
@@ -82,6 +83,17 @@ quint64 startTime(qint64 pid)
     return fields.value(19).toULongLong();
 }
 
+// The state letter of /proc/<pid>/stat ('R', 'S', 'Z', ...), or 0 when there is no such process.
+char processState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const qsizetype at = text.lastIndexOf(')') + 2;
+    return at > 1 && at < text.size() ? text.at(at) : 0;
+}
+
 QDBusMessage authorityCall(const QString &method, qint64 pid)
 {
     QDBusMessage call =
@@ -115,6 +127,7 @@ private Q_SLOTS:
     void agentAnswers_data();
     void agentAnswers();
     void unreachablePolkitIsAnInternalError();
+    void reloadStartsAPolkitdThatDied();
 
 private:
     void setRule(const QString &result);
@@ -291,6 +304,25 @@ void TestPolkitAuthority::unreachablePolkitIsAnInternalError()
     QVERIFY(probe.waitForFinished(30000));
     const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().split(u'\n');
     QCOMPARE(lines.value(1), "failed -60008");
+}
+
+void TestPolkitAuthority::reloadStartsAPolkitdThatDied()
+{
+    // The sandbox records each daemon as "pid starttime".
+    QFile record(m_sandbox->directory() + "/pids/polkitd");
+    QVERIFY2(record.open(QIODevice::ReadOnly), qPrintable(record.errorString()));
+    const QList<QByteArray> fields = record.readAll().simplified().split(' ');
+    const qint64 pid = fields.value(0).toLongLong();
+    QVERIFY2(pid > 0 && startTime(pid) == fields.value(1).toULongLong(), "the recorded polkitd does not run");
+
+    QCOMPARE(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+    // Gone, or a zombie that nobody reaped yet: either way it answers no more.
+    QTRY_VERIFY_WITH_TIMEOUT(startTime(pid) != fields.value(1).toULongLong() || processState(pid) == 'Z', 10'000);
+
+    const std::expected<void, QString> reloaded = m_sandbox->run({"reload-polkit"});
+    QVERIFY2(reloaded, reloaded ? "" : qPrintable(reloaded.error()));
+    setRule("YES");
+    QCOMPARE(runProbe({"authorize"}), "authorized");
 }
 
 QTEST_GUILESS_MAIN(TestPolkitAuthority)

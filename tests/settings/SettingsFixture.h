@@ -14,6 +14,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <climits>
+#include <cstring>
 
 namespace nimbrel::test {
 
@@ -60,9 +62,34 @@ struct SettingsFixture
         file.write(json);
     }
 
-    std::unique_ptr<SettingsModel> makeModel()
+    std::unique_ptr<SettingsModel> makeModel() { return makeModel(store); }
+    std::unique_ptr<SettingsModel> makeModel(SettingsStore &on)
     {
-        return std::make_unique<SettingsModel>(store, net.config, *updater, loginItem);
+        return std::make_unique<SettingsModel>(on, net.config, *updater, loginItem);
+    }
+
+    // A folder so deep that the path of its settings file is as long as the system accepts: that file can be
+    // read and written, but no longer name beside it, neither the temporary file of a save nor the name an
+    // unusable file is moved aside to. Root ignores permissions, so this stands in for a read-only folder.
+    QString folderAtThePathLimit() const
+    {
+        const qsizetype wanted = PATH_MAX - 1 - qsizetype(std::strlen("/settings.json")) - dir.path().size();
+        // Components of at most 200 characters, each after a slash.
+        const qsizetype count = (wanted + 200) / 201;
+        QString folder = dir.path();
+        for (qsizetype i = 0, letters = wanted - count; i < count; ++i)
+            folder += u'/' + QString(letters / count + (i < letters % count ? 1 : 0), u'd');
+        QDir().mkpath(folder);
+        return folder;
+    }
+    // Such a folder holding a settings file with these bytes: one that cannot be used stays where it is.
+    QString unusableFileAtThePathLimit(const QByteArray &bytes) const
+    {
+        const QString folder = folderAtThePathLimit();
+        QFile file(folder + "/settings.json");
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(file.fileName()));
+        return folder;
     }
 };
 

@@ -43,6 +43,7 @@ int main(int argc, char *argv[])
     test::TestNetwork net;
     net.store.addService({ServiceID("1"), "Home Wi-Fi", "IEEE80211", "wlp2s0", true}, {"1.1.1.1", "1.0.0.1"});
     net.store.addService({ServiceID("2"), "Wired connection 1", "Ethernet", "enp3s0", true});
+    net.store.addService({ServiceID("5"), "Wired connection 1", "Ethernet", "enp0s31f6", false});
     net.store.addService({ServiceID("3"), "Office VPN", "WireGuard", "", false});
     net.store.addService({ServiceID("4"), "Phone Hotspot", "IEEE80211", "", false});
 

@@ -238,7 +238,7 @@ void TestPresetRow::buttons()
     PresetRow &row = f.make(false, true);
     QCOMPARE(row.moveUpButton()->toolTip(), "Move earlier in the menu");
     QCOMPARE(row.moveDownButton()->toolTip(), "Move later in the menu");
-    QCOMPARE(row.deleteButton()->toolTip(), QString());
+    QCOMPARE(row.deleteButton()->toolTip(), "Delete preset");
     QVERIFY(!row.moveUpButton()->isEnabled());
     QVERIFY(row.moveDownButton()->isEnabled());
     QVERIFY(row.deleteButton()->isEnabled());

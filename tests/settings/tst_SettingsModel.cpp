@@ -29,6 +29,9 @@ private Q_SLOTS:
     void deleteAndMoveWriteEvenWhenNothingChanges();
     void blankNamesAreWrittenFromTheLastRecordHandedToTheStore();
     void aFailedSaveStillBecomesTheFallback();
+    void saveFailuresAreKeptUntilASaveSucceeds_data();
+    void saveFailuresAreKeptUntilASaveSucceeds();
+    void defaultsStandingInForAFileThatStayedSayWhy();
     void firstToggleMakesTheDefaultExplicit();
     void launchAtLogin();
     void launchAtLoginFailures_data();
@@ -185,6 +188,86 @@ void TestSettingsModel::aFailedSaveStillBecomesTheFallback()
     model->persist();
     QCOMPARE(f.onDisk().presets.first().name, "Renamed");
     QCOMPARE(model->settings().presets.first().name, QString());
+}
+
+void TestSettingsModel::saveFailuresAreKeptUntilASaveSucceeds_data()
+{
+    // Root ignores permissions, so each failure is made of things in the way.
+    QTest::addColumn<QString>("blocker");
+    QTest::addColumn<QString>("step");
+
+    QTest::newRow("a file where the folder should be") << "file at folder"
+                                                       << "Could not create the folder";
+    QTest::newRow("a folder where the file should be") << "folder at file"
+                                                       << "Could not open";
+    // The temporary file is made without a name and gets one only when it replaces the document.
+    QTest::newRow("no room for the temporary file's name") << "path limit"
+                                                           << "Could not replace";
+}
+
+void TestSettingsModel::saveFailuresAreKeptUntilASaveSucceeds()
+{
+    QFETCH(QString, blocker);
+    QFETCH(QString, step);
+    SettingsFixture f;
+    SettingsStore deep(f.folderAtThePathLimit());
+    SettingsStore &store = blocker == "path limit" ? deep : f.store;
+    const auto model = f.makeModel(store);
+    model->addPreset();
+    QCOMPARE(model->saveError(), std::nullopt);
+    const AppSettings saved = store.load();
+    QCOMPARE(saved, model->settings());
+    QSignalSpy changes(model.get(), &SettingsModel::saveErrorChanged);
+
+    const QString file = store.directory() + "/settings.json";
+    if (blocker == "file at folder") {
+        QVERIFY(QDir(store.directory()).removeRecursively());
+        QFile folder(store.directory());
+        QVERIFY(folder.open(QIODevice::WriteOnly));
+    } else if (blocker == "folder at file") {
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkdir(file));
+    }
+    model->addPreset();
+    QVERIFY(model->saveError().has_value());
+    QVERIFY2(model->saveError()->startsWith(step), qPrintable(*model->saveError()));
+    QCOMPARE(changes.count(), 1);
+    // Another failure keeps the message; the file, where one is left, holds what was last saved, which is what
+    // the menu goes on showing.
+    model->deletePreset(model->settings().presets.first().id);
+    QVERIFY(model->saveError().has_value());
+    if (blocker == "path limit") {
+        QCOMPARE(store.load(), saved);
+        return;
+    }
+    if (blocker == "file at folder")
+        QVERIFY(QFile::remove(store.directory()));
+    else
+        QVERIFY(QDir().rmdir(file));
+    model->persist();
+    QCOMPARE(model->saveError(), std::nullopt);
+    QCOMPARE(changes.count(), 3);
+    QCOMPARE(store.load(), model->settings());
+}
+
+void TestSettingsModel::defaultsStandingInForAFileThatStayedSayWhy()
+{
+    SettingsFixture f;
+    // A file that cannot be read where it cannot be moved aside: it stays, and the defaults are shown instead.
+    const QString folder = f.unusableFileAtThePathLimit("{ not json");
+    SettingsStore store(folder);
+    const auto model = f.makeModel(store);
+    QCOMPARE(model->settings(), AppSettings::seeded());
+    QVERIFY(model->defaultsReason().has_value());
+    const QString &reason = *model->defaultsReason();
+    QVERIFY2(reason.contains(folder + "/settings.json\" could not be used (not JSON"), qPrintable(reason.right(200)));
+    QVERIFY2(reason.endsWith("could not be moved aside (File name too long)"), qPrintable(reason.right(200)));
+
+    // A file that was moved aside, or none at all, is no reason to mention.
+    f.writeDocument("{ not json");
+    QCOMPARE(f.makeModel()->defaultsReason(), std::nullopt);
+    QVERIFY(QFile::exists(f.settingsFile() + ".corrupt"));
+    QCOMPARE(f.makeModel()->defaultsReason(), std::nullopt);
 }
 
 void TestSettingsModel::firstToggleMakesTheDefaultExplicit()

@@ -8,6 +8,7 @@
 #include "tests/settings/SettingsFixture.h"
 #include "tests/settings/Typing.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace nimbrel;
@@ -85,8 +87,14 @@ private Q_SLOTS:
     void addPresetAppendsARow();
     void connectionsTab();
     void generalTab();
+    void updateChecksWithAFeed();
     void everyControlIsReachedWithTab();
     void escapeClosesTheWindow();
+    void theFootSaysWhySettingsAreNotSaved();
+    void connectionsAreNamedForPeople();
+    void keyboardShortcuts();
+    void theWindowFitsTheScreen();
+    void everyFieldAndPictureButtonIsNamed();
 };
 
 void TestSettingsWindow::theWindowIsMadeOnceAndShownAgain()
@@ -257,9 +265,9 @@ void TestSettingsWindow::connectionsTab()
     const QList<ConnectionRow *> rows = window.connectionsTab()->rows();
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0]->toggle()->text(), "Home Wi-Fi");
-    QCOMPARE(rows[0]->detail()->text(), "wlan0 \u00B7 IEEE80211");
+    QCOMPARE(rows[0]->detail()->text(), "wlan0 \u00B7 Wi-Fi \u00B7 Active");
     QCOMPARE(rows[1]->toggle()->text(), "Wired");
-    QCOMPARE(rows[1]->detail()->text(), "Ethernet");
+    QCOMPARE(rows[1]->detail()->text(), "Ethernet \u00B7 Active");
     QCOMPARE(rows[2]->detail()->text(), "VPN");
     // No choice made yet: the enabled Wi-Fi and Ethernet connections are shown.
     QVERIFY(rows[0]->toggle()->isChecked());
@@ -304,14 +312,44 @@ void TestSettingsWindow::generalTab()
     QVERIFY(!errorShown(tab->launchAtLoginErrorLine()));
     QVERIFY(f.onDisk().launchAtLogin);
 
-    QVERIFY(tab->automaticChecksToggle()->isChecked());
-    clickBox(tab->automaticChecksToggle());
-    QVERIFY(!f.updater->automaticChecksEnabled());
-
-    // This build has no feed: asking for a check says so.
+    // This build has no feed: nothing would ever be checked, so the switch is off and cannot be turned on,
+    // whatever the updater's stored switch says; asking for a check says so.
+    QVERIFY(f.updater->automaticChecksEnabled());
+    QVERIFY(!tab->automaticChecksToggle()->isChecked());
+    QVERIFY(!tab->automaticChecksToggle()->isEnabled());
+    QVERIFY(!tab->noFeedLine()->isHidden());
+    QCOMPARE(tab->noFeedLine()->text(), "Updates for this build come with your distribution.");
     QTest::mouseClick(tab->checkNowButton(), Qt::LeftButton);
     QCOMPARE(f.alerts.shown.size(), 1);
     QCOMPARE(tab->lastCheckLine()->text(), "Never checked for updates");
+}
+
+void TestSettingsWindow::updateChecksWithAFeed()
+{
+    WindowFixture f;
+    // A feed nobody answers; the automatic checks of this updater are off, so nothing is fetched.
+    f.updaterSettings.setValue("updates/feedUrl", "https://127.0.0.1:9/feed");
+    f.updaterSettings.setValue("updates/automaticChecksEnabled", false);
+    const QDateTime checked(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC);
+    const QDateTime failed(QDate(2026, 3, 2), QTime(10, 15), Qt::UTC);
+    f.updaterSettings.setValue("updates/lastCheckDate", checked.toString(Qt::ISODateWithMs));
+    f.updaterSettings.setValue("updates/lastFailedCheckDate", failed.toString(Qt::ISODateWithMs));
+    f.updaterSettings.setValue("updates/lastFailureReason", "The update server could not be reached.");
+    SettingsView &window = f.show();
+    GeneralTab *tab = window.generalTab();
+    QVERIFY(tab->automaticChecksToggle()->isEnabled());
+    QVERIFY(!tab->automaticChecksToggle()->isChecked());
+    QVERIFY(tab->noFeedLine()->isHidden());
+    clickBox(tab->automaticChecksToggle());
+    QVERIFY(f.updater->automaticChecksEnabled());
+
+    // A failure after the last completed check shows until a check completes.
+    QCOMPARE(tab->lastCheckLine()->text(),
+             "Last check failed: " + QLocale().toString(failed.toLocalTime(), QLocale::ShortFormat) +
+                 ", The update server could not be reached.");
+    f.updaterSettings.remove("updates/lastFailedCheckDate");
+    f.controller.show();
+    QCOMPARE(tab->lastCheckLine()->text(), GeneralTab::lastCheckedDescription(checked));
 }
 
 void TestSettingsWindow::everyControlIsReachedWithTab()
@@ -339,7 +377,8 @@ void TestSettingsWindow::everyControlIsReachedWithTab()
 
     window.tabs()->setCurrentIndex(2);
     GeneralTab *general = window.generalTab();
-    expected = {tabBar, general->launchAtLoginToggle(), general->automaticChecksToggle(), general->checkNowButton()};
+    // Without an update feed the automatic-check switch is disabled and skipped.
+    expected = {tabBar, general->launchAtLoginToggle(), general->checkNowButton()};
     QCOMPARE(tabCycle(tabBar), expected);
 }
 
@@ -352,6 +391,141 @@ void TestSettingsWindow::escapeClosesTheWindow()
     QVERIFY(!window.isVisible());
     f.controller.show();
     QVERIFY(window.isVisible());
+}
+
+void TestSettingsWindow::theFootSaysWhySettingsAreNotSaved()
+{
+    WindowFixture f;
+    SettingsView &window = f.show();
+    QVERIFY(window.saveErrorLine()->isHidden());
+    QVERIFY(window.defaultsLine()->isHidden());
+
+    // A folder where the file should be: root cannot write through that either.
+    QVERIFY(QDir().mkpath(f.settingsFile()));
+    retype(f.rows().first()->nameField(), "CF");
+    QVERIFY(!window.saveErrorLine()->isHidden());
+    const QString shown = window.saveErrorLine()->text();
+    QVERIFY2(shown.startsWith("Couldn't save settings: Could not open \"" + f.settingsFile() + "\" for writing: "),
+             qPrintable(shown));
+    QCOMPARE(window.saveErrorLine()->textFormat(), Qt::PlainText);
+    // It stays while saves keep failing, on any tab, and goes with the first save that succeeds.
+    window.tabs()->setCurrentIndex(1);
+    clickBox(window.connectionsTab()->rows().last()->toggle());
+    QVERIFY(!window.saveErrorLine()->isHidden());
+    QVERIFY(QDir().rmdir(f.settingsFile()));
+    window.tabs()->setCurrentIndex(0);
+    retype(f.rows().first()->nameField(), "Cloudflare DNS");
+    QVERIFY(window.saveErrorLine()->isHidden());
+    QCOMPARE(f.onDisk().presets.first().name, "Cloudflare DNS");
+
+    // An unreadable file that could not be moved aside: the window says the defaults stand in for it.
+    const QString folder = f.unusableFileAtThePathLimit("[]");
+    SettingsStore store(folder);
+    const auto model = f.makeModel(store);
+    SettingsView view(*model);
+    QVERIFY(!view.defaultsLine()->isHidden());
+    const QString text = view.defaultsLine()->text();
+    QVERIFY2(text.startsWith("The settings shown are the defaults: \"" + folder +
+                             "/settings.json\" could not be "
+                             "used (document: not an object) and could not be moved aside (File name too long). "),
+             qPrintable(text.right(200)));
+    QVERIFY2(text.endsWith(". Make the settings folder writable and start Nimbrel again."),
+             qPrintable(text.right(200)));
+}
+
+void TestSettingsWindow::connectionsAreNamedForPeople()
+{
+    WindowFixture f;
+    f.net.store.addService({ServiceID("lo-uuid"), "lo", "loopback", "lo", true});
+    f.net.store.addService({ServiceID("1d3f5a7c-aaaa"), "Wired connection 1", "Ethernet", "enp3s0", true});
+    f.net.store.addService({ServiceID("2e4a6b8d-bbbb"), "Wired connection 1", "Ethernet", "", false});
+    f.net.store.addService({ServiceID("wg-uuid"), "Tunnel", "WireGuard", "wg0", false});
+    f.net.store.addService({ServiceID("br-uuid"), "Bridge", "Bridge", "br0", true});
+    f.net.store.addService({ServiceID("ib-uuid"), "Fabric", "infiniband", "", false});
+    SettingsView &window = f.show();
+
+    QStringList titles;
+    QStringList details;
+    for (const ConnectionRow *row : window.connectionsTab()->rows()) {
+        titles.append(row->toggle()->text());
+        details.append(row->detail()->text());
+    }
+    const QString dot = " \u00B7 ";
+    QCOMPARE(titles, (QStringList{"Home Wi-Fi", "Wired", "Office VPN", "Wired connection 1 (enp3s0)",
+                                  "Wired connection 1 (2e4a6b8d)", "Tunnel", "Bridge", "Fabric"}));
+    QCOMPARE(details, (QStringList{"wlan0" + dot + "Wi-Fi" + dot + "Active", "Ethernet" + dot + "Active", "VPN",
+                                   "enp3s0" + dot + "Ethernet" + dot + "Active", "Ethernet", "wg0" + dot + "WireGuard",
+                                   "br0" + dot + "Bridge" + dot + "Active", "infiniband"}));
+
+    // The kinds are only worded for people: the visibility rules still see the types, so the active Wi-Fi and
+    // Ethernet connections are shown by default and the loopback profile never is.
+    const QList<ConnectionRow *> rows = window.connectionsTab()->rows();
+    QVERIFY(rows[0]->toggle()->isChecked());
+    QVERIFY(rows[3]->toggle()->isChecked());
+    QVERIFY(!rows[6]->toggle()->isChecked());
+    clickBox(rows[4]->toggle());
+    QCOMPARE(f.onDisk().visibleServices, std::optional(QSet<ServiceID>{f.wifi, f.ethernet, ServiceID("1d3f5a7c-aaaa"),
+                                                                       ServiceID("2e4a6b8d-bbbb")}));
+}
+
+void TestSettingsWindow::keyboardShortcuts()
+{
+    WindowFixture f;
+    SettingsView &window = f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(f.rows().first()->serversEditor(), Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(!window.isVisible());
+
+    // Ctrl+Q quits Nimbrel from the running event loop, as the menu's "Quit" does.
+    f.controller.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTimer::singleShot(0, [&] { QTest::keyClick(f.rows().first()->nameField(), Qt::Key_Q, Qt::ControlModifier); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+// Run once more at scale factor 2 on a 1024 x 768 screen (see CMakeLists.txt), where the screen has less room
+// than the window would like.
+void TestSettingsWindow::theWindowFitsTheScreen()
+{
+    WindowFixture f;
+    SettingsView &window = f.show();
+    const QRect available = window.screen()->availableGeometry();
+    QVERIFY2(window.minimumSize().width() <= available.width() && window.minimumSize().height() <= available.height(),
+             qPrintable(QStringLiteral("least %1x%2 on %3x%4")
+                            .arg(window.minimumSize().width())
+                            .arg(window.minimumSize().height())
+                            .arg(available.width())
+                            .arg(available.height())));
+    QVERIFY2(available.contains(window.frameGeometry()), qPrintable(QStringLiteral("window at %1,%2 %3x%4")
+                                                                        .arg(window.frameGeometry().x())
+                                                                        .arg(window.frameGeometry().y())
+                                                                        .arg(window.frameGeometry().width())
+                                                                        .arg(window.frameGeometry().height())));
+    QVERIFY(window.width() <= 520 && window.height() <= 420);
+}
+
+void TestSettingsWindow::everyFieldAndPictureButtonIsNamed()
+{
+    WindowFixture f;
+    SettingsView &window = f.show();
+    const QList<QAbstractButton *> buttons = window.findChildren<QAbstractButton *>();
+    int pictures = 0;
+    for (const QAbstractButton *button : buttons) {
+        // The tab bar's own scroll arrows are Qt's, named by Qt.
+        if (!button->text().isEmpty() || qobject_cast<QTabBar *>(button->parentWidget()))
+            continue;
+        ++pictures;
+        QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->accessibleName()));
+        QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->toolTip()));
+    }
+    QCOMPARE(pictures, 3 * f.rows().size());
+    const PresetRow *row = f.rows().first();
+    QCOMPARE(row->deleteButton()->toolTip(), "Delete preset");
+    QCOMPARE(row->nameField()->placeholderText(), "Name");
+    QCOMPARE(row->serversEditor()->placeholderText(), "Servers, one per line");
+    QCOMPARE(row->nameField()->accessibleName(), "Name");
+    QCOMPARE(row->serversEditor()->accessibleName(), "Servers, one per line");
 }
 
 QTEST_MAIN(TestSettingsWindow)

@@ -113,6 +113,7 @@ private Q_SLOTS:
     void saveWritesExactlyTheRecord();
     void saveFailuresSayWhatWhereAndWhy_data();
     void saveFailuresSayWhatWhereAndWhy();
+    void saveRemovesLeftoverTemporaryFiles();
     void killedSaveLeavesOldOrNewDocument();
 
 private:
@@ -727,12 +728,48 @@ void TestSettingsStore::saveFailuresSayWhatWhereAndWhy()
     QCOMPARE(snapshot(), before);
 }
 
+void TestSettingsStore::saveRemovesLeftoverTemporaryFiles()
+{
+    // What killed saves leave behind, and what merely looks like it.
+    const QStringList leftovers{QStringLiteral("settings.json.aBcDeF"), QStringLiteral("settings.json.Qx0123")};
+    const QStringList kept{backupName,
+                           QStringLiteral("settings.json.corrupt"),
+                           QStringLiteral("settings.json.corrupt.2"),
+                           QStringLiteral("settings.json.abcdefg"),
+                           QStringLiteral("settings.json.abcde"),
+                           QStringLiteral("settings.json.abc-ef"),
+                           QStringLiteral("settings.jsonXabcdef"),
+                           QStringLiteral("other.json.abcdef")};
+    for (const QString &name : leftovers + kept)
+        put(name, "{\"presets\": [");
+    // A folder and a link of that name are not files a save wrote; the link's target stays too.
+    QVERIFY(QDir().mkpath(storePath(QStringLiteral("settings.json.folder"))));
+    put(QStringLiteral("target"), "kept");
+    QVERIFY(QFile::link(storePath(QStringLiteral("target")), storePath(QStringLiteral("settings.json.linked"))));
+
+    const SettingsStore store(storeDirectory());
+    const auto saved = store.save(NumberedSettings::record(1));
+    QVERIFY2(saved.has_value(), qPrintable(errorOf(saved)));
+
+    QStringList expected = kept + QStringList{documentName, QStringLiteral("settings.json.folder"),
+                                              QStringLiteral("settings.json.linked"), QStringLiteral("target")};
+    expected.sort();
+    QCOMPARE(QDir(storeDirectory())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+             expected);
+    QCOMPARE(contents(QStringLiteral("target")), "kept");
+    QCOMPARE(store.load(), NumberedSettings::record(1));
+}
+
 void TestSettingsStore::killedSaveLeavesOldOrNewDocument()
 {
     // A saver process writes numbered records into the folder, fast, and is killed at a random moment,
     // again and again. After each kill the document must be whole: the one found after the previous kill,
     // or one that this saver wrote, and never older than the last save that the saver saw return.
-    constexpr int kills = 200;
+    // scripts/soak asks for more kills through NIMBREL_SOAK_KILLS.
+    bool soak = false;
+    const int soakKills = qEnvironmentVariableIntValue("NIMBREL_SOAK_KILLS", &soak);
+    const int kills = soak && soakKills > 0 ? soakKills : 200;
     constexpr qint64 numbersPerSaver = 1'000'000'000;
     std::optional<qint64> previous;
 
@@ -788,6 +825,13 @@ void TestSettingsStore::killedSaveLeavesOldOrNewDocument()
                                 .arg(lastSaved.value_or(-1))));
         previous = number;
     }
+
+    // Whatever temporary files the kills left behind, the next save removes them.
+    const auto saved = SettingsStore(storeDirectory()).save(NumberedSettings::record(0));
+    QVERIFY2(saved.has_value(), qPrintable(errorOf(saved)));
+    QCOMPARE(QDir(storeDirectory()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{documentName});
+    qInfo("%d kills of a saving process, every document whole and never older than the last save done", kills);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

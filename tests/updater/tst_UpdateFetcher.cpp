@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QNetworkProxy>
 #include <QTest>
+#include <QtEndian>
+#include <zlib.h>
 
 using namespace nimbrel;
 using namespace std::chrono_literals;
@@ -37,6 +39,25 @@ QByteArray describe(const UpdateFetcher::Result &result)
 LoopbackHttpServer::Response filler(qint64 size, bool announced)
 {
     LoopbackHttpServer::Response response = LoopbackHttpServer::document(QByteArray(size, 'x'));
+    response.contentLength = announced;
+    return response;
+}
+
+// A body sent gzip-compressed; a few bytes on the wire can stand for many megabytes, as in a decompression
+// bomb. qCompress gives a zlib stream behind a 4-byte length: its deflate data is wrapped in a gzip header and
+// trailer here.
+LoopbackHttpServer::Response gzipped(const QByteArray &unpacked, bool announced, const QByteArray &encoding = "gzip")
+{
+    const QByteArray zlib = qCompress(unpacked, 9).mid(4);
+    const QByteArray deflate = zlib.mid(2, zlib.size() - 6);
+    QByteArray trailer(8, 0);
+    qToLittleEndian<quint32>(static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef *>(unpacked.constData()),
+                                                        static_cast<uInt>(unpacked.size()))),
+                             trailer.data());
+    qToLittleEndian<quint32>(static_cast<quint32>(unpacked.size()), trailer.data() + 4);
+    LoopbackHttpServer::Response response =
+        LoopbackHttpServer::document(QByteArray("\x1f\x8b\x08\0\0\0\0\0\0\xff", 10) + deflate + trailer);
+    response.headers.emplaceBack("Content-Encoding", encoding);
     response.contentLength = announced;
     return response;
 }
@@ -81,6 +102,22 @@ void TestUpdateFetcher::fetches_data()
     QTest::newRow("one byte over, unannounced")
         << Routes{{"/feed", filler(limit + 1, false)}} << QByteArray() << tooLarge;
     QTest::newRow("far over, unannounced") << Routes{{"/feed", filler(16 * limit, false)}} << QByteArray() << tooLarge;
+    const QByteArray bomb(64 * limit, 'x');
+    QTest::newRow("compressed") << Routes{{"/feed", gzipped(feed, true)}} << feed << QString();
+    QTest::newRow("compressed, exactly the size limit once unpacked")
+        << Routes{{"/feed", gzipped(QByteArray(limit, 'x'), false)}} << QByteArray(limit, 'x') << QString();
+    QTest::newRow("compressed, one byte over once unpacked")
+        << Routes{{"/feed", gzipped(QByteArray(limit + 1, 'x'), true)}} << QByteArray() << tooLarge;
+    QTest::newRow("a decompression bomb") << Routes{{"/feed", gzipped(bomb, true)}} << QByteArray() << tooLarge;
+    QTest::newRow("a decompression bomb, length unannounced")
+        << Routes{{"/feed", gzipped(bomb, false)}} << QByteArray() << tooLarge;
+    LoopbackHttpServer::Response cutOff = gzipped(feed, true);
+    cutOff.body.chop(9);
+    QTest::newRow("compressed, cut off") << Routes{{"/feed", cutOff}} << QByteArray()
+                                         << "The update feed arrived damaged and could not be unpacked.";
+    QTest::newRow("packed in a form never asked for")
+        << Routes{{"/feed", gzipped(feed, true, "br")}} << QByteArray()
+        << "The update server sent the feed packed in a form Nimbrel cannot read.";
     QTest::newRow("not found") << Routes{} << QByteArray()
                                << "The update server has no update feed at this address (error 404).";
     QTest::newRow("server error") << Routes{{"/feed", LoopbackHttpServer::status(503)}} << QByteArray()

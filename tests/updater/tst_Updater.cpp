@@ -110,6 +110,7 @@ private Q_SLOTS:
     void checksDailyWhileRunning();
     void askingDuringAnAutomaticCheckShowsItsOutcome();
     void theAutomaticSwitchPersists();
+    void aFailedCheckIsKeptUntilOneCompletes();
 };
 
 void TestUpdater::checkNowShowsTheOutcome_data()
@@ -381,6 +382,46 @@ void TestUpdater::theAutomaticSwitchPersists()
     QCOMPARE(changed.size(), 2);
     QVERIFY(fixture.updater()->automaticChecksEnabled());
     QVERIFY(started.wait());
+}
+
+void TestUpdater::aFailedCheckIsKeptUntilOneCompletes()
+{
+    Fixture fixture;
+    fixture.server.answer("/feed", LoopbackHttpServer::status(404));
+    const std::unique_ptr<Updater> updater = fixture.updater();
+    QVERIFY(updater->hasFeed());
+    QCOMPARE(updater->lastCheckFailure(), std::nullopt);
+    QSignalSpy finished(updater.get(), &Updater::checkFinished);
+    QSignalSpy failures(updater.get(), &Updater::lastCheckFailureChanged);
+
+    updater->checkNow();
+    QVERIFY(finished.wait());
+    const UpdateCheckFailure failure{fixture.now, "The update server has no update feed at this address (error 404)."};
+    QCOMPARE(updater->lastCheckFailure(), failure);
+    QCOMPARE(failures.size(), 1);
+    // Kept for the next start, and replaced by a later failure.
+    QCOMPARE(fixture.updater()->lastCheckFailure(), failure);
+    fixture.now = fixture.now.addSecs(60);
+    fixture.server.answer("/feed", LoopbackHttpServer::document("<component><releases><release version=\"0.3.0\">"));
+    updater->checkNow();
+    QVERIFY(finished.wait());
+    QCOMPARE(updater->lastCheckFailure(),
+             (UpdateCheckFailure{fixture.now, "The update feed is damaged and could not be read."}));
+    QCOMPARE(updater->lastCheckDate(), std::nullopt);
+
+    // A check that completes ends it.
+    fixture.server.answer("/feed", LoopbackHttpServer::document(feed("0.2.0")));
+    updater->checkNow();
+    QVERIFY(finished.wait());
+    QCOMPARE(updater->lastCheckFailure(), std::nullopt);
+    QCOMPARE(failures.size(), 3);
+    QCOMPARE(fixture.updater()->lastCheckFailure(), std::nullopt);
+
+    // A build without a feed has nothing to fail.
+    fixture.settings.setValue("updates/feedUrl", "");
+    QVERIFY(!updater->hasFeed());
+    updater->checkNow();
+    QCOMPARE(updater->lastCheckFailure(), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestUpdater)
