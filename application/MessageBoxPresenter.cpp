@@ -1,36 +1,59 @@
 #include "application/MessageBoxPresenter.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace nimbrel {
 
-int MessageBoxPresenter::present(const Alert &alert)
-{
-    QMessageBox box;
-    box.setIcon(alert.style == Alert::Style::warning ? QMessageBox::Warning : QMessageBox::Information);
-    box.setWindowTitle(QStringLiteral("Nimbrel"));
-    box.setText(alert.message);
-    box.setInformativeText(alert.informativeText);
+namespace {
 
-    QList<QAbstractButton *> buttons;
+// Which of the alert's buttons a push button is; the platform's own OK button has none.
+constexpr const char *buttonIndexProperty = "nimbrelAlertButton";
+
+} // namespace
+
+std::unique_ptr<QMessageBox> MessageBoxPresenter::makeBox(const Alert &alert)
+{
+    auto box = std::make_unique<QMessageBox>();
+    box->setIcon(alert.style == Alert::Style::warning ? QMessageBox::Warning : QMessageBox::Information);
+    box->setWindowTitle(QStringLiteral("Nimbrel"));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(alert.message);
+    box->setInformativeText(alert.informativeText);
+    // QMessageBox guesses the informative text's format and lets its links open: make it plain text too.
+    for (QLabel *label : box->findChildren<QLabel *>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+        label->setTextInteractionFlags(label->textInteractionFlags() & ~Qt::LinksAccessibleByMouse &
+                                       ~Qt::LinksAccessibleByKeyboard);
+    }
+
     for (qsizetype i = 0; i < alert.buttons.size(); ++i) {
         QPushButton *button =
-            box.addButton(alert.buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
-        buttons.append(button);
+            box->addButton(alert.buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        button->setProperty(buttonIndexProperty, static_cast<int>(i));
         if (i == 0)
-            box.setDefaultButton(button);
+            box->setDefaultButton(button);
     }
     if (alert.buttons.isEmpty())
-        box.setStandardButtons(QMessageBox::Ok);
+        box->setStandardButtons(QMessageBox::Ok);
 
     // A tray application has no window of its own in front: bring the alert there.
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.show();
-    box.raise();
-    box.activateWindow();
-    box.exec();
-    return static_cast<int>(buttons.indexOf(box.clickedButton()));
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box;
+}
+
+int MessageBoxPresenter::present(const Alert &alert)
+{
+    const std::unique_ptr<QMessageBox> box = makeBox(alert);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    box->exec();
+    const QAbstractButton *clicked = box->clickedButton();
+    const QVariant index = clicked ? clicked->property(buttonIndexProperty) : QVariant();
+    return index.isValid() ? index.toInt() : -1;
 }
 
 } // namespace nimbrel

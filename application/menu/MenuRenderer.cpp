@@ -43,7 +43,9 @@ QWidget *headerView(const MenuLine &line)
     layout->setContentsMargins(menuLeadingInset, 3, menuLeadingInset, 3);
     layout->setSpacing(12);
 
-    auto *name = new QLabel(line.title, view);
+    auto *name = new QLabel(view);
+    name->setTextFormat(Qt::PlainText);
+    name->setText(line.title);
     // The header is a disabled line, yet its name reads in the normal text colour.
     QPalette namePalette = name->palette();
     namePalette.setColor(QPalette::Disabled, QPalette::WindowText,
@@ -53,7 +55,9 @@ QWidget *headerView(const MenuLine &line)
     nameFont.setWeight(QFont::DemiBold);
     name->setFont(nameFont);
 
-    auto *version = new QLabel(line.detail, view);
+    auto *version = new QLabel(view);
+    version->setTextFormat(Qt::PlainText);
+    version->setText(line.detail);
     QFont versionFont = version->font();
     versionFont.setPointSizeF(versionFont.pointSizeF() * 11.0 / 13.0);
     version->setFont(versionFont);
