@@ -1,5 +1,7 @@
 #include "application/menu/MenuRenderer.h"
 
+#include "application/menu/MenuText.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -10,6 +12,7 @@
 #include <QPalette>
 #include <QStyle>
 #include <QWidgetAction>
+#include <qpa/qplatformmenu.h>
 
 namespace nimbrel {
 
@@ -70,14 +73,35 @@ QWidget *headerView(const MenuLine &line)
     return view;
 }
 
+QString headerText(const MenuLine &line)
+{
+    return line.detail.isEmpty() ? line.title : line.title + u' ' + line.detail;
+}
+
 QAction *headerAction(QMenu &menu, const MenuLine &line)
 {
     auto *action = new QWidgetAction(&menu);
     action->setDefaultWidget(headerView(line));
     // Panels drawing the menu over D-Bus see only the text.
-    action->setText(line.detail.isEmpty() ? line.title : line.title + u' ' + line.detail);
+    action->setText(MenuText::forQMenu(headerText(line)));
     action->setEnabled(false);
     return action;
+}
+
+// Where the menu is exported over D-Bus, Qt copies each action's text into the item a panel reads, and
+// does so again whenever the action changes. That item gets the text a panel shows as typed.
+void exportTitle(QMenu &menu, QAction *action, const QString &title)
+{
+    const auto write = [&menu, action, title] {
+        QPlatformMenu *exported = menu.platformMenu();
+        QPlatformMenuItem *item = exported ? exported->menuItemForTag(reinterpret_cast<quintptr>(action)) : nullptr;
+        if (!item)
+            return;
+        item->setText(MenuText::forDBusMenu(title));
+        exported->syncMenuItem(item);
+    };
+    write();
+    QObject::connect(action, &QAction::changed, &menu, write);
 }
 
 } // namespace
@@ -91,13 +115,16 @@ void MenuRenderer::render(QMenu &menu, const QList<MenuLine> &lines, const Handl
         case MenuLine::Kind::separator:
             menu.addSeparator();
             continue;
-        case MenuLine::Kind::header:
-            menu.addAction(headerAction(menu, line));
+        case MenuLine::Kind::header: {
+            QAction *header = headerAction(menu, line);
+            menu.addAction(header);
+            exportTitle(menu, header, headerText(line));
             continue;
+        }
         case MenuLine::Kind::item:
             break;
         }
-        QAction *action = menu.addAction(line.title);
+        QAction *action = menu.addAction(MenuText::forQMenu(line.title));
         action->setEnabled(line.enabled);
         if (!line.shortcut.isEmpty())
             action->setShortcut(QKeySequence(line.shortcut, QKeySequence::PortableText));
@@ -117,6 +144,7 @@ void MenuRenderer::render(QMenu &menu, const QList<MenuLine> &lines, const Handl
         if (line.enabled && line.action != MenuLine::Action::none) {
             QObject::connect(action, &QAction::triggered, &menu, [chosen, line] { chosen(line); });
         }
+        exportTitle(menu, action, line.title);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +47,19 @@ std::optional<DBusMenuItem> itemUnder(const QList<DBusMenuItem> &items, const QS
     return std::nullopt;
 }
 
+// What a panel shows for a dbusmenu label: "__" is one '_', a single '_' only marks the next character as the
+// access key.
+QString shownByPanel(const QString &label)
+{
+    QString shown;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label.at(i) == u'_' && i + 1 < label.size())
+            ++i;
+        shown.append(label.at(i));
+    }
+    return shown;
+}
+
 } // namespace
 
 class TestTrayEndToEnd : public QObject
@@ -56,6 +70,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void switchesAPresetFromThePanel();
+    void namesArriveAsTyped();
     void secondStartLeavesTheFirstRunning();
 
 private:
@@ -75,6 +90,12 @@ private:
         return nmcli({"-g", "GENERAL.DBUS-PATH", "connection", "show", "--active", "Wired Auto"});
     }
     QString settingsPath(const QString &name) const { return m_home.filePath("config/Nimbrel/" + name); }
+    void writeSettings(const QByteArray &json) const
+    {
+        QFile file(settingsPath("settings.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json);
+    }
 };
 
 void TestTrayEndToEnd::initTestCase()
@@ -173,6 +194,39 @@ void TestTrayEndToEnd::switchesAPresetFromThePanel()
     QVERIFY(m_host->click(m_item, itemUnder(menu, "Wired Auto", "    Automatic (DHCP)")->id));
     QTRY_COMPARE_WITH_TIMEOUT(nmcli({"-g", "ipv4.dns", "connection", "show", "Wired Auto"}), QString(), 10000);
     QCOMPARE(activeConnectionPath(), activeBefore);
+}
+
+void TestTrayEndToEnd::namesArriveAsTyped()
+{
+    QStringList ids;
+    for (const QString name : {"AT&T LAN", "HOME_5G"}) {
+        nmcli({"connection", "add", "type", "ethernet", "con-name", name, "ifname", "veth-names", "autoconnect", "no"});
+        ids.append(nmcli({"-g", "connection.uuid", "connection", "show", name}));
+    }
+    writeSettings(QStringLiteral(R"({"version": 2, "presets": [
+        {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A01", "name": "R&D", "servers": ["10.0.0.53"]},
+        {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A02", "name": "Quad_9", "servers": ["9.9.9.9"]}],
+        "visibleServices": ["%1", "%2"]})")
+                      .arg(ids.at(0), ids.at(1))
+                      .toUtf8());
+
+    const QList<DBusMenuItem> menu = m_host->openMenu(m_item);
+    // Qt sends the first '&' of a label as dbusmenu's '_'; underscores of the name arrive doubled.
+    QCOMPARE(labelsOf(menu).mid(2, 9),
+             (QStringList{"AT_&T LAN  \u00b7  DHCP", "    R_&D", "    Quad__9", "    Automatic (DHCP)", QString(),
+                          "HOME__5G  \u00b7  DHCP", "    R_&D", "    Quad__9", "    Automatic (DHCP)"}));
+    QStringList shown;
+    for (const QString &label : labelsOf(menu).mid(2, 9))
+        shown.append(shownByPanel(label));
+    QCOMPARE(shown, (QStringList{"AT&T LAN  \u00b7  DHCP", "    R&D", "    Quad_9", "    Automatic (DHCP)", QString(),
+                                 "HOME_5G  \u00b7  DHCP", "    R&D", "    Quad_9", "    Automatic (DHCP)"}));
+
+    // The name's letters never become an access key: the only marked character is the '&' itself.
+    QVERIFY(!labelsOf(menu).join(u'|').contains(QRegularExpression(QStringLiteral("(^|[^_])_[A-Za-z0-9]"))));
+
+    for (const QString &id : ids)
+        nmcli({"connection", "delete", id});
+    writeSettings(versionOneSettings);
 }
 
 void TestTrayEndToEnd::secondStartLeavesTheFirstRunning()

@@ -101,6 +101,7 @@ private Q_SLOTS:
     void failuresAndCancel();
     void upgradesAVersionOneFileAtFirstOpening();
     void settingsWindowIsMadeOnce();
+    void namesShowAsTyped();
 };
 
 void TestMenuController::initTestCase()
@@ -239,6 +240,31 @@ void TestMenuController::settingsWindowIsMadeOnce()
     QVERIFY(titles.contains("    New Preset"));
     QVERIFY(!titles.contains("Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1"));
     QVERIFY(titles.contains("Wired  \u00b7  DHCP"));
+}
+
+void TestMenuController::namesShowAsTyped()
+{
+    Fixture f;
+    f.store.addService(NetworkServiceInfo{ServiceID("att-uuid"), "AT&T LAN", "Ethernet", "eth1", true});
+    f.store.addService(NetworkServiceInfo{ServiceID("home-uuid"), "HOME_5G", "IEEE80211", "wlan1", true});
+    f.writeSettings(R"({"version": 2, "presets": [
+        {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A01", "name": "R&D", "servers": ["10.0.0.53"]},
+        {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A02", "name": "&Quad_9", "servers": ["9.9.9.9"]}]})");
+    f.controller.attach();
+    f.controller.menuWillOpen();
+
+    QStringList texts;
+    for (QAction *action : f.controller.menu()->actions()) {
+        texts.append(action->text());
+        // No name may lend a letter to an accelerator that applies a preset.
+        QVERIFY2(QKeySequence::mnemonic(action->text()).isEmpty(), qPrintable(action->text()));
+    }
+    QVERIFY(texts.contains("AT&&T LAN  \u00b7  DHCP"));
+    QVERIFY(texts.contains("HOME_5G  \u00b7  DHCP"));
+    QVERIFY(texts.contains("    R&&D"));
+    QVERIFY(texts.contains("    &&Quad_9"));
+    // Qt draws "&&" as one '&'.
+    QVERIFY(f.line("AT&&T LAN", "    R&&D"));
 }
 
 QTEST_MAIN(TestMenuController)

@@ -1,3 +1,4 @@
+#include "application/menu/MenuText.h"
 #include "application/menu/StatusMenu.h"
 
 #include <QTest>
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void presetLinesCarryTheirSelection();
     void emptyPresetNameIsFourSpaces();
     void applicationLines();
+    void menuTexts_data();
+    void menuTexts();
     void failureTexts_data();
     void failureTexts();
 };
@@ -182,6 +185,38 @@ void TestStatusMenu::failureTexts()
     QFETCH(QString, text);
     QCOMPARE(StatusMenu::failureTitle(), "Couldn't change DNS");
     QCOMPARE(StatusMenu::failureText(error), text);
+}
+
+void TestStatusMenu::menuTexts_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("qmenu");
+    QTest::addColumn<QString>("dbusMenu"); // before Qt turns its first '&' into '_'
+
+    QTest::newRow("plain name") << "    Cloudflare"
+                                << "    Cloudflare"
+                                << "    Cloudflare";
+    QTest::newRow("ampersand") << "AT&T LAN"
+                               << "AT&&T LAN"
+                               << "AT&&T LAN";
+    QTest::newRow("two ampersands") << "R&D & Co"
+                                    << "R&&D && Co"
+                                    << "R&&D && Co";
+    QTest::newRow("underscore") << "HOME_5G"
+                                << "HOME_5G"
+                                << "HOME__5G";
+    QTest::newRow("both, and at the ends") << "&Wi_Fi_"
+                                           << "&&Wi_Fi_"
+                                           << "&&Wi__Fi__";
+}
+
+void TestStatusMenu::menuTexts()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, qmenu);
+    QFETCH(QString, dbusMenu);
+    QCOMPARE(MenuText::forQMenu(title), qmenu);
+    QCOMPARE(MenuText::forDBusMenu(title), dbusMenu);
 }
 
 QTEST_GUILESS_MAIN(TestStatusMenu)
