@@ -7,8 +7,10 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
 namespace nimbrel {
@@ -25,6 +27,16 @@ QIcon trayIcon()
 }
 
 } // namespace
+
+int MenuController::availableHeight() const
+{
+    // The screen the icon is on; panels that draw the menu themselves give no position: the primary screen.
+    const QRect icon = m_statusItem ? m_statusItem->geometry() : QRect();
+    const QScreen *screen = icon.isValid() ? QGuiApplication::screenAt(icon.center()) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().height() : std::numeric_limits<int>::max();
+}
 
 MenuController::MenuController(const QString &settingsDirectory, Authority &authority,
                                NetworkStoreFactory makeNetworkStore, std::unique_ptr<Updater> updater,
@@ -72,7 +84,8 @@ QList<MenuLine> MenuController::describeMenu()
 
 void MenuController::menuWillOpen()
 {
-    MenuRenderer::render(*m_menu, describeMenu(), [this](const MenuLine &line) { choose(line); });
+    MenuRenderer::render(
+        *m_menu, describeMenu(), [this](const MenuLine &line) { choose(line); }, availableHeight());
 }
 
 void MenuController::choose(const MenuLine &line)

@@ -56,6 +56,8 @@ public:
 
 private:
     NetworkConfig &network();
+    // The height a menu may take on the screen it opens on.
+    int availableHeight() const;
     void choose(const MenuLine &line);
     void presentError(const DNSApplyError &error);
 

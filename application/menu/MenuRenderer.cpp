@@ -1,5 +1,6 @@
 #include "application/menu/MenuRenderer.h"
 
+#include "application/menu/MenuLayout.h"
 #include "application/menu/MenuText.h"
 
 #include <QApplication>
@@ -104,12 +105,8 @@ void exportTitle(QMenu &menu, QAction *action, const QString &title)
     QObject::connect(action, &QAction::changed, &menu, write);
 }
 
-} // namespace
-
-void MenuRenderer::render(QMenu &menu, const QList<MenuLine> &lines, const Handler &chosen)
+void addLines(QMenu &menu, const QList<MenuLine> &lines, const MenuRenderer::Handler &chosen, QIcon &dash)
 {
-    menu.clear();
-    QIcon dash;
     for (const MenuLine &line : lines) {
         switch (line.kind) {
         case MenuLine::Kind::separator:
@@ -123,6 +120,12 @@ void MenuRenderer::render(QMenu &menu, const QList<MenuLine> &lines, const Handl
         }
         case MenuLine::Kind::item:
             break;
+        }
+        if (!line.children.isEmpty()) {
+            QMenu *submenu = menu.addMenu(MenuText::forQMenu(line.title));
+            exportTitle(menu, submenu->menuAction(), line.title);
+            addLines(*submenu, line.children, chosen, dash);
+            continue;
         }
         QAction *action = menu.addAction(MenuText::forQMenu(line.title));
         action->setEnabled(line.enabled);
@@ -146,6 +149,45 @@ void MenuRenderer::render(QMenu &menu, const QList<MenuLine> &lines, const Handl
         }
         exportTitle(menu, action, line.title);
     }
+}
+
+// The heights of the rendered menu's lines, read from its first line of each kind.
+MenuLayout::LineHeights measure(const QMenu &menu)
+{
+    MenuLayout::LineHeights heights;
+    for (QAction *action : menu.actions()) {
+        int &height = qobject_cast<QWidgetAction *>(action) ? heights.header
+                      : action->isSeparator()               ? heights.separator
+                                                            : heights.item;
+        if (height == 0)
+            height = menu.actionGeometry(action).height();
+    }
+    const QStyle *style = menu.style();
+    const int frame = style->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, &menu) +
+                      style->pixelMetric(QStyle::PM_MenuVMargin, nullptr, &menu);
+    heights.frame = 2 * frame + menu.contentsMargins().top() + menu.contentsMargins().bottom();
+    return heights;
+}
+
+// Drops the menu's lines, and the submenus of the last rendering with them.
+void clear(QMenu &menu)
+{
+    for (QMenu *submenu : menu.findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
+        submenu->deleteLater();
+    menu.clear();
+}
+
+} // namespace
+
+void MenuRenderer::render(QMenu &menu, const QList<MenuLine> &lines, const Handler &chosen, int availableHeight)
+{
+    clear(menu);
+    QIcon dash;
+    addLines(menu, lines, chosen, dash);
+    if (MenuLayout::choose(lines, measure(menu), availableHeight) == MenuLayout::Layout::flat)
+        return;
+    clear(menu);
+    addLines(menu, MenuLayout::withSubmenus(lines), chosen, dash);
 }
 
 MenuLine::State MenuRenderer::stateOf(const QAction &action)

@@ -15,23 +15,23 @@ QString tr(const char *text)
 
 MenuLine separator()
 {
-    return MenuLine{MenuLine::Kind::separator, {}, {}, false, MenuLine::State::off, MenuLine::Action::none, {}, {}};
+    return MenuLine{MenuLine::Kind::separator, {}, {}, false, MenuLine::State::off, MenuLine::Action::none, {}, {}, {}};
 }
 
 MenuLine disabledLine(const QString &title)
 {
-    return MenuLine{MenuLine::Kind::item, title, {}, false, MenuLine::State::off, MenuLine::Action::none, {}, {}};
+    return MenuLine{MenuLine::Kind::item, title, {}, false, MenuLine::State::off, MenuLine::Action::none, {}, {}, {}};
 }
 
 MenuLine actionLine(const QString &title, MenuLine::Action action, const QString &shortcut = {})
 {
-    return MenuLine{MenuLine::Kind::item, title, {}, true, MenuLine::State::off, action, shortcut, {}};
+    return MenuLine{MenuLine::Kind::item, title, {}, true, MenuLine::State::off, action, shortcut, {}, {}};
 }
 
 MenuLine selectionLine(const QString &title, MenuLine::State state, PresetSelection selection)
 {
     return MenuLine{MenuLine::Kind::item, title, {}, true, state, MenuLine::Action::selectPreset, {},
-                    std::move(selection)};
+                    std::move(selection), {}};
 }
 
 MenuLine::State stateFor(PresetMatchKind kind)
@@ -75,6 +75,7 @@ QList<MenuLine> describe(const Input &input)
                           false,
                           MenuLine::State::off,
                           MenuLine::Action::none,
+                          {},
                           {},
                           {}});
     lines.append(separator());
