@@ -2,6 +2,7 @@
 
 #include "application/menu/MenuRenderer.h"
 #include "application/menu/StatusMenu.h"
+#include "application/menu/TrayIcon.h"
 #include "application/settings/SettingsWindowController.h"
 #include "core/ServiceFilter.h"
 
@@ -14,19 +15,6 @@
 #include <QSystemTrayIcon>
 
 namespace nimbrel {
-
-namespace {
-
-// The packaged monochrome icon, else the theme's globe, else none.
-QIcon trayIcon()
-{
-    QIcon packaged(QStringLiteral(":/icons/org.nimbrel.Nimbrel-symbolic.svg"));
-    if (!packaged.pixmap(18, 18).isNull())
-        return packaged;
-    return QIcon::fromTheme(QStringLiteral("globe"));
-}
-
-} // namespace
 
 int MenuController::availableHeight() const
 {
@@ -44,7 +32,11 @@ MenuController::MenuController(const QString &settingsDirectory, Authority &auth
     : QObject(parent), m_store(settingsDirectory), m_authorization(authority),
       m_networkStore(std::move(makeNetworkStore)), m_updater(std::move(updater)), m_alerts(alerts),
       m_loginItem(loginItem)
-{}
+{
+    m_toolTipRefresh.setSingleShot(true);
+    m_toolTipRefresh.setInterval(1000);
+    connect(&m_toolTipRefresh, &QTimer::timeout, this, &MenuController::refreshToolTip);
+}
 
 MenuController::~MenuController() = default;
 
@@ -61,7 +53,7 @@ void MenuController::attach()
     connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuController::menuWillOpen);
 
     m_statusItem = std::make_unique<QSystemTrayIcon>();
-    m_statusItem->setIcon(trayIcon());
+    m_statusItem->setIcon(TrayIcon::make());
     m_statusItem->setToolTip(QStringLiteral("Nimbrel"));
     m_statusItem->setContextMenu(m_menu.get());
     // A left click opens the same menu as a right click: the menu is all there is.
@@ -72,20 +64,39 @@ void MenuController::attach()
     m_statusItem->show();
 }
 
-QList<MenuLine> MenuController::describeMenu()
+StatusMenu::Input MenuController::readMenuInput()
 {
     NetworkConfig &config = network();
     const AppSettings settings = m_store.load([&config](const QStringList &) { return config.serviceIDsByName(); });
     StatusMenu::Input input{QCoreApplication::applicationVersion(), settings, {}, true};
     for (const NetworkServiceInfo &service : ServiceFilter::visible(config.services(), settings))
         input.services.append({service, config.currentDNS(service.id)});
-    return StatusMenu::describe(input);
+    return input;
+}
+
+QList<MenuLine> MenuController::describeMenu()
+{
+    return StatusMenu::describe(readMenuInput());
 }
 
 void MenuController::menuWillOpen()
 {
+    const StatusMenu::Input input = readMenuInput();
     MenuRenderer::render(
-        *m_menu, describeMenu(), [this](const MenuLine &line) { choose(line); }, availableHeight());
+        *m_menu, StatusMenu::describe(input), [this](const MenuLine &line) { choose(line); }, availableHeight());
+    showToolTip(input);
+}
+
+void MenuController::showToolTip(const StatusMenu::Input &input)
+{
+    if (m_statusItem)
+        m_statusItem->setToolTip(StatusMenu::toolTip(input));
+}
+
+void MenuController::refreshToolTip()
+{
+    if (m_statusItem)
+        showToolTip(readMenuInput());
 }
 
 void MenuController::choose(const MenuLine &line)
@@ -116,6 +127,9 @@ void MenuController::selectPreset(const PresetSelection &selection)
                                                      : network().apply(selection.servers, selection.service);
     if (!applied && applied.error().kind != DNSApplyError::Kind::cancelled)
         presentError(applied.error());
+    // NetworkManager tells its clients of the change a moment after the write: read again now and once more then.
+    refreshToolTip();
+    m_toolTipRefresh.start();
 }
 
 void MenuController::presentError(const DNSApplyError &error)

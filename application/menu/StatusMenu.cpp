@@ -105,6 +105,33 @@ QList<MenuLine> describe(const Input &input)
     return lines;
 }
 
+QString toolTip(const Input &input)
+{
+    QStringList lines{QStringLiteral("Nimbrel")};
+    for (const ShownService &shown : input.services) {
+        QString uses;
+        switch (shown.dns.kind) {
+        case DNSReadResult::Kind::notConfigured:
+            uses = tr("Automatic");
+            break;
+        case DNSReadResult::Kind::unrecognizedService:
+            uses = tr("unavailable");
+            break;
+        case DNSReadResult::Kind::servers:
+            uses = shown.dns.servers.join(QStringLiteral(", "));
+            for (const DNSPreset &preset : input.settings.presets) {
+                if (!preset.name.isEmpty() && PresetMatching::matchKind(preset, shown.dns) == PresetMatchKind::exact) {
+                    uses = preset.name;
+                    break;
+                }
+            }
+            break;
+        }
+        lines.append(shown.service.name + QStringLiteral(": ") + uses);
+    }
+    return lines.join(u'\n');
+}
+
 QString failureTitle()
 {
     return tr("Couldn't change DNS");

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void switchesAPresetFromThePanel();
+    void iconAndToolTipForThePanel();
     void namesArriveAsTyped();
     void secondStartLeavesTheFirstRunning();
 
@@ -122,6 +123,12 @@ void TestTrayEndToEnd::initTestCase()
     environment.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
     environment.insert("XDG_RUNTIME_DIR", m_home.filePath("runtime"));
     environment.insert("QT_QPA_PLATFORM", "xcb");
+    // The symbolic icon where the package installs it, in a data folder of the test's own.
+    const QString iconFolder = m_home.filePath("share/icons/hicolor/symbolic/apps");
+    QVERIFY(QDir().mkpath(iconFolder));
+    QVERIFY(QFile::copy(QStringLiteral(NIMBREL_SOURCE_DIR "/packaging/org.nimbrel.Nimbrel-symbolic.svg"),
+                        iconFolder + "/org.nimbrel.Nimbrel-symbolic.svg"));
+    environment.insert("XDG_DATA_DIRS", m_home.filePath("share") + ":/usr/local/share:/usr/share");
     m_app.setProcessEnvironment(environment);
     m_app.setProcessChannelMode(QProcess::ForwardedChannels);
 
@@ -194,6 +201,22 @@ void TestTrayEndToEnd::switchesAPresetFromThePanel()
     QVERIFY(m_host->click(m_item, itemUnder(menu, "Wired Auto", "    Automatic (DHCP)")->id));
     QTRY_COMPARE_WITH_TIMEOUT(nmcli({"-g", "ipv4.dns", "connection", "show", "Wired Auto"}), QString(), 10000);
     QCOMPARE(activeConnectionPath(), activeBefore);
+}
+
+void TestTrayEndToEnd::iconAndToolTipForThePanel()
+{
+    // A name the panel can look up in its icon theme and tint, and a picture for panels that cannot.
+    QCOMPARE(m_host->itemProperty(m_item, "IconName").toString(), "org.nimbrel.Nimbrel-symbolic");
+    QVERIFY(m_host->itemProperty(m_item, "IconPixmap").isValid());
+
+    // The tooltip follows the menu's rebuild, and a switch without the menu opening again.
+    QList<DBusMenuItem> menu = m_host->openMenu(m_item);
+    QCOMPARE(m_host->toolTip(m_item), "Nimbrel\nWired Auto: Automatic");
+    QVERIFY(m_host->click(m_item, itemUnder(menu, "Wired Auto", "    Cloudflare")->id));
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->toolTip(m_item), "Nimbrel\nWired Auto: Cloudflare", 10000);
+    menu = m_host->openMenu(m_item);
+    QVERIFY(m_host->click(m_item, itemUnder(menu, "Wired Auto", "    Automatic (DHCP)")->id));
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->toolTip(m_item), "Nimbrel\nWired Auto: Automatic", 10000);
 }
 
 void TestTrayEndToEnd::namesArriveAsTyped()

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void menuLayout_data();
     void menuLayout();
     void submenusKeepMarksAndSelections();
+    void toolTip_data();
+    void toolTip();
     void menuTexts_data();
     void menuTexts();
     void failureTexts_data();
@@ -255,6 +257,32 @@ void TestStatusMenu::submenusKeepMarksAndSelections()
         QCOMPARE(title.children.at(i).selection, lines.at(3 + i).selection);
     }
     QCOMPARE(title.children.at(0).state, MenuLine::State::mixed);
+}
+
+void TestStatusMenu::toolTip_data()
+{
+    QTest::addColumn<DNSReadResult>("dns");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("automatic") << DNSReadResult::notConfigured() << "Wi-Fi: Automatic";
+    QTest::newRow("a preset") << DNSReadResult::withServers({"1.1.1.1", "1.0.0.1"}) << "Wi-Fi: Cloudflare";
+    QTest::newRow("a preset in another order")
+        << DNSReadResult::withServers({"1.0.0.1", "1.1.1.1"}) << "Wi-Fi: Cloudflare";
+    QTest::newRow("part of a preset: the servers") << DNSReadResult::withServers({"1.0.0.1"}) << "Wi-Fi: 1.0.0.1";
+    QTest::newRow("servers of no preset")
+        << DNSReadResult::withServers({"9.9.9.9", "149.112.112.112"}) << "Wi-Fi: 9.9.9.9, 149.112.112.112";
+    QTest::newRow("the connection vanished") << DNSReadResult::unrecognizedService() << "Wi-Fi: unavailable";
+}
+
+void TestStatusMenu::toolTip()
+{
+    QFETCH(DNSReadResult, dns);
+    QFETCH(QString, line);
+    const NetworkServiceInfo office{ServiceID("office-uuid"), "Office LAN", "Ethernet", "eth0", true};
+    const StatusMenu::Input input{
+        "1.0", twoPresets, {{office, DNSReadResult::withServers({"192.168.88.1"})}, {wifi, dns}}, true};
+    QCOMPARE(StatusMenu::toolTip(input), "Nimbrel\nOffice LAN: Router\n" + line);
+    QCOMPARE(StatusMenu::toolTip({"1.0", twoPresets, {}, true}), "Nimbrel");
 }
 
 void TestStatusMenu::menuTexts_data()
