@@ -72,7 +72,7 @@ private Q_SLOTS:
     void switchesAPresetFromThePanel();
     void iconAndToolTipForThePanel();
     void namesArriveAsTyped();
-    void secondStartLeavesTheFirstRunning();
+    void secondStartBringsTheSettingsForward();
 
 private:
     std::optional<Sandbox> m_sandbox;
@@ -252,8 +252,17 @@ void TestTrayEndToEnd::namesArriveAsTyped()
     writeSettings(versionOneSettings);
 }
 
-void TestTrayEndToEnd::secondStartLeavesTheFirstRunning()
+void TestTrayEndToEnd::secondStartBringsTheSettingsForward()
 {
+    // The first Nimbrel's settings window, as the X server lists its shown windows.
+    const auto settingsWindows = [] {
+        QProcess search;
+        search.start("xdotool", {"search", "--onlyvisible", "--name", "^Nimbrel Settings$"});
+        search.waitForFinished(5000);
+        return QString::fromUtf8(search.readAllStandardOutput()).trimmed();
+    };
+    QCOMPARE(settingsWindows(), QString());
+
     QProcess second;
     second.setProcessEnvironment(m_app.processEnvironment());
     QSignalSpy registered(m_host.get(), &StatusNotifierHost::StatusNotifierItemRegistered);
@@ -264,6 +273,7 @@ void TestTrayEndToEnd::secondStartLeavesTheFirstRunning()
     QCOMPARE(registered.size(), 0);
     QCOMPARE(m_app.state(), QProcess::Running);
     QVERIFY(!m_host->openMenu(m_item).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!settingsWindows().isEmpty(), 10000);
 }
 
 QTEST_GUILESS_MAIN(TestTrayEndToEnd)
