@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace nimbrel;
 
@@ -15,6 +16,16 @@ using namespace nimbrel;
 // waits until the menu is first opened.
 int main(int argc, char *argv[])
 {
+    // polkit grants root every right without asking, so a tray run as root would change DNS with no prompt, and
+    // its settings would land in root's home.
+    if (::geteuid() == 0) {
+        std::fputs("Nimbrel does not run as root: as root it would change DNS without asking for a password, and "
+                   "keep its settings in root's home. Start it as your own user; it asks for the administrator "
+                   "password when a change needs one.\n",
+                   stderr);
+        return 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nimbrel"));
     QApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));

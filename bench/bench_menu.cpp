@@ -1,9 +1,13 @@
 // How fast the tray menu opens and how fast a switch is, as the application does them: against the
 // NetworkManager that DBUS_SYSTEM_BUS_ADDRESS names (scripts/bench starts a sandbox with 40 profiles), with a
-// settings file of 20 presets and 10 shown connections. Prints medians of 20 runs.
+// settings file of 20 presets and 10 shown connections. Prints medians of 20 runs. The first openings follow
+// the settings file's save at once, so they read it again each time; the later ones meet a file that has not
+// changed for a while, which the menu reads only once.
 #include "BenchFigures.h"
+#include "RawDBusSwitch.h"
 #include "application/MessageBoxPresenter.h"
 #include "application/menu/MenuController.h"
+#include "core/SettingsCache.h"
 #include "core/SettingsDocument.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
@@ -15,6 +19,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 using namespace nimbrel;
 using namespace nimbrel::bench;
@@ -77,6 +82,17 @@ int main(int argc, char *argv[])
     const Figures opening = measure(runs, [&controller] { controller.menuWillOpen(); });
     const Figures describing = measure(runs, [&controller] { return controller.describeMenu().size(); });
 
+    // The settings read alone: a store that decodes the file every time, and the menu's cache once the file is
+    // settled (unchanged for longer than file system timestamps can blur).
+    const SettingsStore settingsStore(folder.path());
+    const auto names = [&probe](const QStringList &) { return probe.serviceIDsByName(); };
+    const Figures decoding = measure(runs, [&] { return settingsStore.load(names).presets.size(); });
+    QThread::msleep(FileStamp::settleNs / 1'000'000 + 100);
+    SettingsCache settingsCache(settingsStore);
+    const Figures cachedRead = measure(runs, [&] { return settingsCache.load(names).presets.size(); });
+    const Figures openingUnchanged = measure(runs, [&controller] { controller.menuWillOpen(); });
+    const Figures describingUnchanged = measure(runs, [&controller] { return controller.describeMenu().size(); });
+
     // A switch of an active profile between two presets: authorize, write, commit, reapply.
     const auto wired = std::find_if(services.cbegin(), services.cend(), [](const NetworkServiceInfo &s) {
         return s.name == QLatin1StringView("Wired Auto");
@@ -92,9 +108,26 @@ int main(int argc, char *argv[])
                                                  : QStringList{QStringLiteral("9.9.9.9")};
         failed |= !probe.apply(servers, wired->id).has_value();
     });
-    probe.applyAutomatic(wired->id);
     if (failed)
         err << "bench_menu: a switch failed (run as root, or allow the action in polkit)\n";
+
+    // The same switch made with the bare D-Bus calls it cannot do without.
+    const std::expected<RawDBusSwitch, QString> raw = RawDBusSwitch::prepare(
+        wired->device, {QStringLiteral("1.1.1.1"), QStringLiteral("1.0.0.1")}, {QStringLiteral("9.9.9.9")});
+    Figures floor;
+    if (raw) {
+        floor = measure(runs, [&] {
+            const std::expected<void, QString> done = raw->run(++flip % 2);
+            if (!done) {
+                err << "bench_menu: the bare D-Bus switch failed: " << done.error() << "\n";
+                failed = true;
+            }
+        });
+    } else {
+        err << "bench_menu: cannot prepare the bare D-Bus switch: " << raw.error() << "\n";
+        failed = true;
+    }
+    probe.applyAutomatic(wired->id);
 
     out << Qt::fixed;
     out.setRealNumberPrecision(2);
@@ -103,7 +136,18 @@ int main(int argc, char *argv[])
     out << "  menu opening (settings, services, DNS, description, render): " << opening.median / 1000.0 << " ms  (min "
         << opening.min / 1000.0 << ", max " << opening.max / 1000.0 << ")\n";
     out << "    of which without the render:                             " << describing.median / 1000.0 << " ms\n";
+    out << "  menu opening, settings file unchanged:                       " << openingUnchanged.median / 1000.0
+        << " ms  (min " << openingUnchanged.min / 1000.0 << ", max " << openingUnchanged.max / 1000.0 << ")\n";
+    out << "    of which without the render (goal under 0.3 ms):         " << describingUnchanged.median / 1000.0
+        << " ms\n";
+    out << "    settings read, file unchanged:                           " << cachedRead.median
+        << " µs  (decoded every time: " << decoding.median << " µs)\n";
     out << "  authorized switch (authorize, write, commit, reapply):        " << switching.median / 1000.0
         << " ms  (min " << switching.min / 1000.0 << ", max " << switching.max / 1000.0 << ")\n";
+    out << "    bare D-Bus floor (CheckAuthorization, Update2, Reapply):   " << floor.median / 1000.0 << " ms  (min "
+        << floor.min / 1000.0 << ", max " << floor.max / 1000.0 << ")\n";
+    if (floor.median > 0)
+        out << "    switch / floor:                                            " << switching.median / floor.median
+            << " (goal: at most 1.5)\n";
     return failed ? 1 : 0;
 }

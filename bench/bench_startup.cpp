@@ -1,8 +1,10 @@
 // How long Nimbrel takes from start until its tray item is registered with the panel, and how much memory it
 // holds while idle. Runs the built application under the X display and session bus it is given (scripts/bench
 // runs it inside xvfb-run and dbus-run-session) and plays the panel itself. Prints the median of 20 starts.
+// Started as root, it runs Nimbrel as the tests' unprivileged user, since the tray refuses to run as root.
 #include "BenchFigures.h"
 #include "StatusNotifierHost.h"
+#include "tests/support/UnprivilegedUser.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <unistd.h>
 
 using namespace nimbrel;
 using namespace nimbrel::bench;
@@ -58,14 +61,39 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QTemporaryDir home;
-    QDir().mkpath(home.filePath(QStringLiteral("runtime")));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QTemporaryDir ownHome;
+    QString home = ownHome.path();
+    QStringList command{binary};
+    std::optional<test::UnprivilegedUser> user;
+    if (::geteuid() == 0) {
+        auto prepared = test::UnprivilegedUser::prepare();
+        if (!prepared) {
+            err << "bench_startup: " << prepared.error() << "\n";
+            return 1;
+        }
+        user = *prepared;
+        const auto staged = user->stage(binary);
+        const auto runtime = user->ownedFolder(QStringLiteral("home/runtime"));
+        const auto config = user->ownedFolder(QStringLiteral("home/config"));
+        for (const auto *step : {&staged, &runtime, &config}) {
+            if (!*step) {
+                err << "bench_startup: " << step->error() << "\n";
+                return 1;
+            }
+        }
+        home = user->folder() + QStringLiteral("/home");
+        command = user->command(*staged);
+    } else {
+        QDir().mkpath(home + QStringLiteral("/runtime"));
+        QFile::setPermissions(home + QStringLiteral("/runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("XAUTHORITY"));
 
     QList<double> micros;
     double idleMiB = -1;
@@ -77,7 +105,7 @@ int main(int argc, char *argv[])
         QSignalSpy registered(&host, &test::StatusNotifierHost::StatusNotifierItemRegistered);
         QElapsedTimer timer;
         timer.start();
-        app.start(binary, {});
+        app.start(command.first(), command.mid(1));
         if (!registered.wait(10000)) {
             err << "bench_startup: " << binary << " registered no tray item\n";
             return 1;

@@ -16,6 +16,8 @@ public:
     static constexpr qint32 statusSuccess = 0;
     static constexpr qint32 statusDenied = -60005;
     static constexpr qint32 statusCanceled = -60006;
+    // The right needs the user to authenticate, but nothing can ask: no authentication agent is running.
+    static constexpr qint32 statusInteractionNotAllowed = -60007;
     static constexpr qint32 statusInternal = -60008;
 
     static constexpr quint32 flagDefaults = 0;

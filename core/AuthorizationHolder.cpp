@@ -26,6 +26,8 @@ AuthorizationOutcome AuthorizationHolder::authorize()
         return AuthorizationOutcome::authorized(*m_ref);
     if (status == Authority::statusCanceled)
         return AuthorizationOutcome::cancelled();
+    if (status == Authority::statusInteractionNotAllowed)
+        return AuthorizationOutcome::noAgent();
     return AuthorizationOutcome::failed(status);
 }
 

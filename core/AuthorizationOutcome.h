@@ -7,7 +7,8 @@ namespace nimbrel {
 // The result of one request for the network-configuration right.
 struct AuthorizationOutcome
 {
-    enum class Kind { authorized, failed, cancelled };
+    // noAgent: the right needs an administrator password, but no authentication agent is there to ask for it.
+    enum class Kind { authorized, failed, cancelled, noAgent };
 
     Kind kind = Kind::cancelled;
     AuthorizationRef ref; // authorized: the holder's own reference, borrowed
@@ -16,6 +17,7 @@ struct AuthorizationOutcome
     static AuthorizationOutcome authorized(AuthorizationRef ref) { return {Kind::authorized, ref, 0}; }
     static AuthorizationOutcome failed(qint32 status) { return {Kind::failed, {}, status}; }
     static AuthorizationOutcome cancelled() { return {Kind::cancelled, {}, 0}; }
+    static AuthorizationOutcome noAgent() { return {Kind::noAgent, {}, 0}; }
 
     bool operator==(const AuthorizationOutcome &) const = default;
 };

@@ -7,10 +7,11 @@ namespace nimbrel {
 // Why a DNS change did not happen. It carries no wording of its own: the menu turns it into text.
 struct DNSApplyError
 {
-    enum class Kind { unrecognizedService, configurationFailed, invalidServer, cancelled };
+    // noAuthenticationAgent: the change needs an administrator password and no authentication agent could ask.
+    enum class Kind { unrecognizedService, configurationFailed, invalidServer, cancelled, noAuthenticationAgent };
 
     Kind kind = Kind::cancelled;
-    QString detail; // the service id, the failure message or the rejected server; empty for cancelled
+    QString detail; // the service id, the failure message or the rejected server; empty otherwise
 
     static DNSApplyError unrecognizedService(QString serviceID)
     {
@@ -22,6 +23,7 @@ struct DNSApplyError
     }
     static DNSApplyError invalidServer(QString server) { return {Kind::invalidServer, std::move(server)}; }
     static DNSApplyError cancelled() { return {Kind::cancelled, {}}; }
+    static DNSApplyError noAuthenticationAgent() { return {Kind::noAuthenticationAgent, {}}; }
 
     bool operator==(const DNSApplyError &) const = default;
 };

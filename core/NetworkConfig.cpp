@@ -83,16 +83,17 @@ DNSReadResult NetworkConfig::currentDNS(const ServiceID &id) const
     return DNSReadResult::withServers(dnsAddresses(*preferences, *service));
 }
 
-std::expected<void, DNSApplyError> NetworkConfig::apply(const QStringList &servers, const ServiceID &id)
+std::expected<DNSApplyNotice, DNSApplyError> NetworkConfig::apply(const QStringList &servers, const ServiceID &id)
 {
     for (const QString &server : servers) {
         if (!AddressValidator::isValid(server))
             return std::unexpected(DNSApplyError::invalidServer(server));
     }
-    return setDNS(servers, id);
+    // The system keeps one copy of a server and refuses the next; ask for each only once.
+    return setDNS(AddressValidator::withoutRepeats(servers), id);
 }
 
-std::expected<void, DNSApplyError> NetworkConfig::applyAutomatic(const ServiceID &id)
+std::expected<DNSApplyNotice, DNSApplyError> NetworkConfig::applyAutomatic(const ServiceID &id)
 {
     return setDNS({}, id);
 }
@@ -110,12 +111,14 @@ std::optional<NetworkServiceInfo> NetworkConfig::info(const NetworkPreferences &
                               preferences.device(service).value_or(QString()), preferences.isEnabled(service)};
 }
 
-std::expected<void, DNSApplyError> NetworkConfig::setDNS(const QStringList &servers, const ServiceID &id)
+std::expected<DNSApplyNotice, DNSApplyError> NetworkConfig::setDNS(const QStringList &servers, const ServiceID &id)
 {
     const AuthorizationOutcome outcome = m_authorization.authorize();
     switch (outcome.kind) {
     case AuthorizationOutcome::Kind::cancelled:
         return std::unexpected(DNSApplyError::cancelled());
+    case AuthorizationOutcome::Kind::noAgent:
+        return std::unexpected(DNSApplyError::noAuthenticationAgent());
     case AuthorizationOutcome::Kind::failed:
         return std::unexpected(DNSApplyError::configurationFailed(
             QStringLiteral("Authorization failed (status %1).").arg(outcome.status)));
@@ -133,6 +136,16 @@ std::expected<void, DNSApplyError> NetworkConfig::setDNS(const QStringList &serv
     const std::optional<qsizetype> service = findService(*preferences, *count, id.raw);
     if (!service)
         return std::unexpected(DNSApplyError::unrecognizedService(id.raw));
+    // The listing may be older than the service's settings: the change starts from what the system holds now,
+    // so that an edit made elsewhere meanwhile is kept.
+    switch (preferences->refresh(*service)) {
+    case NetworkPreferences::Refresh::gone:
+        return std::unexpected(DNSApplyError::unrecognizedService(id.raw));
+    case NetworkPreferences::Refresh::failed:
+        return std::unexpected(storeFailure(m_store));
+    case NetworkPreferences::Refresh::current:
+        break;
+    }
     if (!preferences->hasProtocol(*service, NetworkKeys::dnsProtocolType))
         return std::unexpected(storeFailure(m_store));
 
@@ -147,7 +160,7 @@ std::expected<void, DNSApplyError> NetworkConfig::setDNS(const QStringList &serv
     if (!preferences->setProtocolConfiguration(*service, NetworkKeys::dnsProtocolType, configuration) ||
         !preferences->commit() || !preferences->apply())
         return std::unexpected(storeFailure(m_store));
-    return {};
+    return preferences->notice();
 }
 
 } // namespace nimbrel

@@ -2,6 +2,7 @@
 
 #include "core/AuthorizationHolder.h"
 #include "core/DNSApplyError.h"
+#include "core/DNSApplyNotice.h"
 #include "core/DNSReadResult.h"
 #include "core/NetworkServiceInfo.h"
 #include "core/NetworkStore.h"
@@ -26,14 +27,17 @@ public:
     // Service name to identifier; of two services with one name, the one listed later wins.
     QHash<QString, ServiceID> serviceIDsByName() const;
     DNSReadResult currentDNS(const ServiceID &id) const;
+    // Whether the store can be read now; when it cannot, services() is empty for that reason.
+    NetworkStore::Availability availability() const { return m_store.availability(); }
 
     // Checks every server first and writes nothing when one is not an address; an empty list means automatic.
-    std::expected<void, DNSApplyError> apply(const QStringList &servers, const ServiceID &id);
-    std::expected<void, DNSApplyError> applyAutomatic(const ServiceID &id);
+    // A change that was made says what the user should know about it.
+    std::expected<DNSApplyNotice, DNSApplyError> apply(const QStringList &servers, const ServiceID &id);
+    std::expected<DNSApplyNotice, DNSApplyError> applyAutomatic(const ServiceID &id);
 
 private:
     std::optional<NetworkServiceInfo> info(const NetworkPreferences &preferences, qsizetype service) const;
-    std::expected<void, DNSApplyError> setDNS(const QStringList &servers, const ServiceID &id);
+    std::expected<DNSApplyNotice, DNSApplyError> setDNS(const QStringList &servers, const ServiceID &id);
 
     NetworkStore &m_store;
     AuthorizationHolder &m_authorization;

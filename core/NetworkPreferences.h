@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DNSApplyNotice.h"
+
 #include <QString>
 #include <QVariantMap>
 #include <optional>
@@ -25,6 +27,13 @@ public:
     virtual std::optional<QString> device(qsizetype service) const = 0;
     virtual bool isEnabled(qsizetype service) const = 0;
 
+    // What refresh() found.
+    enum class Refresh { current, gone, failed };
+    // Reads the service afresh from the system, so that a change starts from its state of this moment rather
+    // than of the opening: later reads of its protocol configurations give that state. gone: the service was
+    // removed since the opening; failed: it could not be read (text in NetworkStore::lastErrorText()).
+    virtual Refresh refresh(qsizetype service) = 0;
+
     // Whether the service has an entity of the protocol type, such as NetworkKeys::dnsProtocolType.
     virtual bool hasProtocol(qsizetype service, const QString &protocolType) const = 0;
     // The entity's configuration dictionary; none when there is no entity or it has no configuration.
@@ -34,6 +43,9 @@ public:
 
     virtual bool commit() = 0;
     virtual bool apply() = 0;
+    // What the user should know about the changes this view made: servers that setProtocolConfiguration() left
+    // out, and whether apply() could make the change active at once.
+    virtual DNSApplyNotice notice() const = 0;
 };
 
 } // namespace nimbrel

@@ -13,6 +13,14 @@ class NetworkStore
 public:
     virtual ~NetworkStore() = default;
 
+    // Whether the store can be read at all.
+    enum class Availability {
+        available,
+        notRunning,  // the service behind the store is not running or cannot be reached
+        notAnswering // it runs but did not answer in time
+    };
+    virtual Availability availability() = 0;
+
     // A read-only view, or none when the store cannot be read.
     virtual std::unique_ptr<NetworkPreferences> openPreferences(const QString &name) = 0;
     // A view that may commit and apply changes under the authorization, or none.

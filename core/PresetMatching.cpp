@@ -1,19 +1,20 @@
 #include "core/PresetMatching.h"
 
+#include "core/AddressValidator.h"
+
 #include <QSet>
 
 namespace nimbrel::PresetMatching {
 
 namespace {
 
-QSet<QString> setOf(const QStringList &list)
+QSet<QString> addressesOf(const QStringList &servers)
 {
-    return {list.cbegin(), list.cend()};
-}
-
-bool sameServers(const QStringList &current, const QStringList &preset)
-{
-    return current.size() == preset.size() && setOf(current) == setOf(preset);
+    QSet<QString> addresses;
+    addresses.reserve(servers.size());
+    for (const QString &server : servers)
+        addresses.insert(AddressValidator::comparable(server));
+    return addresses;
 }
 
 } // namespace
@@ -22,22 +23,21 @@ PresetMatchKind matchKind(const DNSPreset &preset, const DNSReadResult &state)
 {
     if (state.kind != DNSReadResult::Kind::servers || state.servers.isEmpty())
         return PresetMatchKind::none;
-    const QStringList &current = state.servers;
-    if (sameServers(current, preset.servers))
+    const QSet<QString> current = addressesOf(state.servers);
+    const QSet<QString> wanted = addressesOf(preset.servers);
+    if (current == wanted)
         return PresetMatchKind::exact;
 
-    const QSet<QString> currentSet = setOf(current);
-    const QSet<QString> presetSet = setOf(preset.servers);
-    const bool noRepeats = current.size() == currentSet.size();
-    const bool shorter = current.size() < presetSet.size();
-    if (noRepeats && shorter && presetSet.contains(currentSet))
+    // Some of the preset's servers and nothing else, each listed once.
+    const bool noRepeats = state.servers.size() == current.size();
+    if (noRepeats && current.size() < wanted.size() && wanted.contains(current))
         return PresetMatchKind::partial;
     return PresetMatchKind::none;
 }
 
 bool matches(const DNSPreset &preset, const DNSReadResult &state)
 {
-    return state.kind == DNSReadResult::Kind::servers && sameServers(state.servers, preset.servers);
+    return matchKind(preset, state) == PresetMatchKind::exact;
 }
 
 } // namespace nimbrel::PresetMatching

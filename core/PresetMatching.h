@@ -4,13 +4,15 @@
 #include "core/DNSReadResult.h"
 #include "core/PresetMatchKind.h"
 
-// How a preset relates to a service's current DNS. Strings compare exactly: no trimming, no case folding,
-// no rewriting of addresses into a canonical form.
+// How a preset relates to a service's current DNS. Servers compare by address, not by spelling: "2606:4700::ABCD"
+// and "2606:4700:0:0:0:0:0:abcd" are one server, as they are to the system, which stores only the canonical
+// form. Texts that are no address compare exactly (no trimming, no case folding).
 namespace nimbrel::PresetMatching {
 
 PresetMatchKind matchKind(const DNSPreset &preset, const DNSReadResult &state);
 
-// The same servers in any order and the same count: the exact case of matchKind.
+// The same servers in any order, each counted once: the exact case of matchKind. A preset that lists a server
+// twice matches the service that has it once, as the system keeps one copy of it.
 bool matches(const DNSPreset &preset, const DNSReadResult &state);
 
 } // namespace nimbrel::PresetMatching

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -36,18 +37,31 @@ int openRetrying(const char *path, int flags, mode_t mode = 0)
     return fd;
 }
 
-// All bytes of a file, or the system's error number. Opening a folder succeeds on some systems and then
-// fails at the read with EISDIR, so both steps report their error.
-std::expected<QByteArray, int> readWholeFile(const QString &path)
+// All bytes of a file, or the system's error number: EFBIG for a file longer than maxBytes, which is not read
+// beyond that. Opening a folder succeeds on some systems and then fails at the read with EISDIR, so both steps
+// report their error.
+std::expected<QByteArray, int> readWholeFile(const QString &path,
+                                             qint64 maxBytes = std::numeric_limits<qsizetype>::max() / 2)
 {
     const int fd = openRetrying(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::unexpected(errno);
+    struct stat status
+    {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > maxBytes) {
+        ::close(fd);
+        return std::unexpected(EFBIG);
+    }
     QByteArray bytes;
     char buffer[16384];
     for (;;) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count > 0) {
+            // Counted as it is read, so that a file that grows meanwhile is caught too.
+            if (bytes.size() + count > maxBytes) {
+                ::close(fd);
+                return std::unexpected(EFBIG);
+            }
             bytes.append(buffer, count);
         } else if (count == 0) {
             break;
@@ -136,6 +150,11 @@ QString SettingsStore::directory() const
     return m_directory;
 }
 
+QString SettingsStore::documentPath() const
+{
+    return filePath(documentName);
+}
+
 QString SettingsStore::filePath(const QString &name) const
 {
     return QDir(m_directory).filePath(name);
@@ -143,7 +162,7 @@ QString SettingsStore::filePath(const QString &name) const
 
 AppSettings SettingsStore::load() const
 {
-    const auto bytes = readWholeFile(filePath(documentName));
+    const auto bytes = readWholeFile(filePath(documentName), maxDocumentBytes);
     if (!bytes) {
         // A missing file (or folder) is the first run; anything else that keeps us from reading it is
         // an unusable file.
@@ -161,7 +180,11 @@ AppSettings SettingsStore::load() const
 
 AppSettings SettingsStore::load(const NameResolver &resolvingNames) const
 {
-    const AppSettings loaded = load();
+    return upgradingAndResolving(load(), resolvingNames);
+}
+
+AppSettings SettingsStore::upgradingAndResolving(const AppSettings &loaded, const NameResolver &resolvingNames) const
+{
     if (loaded.version >= AppSettings::currentVersion) {
         if (loaded.unresolvedServiceNames.isEmpty())
             return loaded;

@@ -12,15 +12,19 @@
 namespace nimbrel {
 
 // The only code that touches the settings file, "settings.json" in one folder. Reading never fails: a
-// missing file gives the seeded defaults, an unusable one is moved aside first. Writing replaces the file
-// atomically. Documents of the older layout (version 1 and below, visible services listed by name) are
-// upgraded once a byte-for-byte copy "settings.json.v1" is safely in place. The store keeps no cache:
-// every call goes to the disk.
+// missing file gives the seeded defaults, an unusable one (unreadable, undecodable, or larger than
+// maxDocumentBytes) is moved aside first. Writing replaces the file atomically. Documents of the older layout
+// (version 1 and below, visible services listed by name) are upgraded once a byte-for-byte copy
+// "settings.json.v1" is safely in place. The store keeps no cache: every call goes to the disk (SettingsCache
+// is the menu's cache over it).
 class SettingsStore
 {
 public:
     // Takes the names to resolve; returns service name -> identifier.
     using NameResolver = std::function<QHash<QString, ServiceID>(const QStringList &names)>;
+
+    // Far above any real document (twenty presets take about 3 KiB); a larger file is not read at all.
+    static constexpr qint64 maxDocumentBytes = 1024 * 1024;
 
     // Touches nothing on disk; the folder appears with the first save.
     explicit SettingsStore(QString directory);
@@ -29,12 +33,17 @@ public:
     // created here.
     static QString defaultDirectory();
     QString directory() const;
+    // Where the document is, whether or not it exists.
+    QString documentPath() const;
 
     // The document as it is on disk, or the seeded defaults; never upgrades or resolves anything.
     AppSettings load() const;
     // As load(), and also upgrades an older document and resolves pending service names, which may
     // rewrite the file. The resolver is called at most once, and only when there are names to resolve.
     AppSettings load(const NameResolver &resolvingNames) const;
+    // The second half of load(resolvingNames), for a record that load() gave: upgrades an older document and
+    // resolves pending names, saving the result; a current record without pending names comes back as it is.
+    AppSettings upgradingAndResolving(const AppSettings &loaded, const NameResolver &resolvingNames) const;
     // Writes exactly this record. The error says which step failed, on which path, and why.
     std::expected<void, QString> save(const AppSettings &settings) const;
 

@@ -29,7 +29,7 @@ int MenuController::availableHeight() const
 MenuController::MenuController(const QString &settingsDirectory, Authority &authority,
                                NetworkStoreFactory makeNetworkStore, std::unique_ptr<Updater> updater,
                                AlertPresenter &alerts, LoginItem &loginItem, QObject *parent)
-    : QObject(parent), m_store(settingsDirectory), m_authorization(authority),
+    : QObject(parent), m_store(settingsDirectory), m_settings(m_store), m_authorization(authority),
       m_networkStore(std::move(makeNetworkStore)), m_updater(std::move(updater)), m_alerts(alerts),
       m_loginItem(loginItem)
 {
@@ -67,8 +67,11 @@ void MenuController::attach()
 StatusMenu::Input MenuController::readMenuInput()
 {
     NetworkConfig &config = network();
-    const AppSettings settings = m_store.load([&config](const QStringList &) { return config.serviceIDsByName(); });
-    StatusMenu::Input input{QCoreApplication::applicationVersion(), settings, {}, true};
+    const AppSettings settings = m_settings.load([&config](const QStringList &) { return config.serviceIDsByName(); });
+    StatusMenu::Input input{QCoreApplication::applicationVersion(), settings, {}, true, config.availability()};
+    // Without NetworkManager a line says so in place of the services.
+    if (input.network != NetworkStore::Availability::available)
+        return input;
     for (const NetworkServiceInfo &service : ServiceFilter::visible(config.services(), settings))
         input.services.append({service, config.currentDNS(service.id)});
     return input;
@@ -125,8 +128,13 @@ void MenuController::selectPreset(const PresetSelection &selection)
     // A preset without servers switches to automatic, like the Automatic line.
     const auto applied = selection.servers.isEmpty() ? network().applyAutomatic(selection.service)
                                                      : network().apply(selection.servers, selection.service);
-    if (!applied && applied.error().kind != DNSApplyError::Kind::cancelled)
-        presentError(applied.error());
+    if (!applied) {
+        if (applied.error().kind != DNSApplyError::Kind::cancelled)
+            presentError(applied.error());
+    } else if (!applied->isQuiet()) {
+        m_alerts.present(
+            Alert{StatusMenu::noticeTitle(*applied), StatusMenu::noticeText(*applied), Alert::Style::information, {}});
+    }
     // NetworkManager tells its clients of the change a moment after the write: read again now and once more then.
     refreshToolTip();
     m_toolTipRefresh.start();

@@ -7,6 +7,7 @@
 #include "application/updates/Updater.h"
 #include "core/AuthorizationHolder.h"
 #include "core/NetworkConfig.h"
+#include "core/SettingsCache.h"
 #include "core/SettingsStore.h"
 
 #include <QObject>
@@ -67,6 +68,7 @@ private:
     void presentError(const DNSApplyError &error);
 
     SettingsStore m_store;
+    SettingsCache m_settings; // the menu's reads; the settings window saves through m_store
     AuthorizationHolder m_authorization;
     NetworkStoreFactory m_networkStore;
     std::unique_ptr<NetworkConfig> m_network;

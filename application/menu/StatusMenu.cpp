@@ -80,7 +80,10 @@ QList<MenuLine> describe(const Input &input)
                           {}});
     lines.append(separator());
 
-    if (input.services.isEmpty()) {
+    if (input.network != NetworkStore::Availability::available) {
+        lines.append(disabledLine(unavailableText(input.network)));
+        lines.append(separator());
+    } else if (input.services.isEmpty()) {
         lines.append(disabledLine(tr("No network services selected")));
         lines.append(separator());
     }
@@ -108,6 +111,8 @@ QList<MenuLine> describe(const Input &input)
 QString toolTip(const Input &input)
 {
     QStringList lines{QStringLiteral("Nimbrel")};
+    if (input.network != NetworkStore::Availability::available)
+        lines.append(unavailableText(input.network));
     for (const ShownService &shown : input.services) {
         QString uses;
         switch (shown.dns.kind) {
@@ -132,6 +137,47 @@ QString toolTip(const Input &input)
     return lines.join(u'\n');
 }
 
+QString unavailableText(NetworkStore::Availability availability)
+{
+    switch (availability) {
+    case NetworkStore::Availability::notAnswering:
+        return tr("NetworkManager did not answer in time.");
+    case NetworkStore::Availability::notRunning:
+    case NetworkStore::Availability::available:
+        break;
+    }
+    return tr("NetworkManager is not running.");
+}
+
+QString noticeTitle(const DNSApplyNotice &notice)
+{
+    if (notice.timing == DNSApplyNotice::Timing::nextConnect)
+        return tr("DNS change saved");
+    return tr("Some DNS servers were left out");
+}
+
+QString noticeText(const DNSApplyNotice &notice)
+{
+    QStringList parts;
+    if (notice.timing == DNSApplyNotice::Timing::nextConnect)
+        parts.append(tr("The new DNS servers take effect when this connection next connects."));
+    for (const DNSApplyNotice::LeftOut &leftOut : notice.leftOut) {
+        const bool ipv4 = leftOut.family == DNSApplyNotice::LeftOut::Family::ipv4;
+        QString why;
+        switch (leftOut.reason) {
+        case DNSApplyNotice::LeftOut::Reason::sharesNetwork:
+            why = ipv4 ? tr("This connection shares its network with other devices and takes no IPv4 DNS servers.")
+                       : tr("This connection shares its network with other devices and takes no IPv6 DNS servers.");
+            break;
+        case DNSApplyNotice::LeftOut::Reason::turnedOff:
+            why = ipv4 ? tr("This connection has IPv4 turned off.") : tr("This connection has IPv6 turned off.");
+            break;
+        }
+        parts.append(tr("Not used: %1. ").arg(leftOut.servers.join(QStringLiteral(", "))) + why);
+    }
+    return parts.join(u'\n');
+}
+
 QString failureTitle()
 {
     return tr("Couldn't change DNS");
@@ -151,6 +197,10 @@ QString failureText(const DNSApplyError &error)
     case DNSApplyError::Kind::invalidServer:
         return u'"' + error.detail + tr("\" is not a valid IP address. ") +
                tr("Edit the preset in Settings to fix it.");
+    case DNSApplyError::Kind::noAuthenticationAgent:
+        return tr("No authentication agent is running to ask for an administrator password.") +
+               tr(" Start your desktop's polkit authentication agent (such as lxpolkit or polkit-gnome), then try "
+                  "again.");
     case DNSApplyError::Kind::cancelled:
         break;
     }

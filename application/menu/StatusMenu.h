@@ -3,8 +3,10 @@
 #include "application/menu/MenuLine.h"
 #include "core/AppSettings.h"
 #include "core/DNSApplyError.h"
+#include "core/DNSApplyNotice.h"
 #include "core/DNSReadResult.h"
 #include "core/NetworkServiceInfo.h"
+#include "core/NetworkStore.h"
 
 #include <QList>
 
@@ -24,6 +26,7 @@ struct Input
     AppSettings settings;
     QList<ShownService> services; // the visible services, in menu order
     bool offersSettings = true;   // whether the "Settings…" line is shown
+    NetworkStore::Availability network = NetworkStore::Availability::available; // else a line says why no services
 };
 
 // Header, then per service its title line, one line per preset and "Automatic (DHCP)", then the
@@ -34,8 +37,17 @@ QList<MenuLine> describe(const Input &input);
 QString serviceTitle(const NetworkServiceInfo &service, const DNSReadResult &dns);
 
 // The tray icon's tooltip: "Nimbrel", then a line per shown service with the preset it uses ("Office LAN:
-// Cloudflare", "Home LAN: Automatic"), its servers when no preset matches them exactly, or "unavailable".
+// Cloudflare", "Home LAN: Automatic"), its servers when no preset matches them exactly, or "unavailable"; without
+// NetworkManager, "Nimbrel" and why.
 QString toolTip(const Input &input);
+
+// Why no service can be listed: "NetworkManager is not running." or "NetworkManager did not answer in time.".
+QString unavailableText(NetworkStore::Availability availability);
+
+// The informational alert shown when a change was made but not quite as asked: "DNS change saved" when it
+// takes effect at the next connect, else "Some DNS servers were left out", with this informative text.
+QString noticeTitle(const DNSApplyNotice &notice);
+QString noticeText(const DNSApplyNotice &notice);
 
 // The alert shown when a change fails: "Couldn't change DNS" with this informative text.
 QString failureTitle();

@@ -1,6 +1,7 @@
 #include "platform/linux/NetworkManagerPreferences.h"
 
 #include "core/NetworkKeys.h"
+#include "platform/linux/NetworkManagerCall.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/ProfileDNS.h"
 
@@ -9,8 +10,6 @@ namespace nimbrel {
 namespace {
 
 constexpr char busName[] = NM_DBUS_SERVICE;
-// Long enough for NetworkManager's own authorization prompt, should its check need one.
-constexpr int callTimeoutMs = 90 * 1000;
 
 GVariant *emptySettings()
 {
@@ -40,13 +39,6 @@ NetworkManagerPreferences::NetworkManagerPreferences(NetworkManagerStore &store,
     }
 }
 
-void NetworkManagerPreferences::keepOnly(const QSet<QByteArray> &paths)
-{
-    std::erase_if(m_profiles, [&paths](NMRemoteConnection *profile) {
-        return !paths.contains(QByteArray(nm_connection_get_path(NM_CONNECTION(profile))));
-    });
-}
-
 std::optional<qsizetype> NetworkManagerPreferences::serviceCount() const
 {
     return qsizetype(m_profiles.size());
@@ -54,6 +46,8 @@ std::optional<qsizetype> NetworkManagerPreferences::serviceCount() const
 
 NMConnection *NetworkManagerPreferences::profile(qsizetype service) const
 {
+    if (const auto fresh = m_fresh.find(service); fresh != m_fresh.end())
+        return fresh->second.get();
     return NM_CONNECTION(m_profiles.at(size_t(service)));
 }
 
@@ -114,6 +108,34 @@ bool NetworkManagerPreferences::isEnabled(qsizetype service) const
     return state == NM_ACTIVE_CONNECTION_STATE_ACTIVATING || state == NM_ACTIVE_CONNECTION_STATE_ACTIVATED;
 }
 
+NetworkPreferences::Refresh NetworkManagerPreferences::refresh(qsizetype service)
+{
+    const char *path = nm_connection_get_path(NM_CONNECTION(m_profiles.at(size_t(service))));
+    GErrorPtr error;
+    GVariantPtr reply(g_dbus_connection_call_sync(nm_client_get_dbus_connection(m_client.get()), busName, path,
+                                                  NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "GetSettings", nullptr,
+                                                  G_VARIANT_TYPE("(a{sa{sv}})"), G_DBUS_CALL_FLAGS_NONE,
+                                                  NetworkManagerCall::timeoutMs, nullptr, error.out()));
+    if (!reply) {
+        // A profile deleted a moment ago is still among the client's objects until its signal is handled; its
+        // object on the bus is gone already.
+        if (NetworkManagerCall::isGone(error))
+            return Refresh::gone;
+        fail(NetworkManagerCall::failureText(error));
+        return Refresh::failed;
+    }
+    const GVariantPtr settings(g_variant_get_child_value(reply.get(), 0));
+    GObjectPtr<NMConnection> fresh(nm_simple_connection_new_from_dbus(settings.get(), error.out()));
+    if (!fresh) {
+        fail(error.message());
+        return Refresh::failed;
+    }
+    // GetSettings leaves out the object path, which commit() needs.
+    nm_connection_set_path(fresh.get(), path);
+    m_fresh.insert_or_assign(service, std::move(fresh));
+    return Refresh::current;
+}
+
 bool NetworkManagerPreferences::hasProtocol(qsizetype service, const QString &protocolType) const
 {
     if (protocolType == NetworkKeys::dnsProtocolType && ProfileDNS::hasDNS(profile(service)))
@@ -143,16 +165,17 @@ bool NetworkManagerPreferences::setProtocolConfiguration(qsizetype service, cons
         return false;
     // The profile holds nothing but the servers; the other keys have no place on it and stay as they are.
     const QStringList servers = configuration.value(NetworkKeys::serverAddresses).toStringList();
-    std::expected<GObjectPtr<NMConnection>, QString> changed = ProfileDNS::withServers(profile(service), servers);
+    std::expected<ProfileDNS::Written, QString> changed = ProfileDNS::withServers(profile(service), servers);
     if (!changed)
         return fail(changed.error());
+    m_notice.leftOut = changed->leftOut;
     for (Change &change : m_changes) {
         if (change.service == service) {
-            change.settings = std::move(*changed);
+            change.settings = std::move(changed->profile);
             return true;
         }
     }
-    m_changes.push_back(Change{service, std::move(*changed)});
+    m_changes.push_back(Change{service, std::move(changed->profile)});
     return true;
 }
 
@@ -171,9 +194,9 @@ bool NetworkManagerPreferences::commit()
                                                       guint32(NM_SETTINGS_UPDATE2_FLAG_TO_DISK),
                                                       g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
                                         G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION,
-                                        callTimeoutMs, nullptr, error.out()));
+                                        NetworkManagerCall::timeoutMs, nullptr, error.out()));
         if (!reply)
-            return fail(error.message());
+            return fail(NetworkManagerCall::failureText(error));
         m_committed.append(change.service);
     }
     m_changes.clear();
@@ -184,26 +207,81 @@ bool NetworkManagerPreferences::apply()
 {
     if (!m_writable)
         return fail(QStringLiteral("The configuration was opened for reading only."));
-    GDBusConnection *bus = nm_client_get_dbus_connection(m_client.get());
     for (const qsizetype service : m_committed) {
         // An inactive profile takes the change when it next connects.
         NMActiveConnection *active = activation(service);
-        if (!active || nm_active_connection_get_state(active) != NM_ACTIVE_CONNECTION_STATE_ACTIVATED)
+        if (!active)
             continue;
-        const GPtrArray *devices = nm_active_connection_get_devices(active);
-        for (guint i = 0; devices && i < devices->len; ++i) {
-            NMObject *device = static_cast<NMObject *>(g_ptr_array_index(devices, i));
-            // Empty settings: the device takes the profile's saved settings.
-            GErrorPtr error;
-            GVariantPtr reply(g_dbus_connection_call_sync(
-                bus, busName, nm_object_get_path(device), NM_DBUS_INTERFACE_DEVICE, "Reapply",
-                g_variant_new("(@a{sa{sv}}tu)", emptySettings(), guint64(0), guint32(0)), nullptr,
-                G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION, callTimeoutMs, nullptr, error.out()));
-            if (!reply)
-                return fail(error.message());
+        // A VPN's devices belong to the connection it runs over, another profile: reapplying them would change
+        // that one. NetworkManager has no reapply for the VPN itself.
+        if (nm_active_connection_get_vpn(active)) {
+            m_notice.timing = DNSApplyNotice::Timing::nextConnect;
+            continue;
+        }
+        switch (settledState(active)) {
+        case NM_ACTIVE_CONNECTION_STATE_ACTIVATED:
+            if (!reapply(active))
+                return false;
+            break;
+        case NM_ACTIVE_CONNECTION_STATE_ACTIVATING:
+            // Connecting with the settings it started with, longer than the wait.
+            m_notice.timing = DNSApplyNotice::Timing::nextConnect;
+            break;
+        default:
+            break;
         }
     }
     m_committed.clear();
+    return true;
+}
+
+NMActiveConnectionState NetworkManagerPreferences::settledState(NMActiveConnection *active)
+{
+    // The client's state may lag behind; NetworkManager's own answer is polled for a short while.
+    constexpr int waitMs = 3000;
+    constexpr int pollMs = 100;
+    GDBusConnection *bus = nm_client_get_dbus_connection(m_client.get());
+    NMActiveConnectionState state = nm_active_connection_get_state(active);
+    for (int waited = 0;; waited += pollMs) {
+        GErrorPtr error;
+        GVariantPtr reply(g_dbus_connection_call_sync(
+            bus, busName, nm_object_get_path(NM_OBJECT(active)), "org.freedesktop.DBus.Properties", "Get",
+            g_variant_new("(ss)", NM_DBUS_INTERFACE_ACTIVE_CONNECTION, "State"), G_VARIANT_TYPE("(v)"),
+            G_DBUS_CALL_FLAGS_NONE, NetworkManagerCall::timeoutMs, nullptr, error.out()));
+        if (!reply)
+            return NetworkManagerCall::isGone(error) ? NM_ACTIVE_CONNECTION_STATE_DEACTIVATED : state;
+        GVariantPtr value;
+        {
+            GVariant *inner = nullptr;
+            g_variant_get(reply.get(), "(v)", &inner);
+            value.reset(inner);
+        }
+        if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_UINT32))
+            state = NMActiveConnectionState(g_variant_get_uint32(value.get()));
+        if (state != NM_ACTIVE_CONNECTION_STATE_ACTIVATING || waited >= waitMs)
+            return state;
+        g_usleep(pollMs * 1000);
+    }
+}
+
+bool NetworkManagerPreferences::reapply(NMActiveConnection *active)
+{
+    GDBusConnection *bus = nm_client_get_dbus_connection(m_client.get());
+    const GPtrArray *devices = nm_active_connection_get_devices(active);
+    for (guint i = 0; devices && i < devices->len; ++i) {
+        NMDevice *device = static_cast<NMDevice *>(g_ptr_array_index(devices, i));
+        // Only a device that runs this very profile takes it.
+        if (nm_device_get_active_connection(device) != active)
+            continue;
+        // Empty settings: the device takes the profile's saved settings.
+        GErrorPtr error;
+        GVariantPtr reply(g_dbus_connection_call_sync(
+            bus, busName, nm_object_get_path(NM_OBJECT(device)), NM_DBUS_INTERFACE_DEVICE, "Reapply",
+            g_variant_new("(@a{sa{sv}}tu)", emptySettings(), guint64(0), guint32(0)), nullptr,
+            G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION, NetworkManagerCall::timeoutMs, nullptr, error.out()));
+        if (!reply)
+            return fail(NetworkManagerCall::failureText(error));
+    }
     return true;
 }
 

@@ -5,24 +5,20 @@
 
 #include <NetworkManager.h>
 #include <QList>
-#include <QSet>
+#include <map>
 #include <vector>
 
 namespace nimbrel {
 
 class NetworkManagerStore;
 
-// The profiles that one NetworkManager client knows at the moment of opening. A change is kept here as a
-// changed copy of the profile until commit() saves it to disk; apply() then reapplies each saved profile that
-// is active to its device, without taking the connection down.
+// The profiles that one NetworkManager client knows at the moment of opening. A refreshed profile is read from
+// NetworkManager itself. A change is kept here as a changed copy of the profile until commit() saves it to disk;
+// apply() then reapplies each saved profile that is active to its device, without taking the connection down.
 class NetworkManagerPreferences : public NetworkPreferences
 {
 public:
     NetworkManagerPreferences(NetworkManagerStore &store, NMClient *client, bool writable);
-
-    // Leaves out the profiles whose object paths are not among these: NetworkManager's answer of the moment,
-    // which may be ahead of the client's objects.
-    void keepOnly(const QSet<QByteArray> &paths);
 
     std::optional<qsizetype> serviceCount() const override;
     std::optional<QString> serviceID(qsizetype service) const override;
@@ -30,6 +26,8 @@ public:
     std::optional<QString> interfaceType(qsizetype service) const override;
     std::optional<QString> device(qsizetype service) const override;
     bool isEnabled(qsizetype service) const override;
+    // Asks NetworkManager for the profile's settings (the client's copy may lag behind an edit made elsewhere).
+    Refresh refresh(qsizetype service) override;
 
     bool hasProtocol(qsizetype service, const QString &protocolType) const override;
     std::optional<QVariantMap> protocolConfiguration(qsizetype service, const QString &protocolType) const override;
@@ -37,7 +35,10 @@ public:
                                   const QVariantMap &configuration) override;
 
     bool commit() override;
+    // A VPN (which NetworkManager cannot reapply) and a profile that is still connecting keep the saved change
+    // for their next connect; one that finishes connecting within a short wait is reapplied.
     bool apply() override;
+    DNSApplyNotice notice() const override { return m_notice; }
 
 private:
     struct Change
@@ -49,14 +50,20 @@ private:
     NMConnection *profile(qsizetype service) const;
     NMActiveConnection *activation(qsizetype service) const;
     bool fail(QString text);
+    // Reapplies the saved profile to the devices the activation runs on.
+    bool reapply(NMActiveConnection *active);
+    // The activation's state once it has left activating, or after the wait; asked of NetworkManager itself.
+    NMActiveConnectionState settledState(NMActiveConnection *active);
 
     NetworkManagerStore &m_store;
     GObjectPtr<NMClient> m_client;
     std::vector<NMRemoteConnection *> m_profiles;
     std::vector<NMActiveConnection *> m_activations;
-    std::vector<GObjectPtr<GObject>> m_held; // writable views only
+    std::vector<GObjectPtr<GObject>> m_held;               // writable views only
+    std::map<qsizetype, GObjectPtr<NMConnection>> m_fresh; // refreshed profiles' settings, by service
     std::vector<Change> m_changes;
     QList<qsizetype> m_committed;
+    DNSApplyNotice m_notice;
     bool m_writable;
 };
 

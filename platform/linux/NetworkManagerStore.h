@@ -4,8 +4,7 @@
 #include "platform/linux/GObjectPtr.h"
 
 #include <NetworkManager.h>
-#include <QSet>
-#include <expected>
+#include <QElapsedTimer>
 
 namespace nimbrel {
 
@@ -24,13 +23,20 @@ public:
     std::unique_ptr<NetworkPreferences> openPreferences(const QString &name) override;
     std::unique_ptr<NetworkPreferences> openPreferences(const QString &name, AuthorizationRef authorization) override;
     QString lastErrorText() const override { return m_lastError; }
+    // Connects the client first when it has none yet.
+    Availability availability() override;
 
     // The views record their failures here.
     void setLastError(QString text) { m_lastError = std::move(text); }
 
 private:
     std::unique_ptr<NetworkPreferences> open(bool writable);
-    std::expected<QSet<QByteArray>, QString> profilePaths() const;
+    // Makes the client when there is none; false, with the failure recorded, when that does not work.
+    bool connect();
+
+    static constexpr qint64 retryAfterTimeoutMs = 10000;
+    Availability m_connectFailure = Availability::notRunning;
+    QElapsedTimer m_lastConnectTry;
 
     GObjectPtr<NMClient> m_client;
     QString m_lastError;

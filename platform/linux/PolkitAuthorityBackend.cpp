@@ -47,6 +47,9 @@ qint32 PolkitAuthorityBackend::copyRights(AuthorizationRef ref, const QByteArray
         return statusSuccess;
     if (polkit_authorization_result_get_dismissed(result.get()))
         return statusCanceled;
+    // A challenge is polkit's answer when the subject could authenticate, but no agent took the request.
+    if (polkit_authorization_result_get_is_challenge(result.get()))
+        return statusInteractionNotAllowed;
     return statusDenied;
 }
 

@@ -14,7 +14,8 @@ namespace nimbrel {
 // polkit as the authorization service. A reference stands for this process as polkit's subject; asking for the
 // network-configuration right checks NetworkManager's action for changing system profiles, letting polkit's
 // authentication agent prompt. polkit's answers map onto the Authorization Services statuses: authorized 0,
-// dismissed -60006, not authorized -60005, polkit unreachable or failing -60008.
+// dismissed -60006, not authorized -60005, a password needed but no agent to ask for it -60007, polkit
+// unreachable or failing -60008.
 class PolkitAuthorityBackend : public Authority
 {
 public:

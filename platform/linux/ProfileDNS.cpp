@@ -28,8 +28,11 @@ void setServers(NMSettingIPConfig *settings, const QStringList &servers, bool ig
     g_object_set(settings, NM_SETTING_IP_CONFIG_IGNORE_AUTO_DNS, ignoreAutomatic ? TRUE : FALSE, nullptr);
 }
 
-QString turnedOff(int family)
+// Why a family refuses every server of a list.
+QString refused(int family, DNSApplyNotice::LeftOut::Reason reason)
 {
+    if (reason == DNSApplyNotice::LeftOut::Reason::sharesNetwork)
+        return QStringLiteral("This connection shares its network with other devices and takes no DNS servers.");
     return family == AF_INET ? QStringLiteral("This connection has IPv4 turned off.")
                              : QStringLiteral("This connection has IPv6 turned off.");
 }
@@ -55,42 +58,61 @@ QStringList servers(NMConnection *profile)
     return servers;
 }
 
-bool takesServers(NMConnection *profile, int family)
+std::optional<DNSApplyNotice::LeftOut::Reason> refusal(NMConnection *profile, int family)
 {
+    using Reason = DNSApplyNotice::LeftOut::Reason;
     NMSettingIPConfig *settings = ipSettings(profile, family);
     if (!settings)
-        return false;
+        return Reason::turnedOff;
     // NetworkManager refuses DNS servers on these methods.
     const QByteArray method(nm_setting_ip_config_get_method(settings));
-    if (family == AF_INET)
-        return method != NM_SETTING_IP4_CONFIG_METHOD_DISABLED && method != NM_SETTING_IP4_CONFIG_METHOD_LINK_LOCAL &&
-               method != NM_SETTING_IP4_CONFIG_METHOD_SHARED;
-    return method != NM_SETTING_IP6_CONFIG_METHOD_IGNORE && method != NM_SETTING_IP6_CONFIG_METHOD_DISABLED &&
-           method != NM_SETTING_IP6_CONFIG_METHOD_LINK_LOCAL;
+    if (family == AF_INET && method == NM_SETTING_IP4_CONFIG_METHOD_SHARED)
+        return Reason::sharesNetwork;
+    const bool refuses =
+        family == AF_INET
+            ? method == NM_SETTING_IP4_CONFIG_METHOD_DISABLED || method == NM_SETTING_IP4_CONFIG_METHOD_LINK_LOCAL
+            : method == NM_SETTING_IP6_CONFIG_METHOD_IGNORE || method == NM_SETTING_IP6_CONFIG_METHOD_DISABLED ||
+                  method == NM_SETTING_IP6_CONFIG_METHOD_LINK_LOCAL;
+    if (refuses)
+        return Reason::turnedOff;
+    return std::nullopt;
 }
 
-std::expected<GObjectPtr<NMConnection>, QString> withServers(NMConnection *profile, const QStringList &servers)
+std::expected<Written, QString> withServers(NMConnection *profile, const QStringList &servers)
 {
     GObjectPtr<NMConnection> changed(nm_simple_connection_new_clone(profile));
 
     QStringList kept[2];
+    QStringList dropped[2];
     std::optional<int> firstDropped;
     for (const QString &server : servers) {
         const int family = familyOf(server);
-        if (takesServers(profile, family))
+        if (takesServers(profile, family)) {
             kept[family == AF_INET ? 0 : 1].append(server);
-        else if (!firstDropped)
-            firstDropped = family;
+        } else {
+            dropped[family == AF_INET ? 0 : 1].append(server);
+            if (!firstDropped)
+                firstDropped = family;
+        }
     }
     if (!servers.isEmpty() && kept[0].isEmpty() && kept[1].isEmpty())
-        return std::unexpected(turnedOff(*firstDropped));
+        return std::unexpected(refused(*firstDropped, *refusal(profile, *firstDropped)));
 
+    Written written{nullptr, {}};
     for (const int family : {AF_INET, AF_INET6}) {
-        if (!takesServers(profile, family))
+        const int index = family == AF_INET ? 0 : 1;
+        if (const std::optional<DNSApplyNotice::LeftOut::Reason> reason = refusal(profile, family)) {
+            if (!dropped[index].isEmpty()) {
+                written.leftOut.append(
+                    {family == AF_INET ? DNSApplyNotice::LeftOut::Family::ipv4 : DNSApplyNotice::LeftOut::Family::ipv6,
+                     *reason, dropped[index]});
+            }
             continue;
-        setServers(ipSettings(changed.get(), family), kept[family == AF_INET ? 0 : 1], !servers.isEmpty());
+        }
+        setServers(ipSettings(changed.get(), family), kept[index], !servers.isEmpty());
     }
-    return changed;
+    written.profile = std::move(changed);
+    return written;
 }
 
 QString interfaceType(const char *connectionType)

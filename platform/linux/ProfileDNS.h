@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DNSApplyNotice.h"
 #include "platform/linux/GObjectPtr.h"
 
 #include <NetworkManager.h>
@@ -16,14 +17,26 @@ bool hasDNS(NMConnection *profile);
 // ipv4.dns, then ipv6.dns, as text.
 QStringList servers(NMConnection *profile);
 
-// Whether a family's method lets the profile hold DNS servers for it; false when the family has no settings.
-bool takesServers(NMConnection *profile, int family);
+// Why a family's method lets the profile hold no DNS servers for it; none when it takes them. A family without
+// settings counts as turned off.
+std::optional<DNSApplyNotice::LeftOut::Reason> refusal(NMConnection *profile, int family);
+inline bool takesServers(NMConnection *profile, int family)
+{
+    return !refusal(profile, family);
+}
+
+// A profile with new servers, and the servers that its families take none of.
+struct Written
+{
+    GObjectPtr<NMConnection> profile;
+    QList<DNSApplyNotice::LeftOut> leftOut;
+};
 
 // A copy of the profile whose families use exactly these servers, each family its own entries in the given
 // order, with automatic DNS ignored; an empty list restores automatic DNS instead. A family that takes no
-// servers keeps its settings and loses its entries. Every other setting is kept. Fails, with the text for
-// the user, when no server would remain.
-std::expected<GObjectPtr<NMConnection>, QString> withServers(NMConnection *profile, const QStringList &servers);
+// servers keeps its settings and loses its entries, which the result lists. Every other setting is kept.
+// Fails, with the text for the user, when no server would remain.
+std::expected<Written, QString> withServers(NMConnection *profile, const QStringList &servers);
 
 // connection.type as a readable interface type: "Ethernet", "IEEE80211", "VPN", ...; other types as they are.
 QString interfaceType(const char *connectionType);

@@ -27,16 +27,21 @@ nimbrel_ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# Configures a build folder once: nimbrel_configure <folder> [cmake options...]
+# The options of the main build folder. scripts/run and scripts/test both build it with exactly these, so
+# that either one, run after the other, builds what a clean run would and rebuilds nothing.
+NIMBREL_MAIN_BUILD_OPTIONS=(-DCMAKE_BUILD_TYPE=Debug -DNIMBREL_WERROR=ON -DNIMBREL_SANITIZE=OFF -DBUILD_TESTING=ON)
+
+# Configures a build folder, every time, with every option set: the defaults below, then the caller's, which
+# win. A folder that someone configured differently before gets these options, not the old ones.
+#   nimbrel_configure <folder> [cmake options...]
 nimbrel_configure() {
     local folder=$1
     shift
-    if [ ! -f "$folder/build.ninja" ]; then
-        cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@"
-    fi
+    cmake -S . -B "$folder" -G Ninja --log-level=WARNING -DCMAKE_BUILD_TYPE=Debug -DNIMBREL_WERROR=OFF \
+        -DNIMBREL_SANITIZE=OFF -DBUILD_TESTING=ON "$@"
 }
 
-# Configures (once) and builds everything in a build folder: nimbrel_build <folder> [cmake options...]
+# Configures and builds everything in a build folder: nimbrel_build <folder> [cmake options...]
 nimbrel_build() {
     nimbrel_configure "$@"
     cmake --build "$1" -j2

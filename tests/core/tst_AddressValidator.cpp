@@ -11,6 +11,10 @@ class TestAddressValidator : public QObject
 private Q_SLOTS:
     void acceptsLiteralAddressesOnly_data();
     void acceptsLiteralAddressesOnly();
+    void spellingsOfOneAddressCompareEqual_data();
+    void spellingsOfOneAddressCompareEqual();
+    void withoutRepeatsKeepsTheFirstSpelling_data();
+    void withoutRepeatsKeepsTheFirstSpelling();
 };
 
 void TestAddressValidator::acceptsLiteralAddressesOnly_data()
@@ -56,6 +60,76 @@ void TestAddressValidator::acceptsLiteralAddressesOnly()
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QCOMPARE(AddressValidator::isValid(text), valid);
+}
+
+void TestAddressValidator::spellingsOfOneAddressCompareEqual_data()
+{
+    QTest::addColumn<QString>("one");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<bool>("same");
+    QTest::addColumn<QString>("canonical"); // of `one`; empty when it is no address
+
+    QTest::newRow("IPv4 as it is") << "1.1.1.1"
+                                   << "1.1.1.1" << true << "1.1.1.1";
+    QTest::newRow("mixed case") << "2606:4700:4700::AbCd"
+                                << "2606:4700:4700::abcd" << true << "2606:4700:4700::abcd";
+    QTest::newRow("leading zeros and a zero group") << "2620:00fe:0000::00fe"
+                                                    << "2620:fe::fe" << true << "2620:fe::fe";
+    QTest::newRow("full eight groups") << "2606:4700:4700:0000:0000:0000:0000:1111"
+                                       << "2606:4700:4700::1111" << true << "2606:4700:4700::1111";
+    QTest::newRow("the longest zero run is the one shortened") << "2001:db8:0:0:1:0:0:0"
+                                                               << "2001:db8::1:0:0:0" << true << "2001:db8:0:0:1::";
+    QTest::newRow("upper case full form of loopback") << "0:0:0:0:0:0:0:1"
+                                                      << "::1" << true << "::1";
+    QTest::newRow("IPv4-mapped, dotted and hexadecimal tail") << "::FFFF:0102:0304"
+                                                              << "::ffff:1.2.3.4" << true << "::ffff:1.2.3.4";
+    QTest::newRow("IPv4-mapped is not the IPv4 server") << "::ffff:1.2.3.4"
+                                                        << "1.2.3.4" << false << "::ffff:1.2.3.4";
+    QTest::newRow("IPv4-compatible is not IPv4-mapped") << "::1.2.3.4"
+                                                        << "::ffff:1.2.3.4" << false << "::1.2.3.4";
+    QTest::newRow("two addresses one bit apart") << "2606:4700:4700::1111"
+                                                 << "2606:4700:4700::1110" << false << "2606:4700:4700::1111";
+    QTest::newRow("two IPv4 addresses") << "1.1.1.1"
+                                        << "1.0.0.1" << false << "1.1.1.1";
+    QTest::newRow("a trailing blank is no address") << "1.1.1.1 "
+                                                    << "1.1.1.1" << false << "";
+    QTest::newRow("a word equals only itself") << "router"
+                                               << "router" << true << "";
+    QTest::newRow("a word in other case") << "Router"
+                                          << "router" << false << "";
+}
+
+void TestAddressValidator::spellingsOfOneAddressCompareEqual()
+{
+    QFETCH(QString, one);
+    QFETCH(QString, other);
+    QFETCH(bool, same);
+    QFETCH(QString, canonical);
+    QCOMPARE(AddressValidator::comparable(one) == AddressValidator::comparable(other), same);
+    QCOMPARE(AddressValidator::canonical(one).value_or(QString()), canonical);
+}
+
+void TestAddressValidator::withoutRepeatsKeepsTheFirstSpelling_data()
+{
+    QTest::addColumn<QStringList>("servers");
+    QTest::addColumn<QStringList>("kept");
+
+    QTest::newRow("nothing repeated") << QStringList{"1.1.1.1", "1.0.0.1"} << QStringList{"1.1.1.1", "1.0.0.1"};
+    QTest::newRow("the same text twice") << QStringList{"1.1.1.1", "1.0.0.1", "1.1.1.1"}
+                                         << QStringList{"1.1.1.1", "1.0.0.1"};
+    QTest::newRow("one address in two spellings")
+        << QStringList{"2606:4700:4700::AbCd", "9.9.9.9", "2606:4700:4700:0:0:0:0:abcd"}
+        << QStringList{"2606:4700:4700::AbCd", "9.9.9.9"};
+    QTest::newRow("an IPv4 server and its mapped form are two")
+        << QStringList{"1.2.3.4", "::ffff:1.2.3.4"} << QStringList{"1.2.3.4", "::ffff:1.2.3.4"};
+    QTest::newRow("empty") << QStringList{} << QStringList{};
+}
+
+void TestAddressValidator::withoutRepeatsKeepsTheFirstSpelling()
+{
+    QFETCH(QStringList, servers);
+    QFETCH(QStringList, kept);
+    QCOMPARE(AddressValidator::withoutRepeats(servers), kept);
 }
 
 QTEST_GUILESS_MAIN(TestAddressValidator)

@@ -54,20 +54,48 @@ void TestPresetRules::matchKind_data()
         << cloudflare << DNSReadResult::withServers({"1.1.1.1", "9.9.9.9"}) << PresetMatchKind::none;
     QTest::newRow("one of them listed twice")
         << cloudflare << DNSReadResult::withServers({"1.1.1.1", "1.1.1.1"}) << PresetMatchKind::none;
-    QTest::newRow("one entry against a preset listing it twice")
-        << QStringList{"1.1.1.1", "1.1.1.1"} << DNSReadResult::withServers({"1.1.1.1"}) << PresetMatchKind::none;
-    QTest::newRow("a a b against a b b: equal sets and counts")
+    QTest::newRow("one entry against a preset listing it twice, as the system keeps it once")
+        << QStringList{"1.1.1.1", "1.1.1.1"} << DNSReadResult::withServers({"1.1.1.1"}) << PresetMatchKind::exact;
+    QTest::newRow("a repeating preset as the system keeps it")
+        << QStringList{"1.1.1.1", "1.0.0.1", "1.1.1.1"} << DNSReadResult::withServers({"1.1.1.1", "1.0.0.1"})
+        << PresetMatchKind::exact;
+    QTest::newRow("a repeating preset, one of its servers alone")
+        << QStringList{"1.1.1.1", "1.1.1.1", "1.0.0.1"} << DNSReadResult::withServers({"1.0.0.1"})
+        << PresetMatchKind::partial;
+    QTest::newRow("a a b against a b b: equal sets")
         << QStringList{"a", "b", "b"} << DNSReadResult::withServers({"a", "a", "b"}) << PresetMatchKind::exact;
     QTest::newRow("a preset without servers")
         << QStringList{} << DNSReadResult::withServers({"1.1.1.1"}) << PresetMatchKind::none;
     QTest::newRow("more servers than the preset")
         << QStringList{"1.1.1.1"} << DNSReadResult::withServers({"1.1.1.1", "1.0.0.1"}) << PresetMatchKind::none;
-    QTest::newRow("upper against lower case")
-        << QStringList{"2606:4700::abcd"} << DNSReadResult::withServers({"2606:4700::ABCD"}) << PresetMatchKind::none;
-    QTest::newRow("short against full IPv6 form")
-        << QStringList{"::1"} << DNSReadResult::withServers({"0:0:0:0:0:0:0:1"}) << PresetMatchKind::none;
+    QTest::newRow("mixed case against the stored lower case")
+        << QStringList{"2606:4700:4700::AbCd"} << DNSReadResult::withServers({"2606:4700:4700::abcd"})
+        << PresetMatchKind::exact;
+    QTest::newRow("leading zeros against the stored short form")
+        << QStringList{"1.1.1.1", "2620:00fe:0000::00fe"} << DNSReadResult::withServers({"1.1.1.1", "2620:fe::fe"})
+        << PresetMatchKind::exact;
+    QTest::newRow("full eight groups against the stored short form")
+        << QStringList{"2606:4700:4700:0000:0000:0000:0000:1111"}
+        << DNSReadResult::withServers({"2606:4700:4700::1111"}) << PresetMatchKind::exact;
+    QTest::newRow("one of two servers, spelled differently")
+        << QStringList{"2606:4700:4700:0:0:0:0:1111", "2606:4700:4700::1001"}
+        << DNSReadResult::withServers({"2606:4700:4700::1111"}) << PresetMatchKind::partial;
+    QTest::newRow("one address in two spellings counts once, so it is no partial")
+        << QStringList{"::1", "0:0:0:0:0:0:0:1", "1.1.1.1"} << DNSReadResult::withServers({"::1", "1.1.1.1"})
+        << PresetMatchKind::exact;
+    QTest::newRow("a repeated address in two spellings rules out partial")
+        << QStringList{"::1", "1.1.1.1"} << DNSReadResult::withServers({"::1", "0::1"}) << PresetMatchKind::none;
+    QTest::newRow("an IPv4 server against its mapped form")
+        << QStringList{"1.2.3.4"} << DNSReadResult::withServers({"::ffff:1.2.3.4"}) << PresetMatchKind::none;
+    QTest::newRow("two mapped spellings of one address")
+        << QStringList{"::FFFF:0102:0304"} << DNSReadResult::withServers({"::ffff:1.2.3.4"}) << PresetMatchKind::exact;
+    QTest::newRow("neighbouring addresses")
+        << QStringList{"2606:4700:4700::1111"} << DNSReadResult::withServers({"2606:4700:4700::1110"})
+        << PresetMatchKind::none;
     QTest::newRow("a trailing blank") << QStringList{"1.1.1.1 "} << DNSReadResult::withServers({"1.1.1.1"})
                                       << PresetMatchKind::none;
+    QTest::newRow("words compare as they are")
+        << QStringList{"Router"} << DNSReadResult::withServers({"router"}) << PresetMatchKind::none;
 }
 
 void TestPresetRules::matchKind()

@@ -1,14 +1,14 @@
 #include "StatusNotifierHost.h"
 #include "core/SettingsDocument.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/UnprivilegedUser.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using namespace nimbrel;
 using namespace nimbrel::test;
@@ -73,10 +73,14 @@ private Q_SLOTS:
     void iconAndToolTipForThePanel();
     void namesArriveAsTyped();
     void secondStartBringsTheSettingsForward();
+    void refusesToRunAsRoot();
 
 private:
     std::optional<Sandbox> m_sandbox;
-    QTemporaryDir m_home;
+    // Nimbrel runs as this user, with a copy of the binary and a home folder of its own.
+    std::optional<UnprivilegedUser> m_user;
+    QString m_binary;
+    QString m_home;
     QProcess m_app;
     std::unique_ptr<StatusNotifierHost> m_host;
     QString m_item;
@@ -90,7 +94,12 @@ private:
     {
         return nmcli({"-g", "GENERAL.DBUS-PATH", "connection", "show", "--active", "Wired Auto"});
     }
-    QString settingsPath(const QString &name) const { return m_home.filePath("config/Nimbrel/" + name); }
+    QString settingsPath(const QString &name) const { return m_home + "/config/Nimbrel/" + name; }
+    void startAsUser(QProcess &process) const
+    {
+        const QStringList command = m_user->command(m_binary);
+        process.start(command.first(), command.mid(1));
+    }
     void writeSettings(const QByteArray &json) const
     {
         QFile file(settingsPath("settings.json"));
@@ -111,29 +120,43 @@ void TestTrayEndToEnd::initTestCase()
     m_host = std::make_unique<StatusNotifierHost>(QDBusConnection::sessionBus());
     QVERIFY2(m_host->start(), "could not own org.kde.StatusNotifierWatcher: run under dbus-run-session");
 
-    QVERIFY(QDir().mkpath(m_home.filePath("config/Nimbrel")));
-    QVERIFY(QDir().mkpath(m_home.filePath("runtime")));
-    QFile::setPermissions(m_home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The tray refuses to run as root, and the build folder may be out of the user's reach.
+    auto user = UnprivilegedUser::prepare();
+    QVERIFY2(user, user ? "" : qPrintable(user.error()));
+    m_user = *user;
+    const auto binary = m_user->stage(QStringLiteral(NIMBREL_BINARY));
+    QVERIFY2(binary, binary ? "" : qPrintable(binary.error()));
+    m_binary = *binary;
+    for (const QString folder : {"home/config/Nimbrel", "home/runtime"}) {
+        const auto made = m_user->ownedFolder(folder);
+        QVERIFY2(made, made ? "" : qPrintable(made.error()));
+    }
+    m_home = m_user->folder() + "/home";
     QFile settings(settingsPath("settings.json"));
     QVERIFY(settings.open(QIODevice::WriteOnly));
     settings.write(versionOneSettings);
     settings.close();
+    QVERIFY(m_user->give(settings.fileName()));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
-    environment.insert("XDG_RUNTIME_DIR", m_home.filePath("runtime"));
+    environment.insert("HOME", m_home);
+    environment.insert("XDG_CONFIG_HOME", m_home + "/config");
+    environment.insert("XDG_RUNTIME_DIR", m_home + "/runtime");
     environment.insert("QT_QPA_PLATFORM", "xcb");
     // The symbolic icon where the package installs it, in a data folder of the test's own.
-    const QString iconFolder = m_home.filePath("share/icons/hicolor/symbolic/apps");
-    QVERIFY(QDir().mkpath(iconFolder));
-    QVERIFY(QFile::copy(QStringLiteral(NIMBREL_SOURCE_DIR "/packaging/org.nimbrel.Nimbrel-symbolic.svg"),
-                        iconFolder + "/org.nimbrel.Nimbrel-symbolic.svg"));
-    environment.insert("XDG_DATA_DIRS", m_home.filePath("share") + ":/usr/local/share:/usr/share");
+    const auto iconFolder = m_user->ownedFolder("home/share/icons/hicolor/symbolic/apps");
+    QVERIFY2(iconFolder, iconFolder ? "" : qPrintable(iconFolder.error()));
+    const QString icon = *iconFolder + "/org.nimbrel.Nimbrel-symbolic.svg";
+    QVERIFY(QFile::copy(QStringLiteral(NIMBREL_SOURCE_DIR "/packaging/org.nimbrel.Nimbrel-symbolic.svg"), icon));
+    QVERIFY(m_user->give(icon));
+    environment.insert("XDG_DATA_DIRS", m_home + "/share:/usr/local/share:/usr/share");
+    // xvfb-run's cookie file is root's alone; the X server of this test accepts local clients without one.
+    environment.remove("XAUTHORITY");
     m_app.setProcessEnvironment(environment);
     m_app.setProcessChannelMode(QProcess::ForwardedChannels);
 
     QSignalSpy registered(m_host.get(), &StatusNotifierHost::StatusNotifierItemRegistered);
-    m_app.start(QStringLiteral(NIMBREL_BINARY), {});
+    startAsUser(m_app);
     QVERIFY2(m_app.waitForStarted(), qPrintable(m_app.errorString()));
     QVERIFY2(registered.wait(20000), "Nimbrel registered no tray item with the panel");
     m_item = registered.first().first().toString();
@@ -266,7 +289,7 @@ void TestTrayEndToEnd::secondStartBringsTheSettingsForward()
     QProcess second;
     second.setProcessEnvironment(m_app.processEnvironment());
     QSignalSpy registered(m_host.get(), &StatusNotifierHost::StatusNotifierItemRegistered);
-    second.start(QStringLiteral(NIMBREL_BINARY), {});
+    startAsUser(second);
     QVERIFY(second.waitForFinished(10000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
@@ -274,6 +297,21 @@ void TestTrayEndToEnd::secondStartBringsTheSettingsForward()
     QCOMPARE(m_app.state(), QProcess::Running);
     QVERIFY(!m_host->openMenu(m_item).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!settingsWindows().isEmpty(), 10000);
+}
+
+// polkit authorizes root without asking, so a tray run as root would change DNS with no prompt.
+void TestTrayEndToEnd::refusesToRunAsRoot()
+{
+    if (::geteuid() != 0)
+        QSKIP("runs only as root");
+    QProcess asRoot;
+    asRoot.setProcessEnvironment(m_app.processEnvironment());
+    asRoot.start(QStringLiteral(NIMBREL_BINARY), {});
+    QVERIFY(asRoot.waitForFinished(10000));
+    QCOMPARE(asRoot.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(asRoot.exitCode(), 1);
+    QVERIFY2(asRoot.readAllStandardError().contains("does not run as root"), "no reason on stderr");
+    QCOMPARE(m_app.state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestTrayEndToEnd)

@@ -97,6 +97,9 @@ private Q_SLOTS:
     void startsWithoutReadingAnything();
     void rendersTheDescribedMenu();
     void choosingAPresetWritesIt();
+    void saysWhenTheNetworkCannotBeRead();
+    void tellsWhatAChangeLeftForLater_data();
+    void tellsWhatAChangeLeftForLater();
     void failuresAndCancel_data();
     void failuresAndCancel();
     void upgradesAVersionOneFileAtFirstOpening();
@@ -160,6 +163,61 @@ void TestMenuController::choosingAPresetWritesIt()
     QCOMPARE(MenuRenderer::stateOf(*f.line("Wi-Fi", "    Automatic (DHCP)")), MenuLine::State::on);
 }
 
+void TestMenuController::saysWhenTheNetworkCannotBeRead()
+{
+    Fixture f;
+    f.store.reach = NetworkStore::Availability::notRunning;
+    QList<MenuLine> lines = f.controller.describeMenu();
+    QCOMPARE(lines.at(2).title, "NetworkManager is not running.");
+    QVERIFY(!lines.at(2).enabled);
+    QCOMPARE(lines.at(3).kind, MenuLine::Kind::separator);
+    QCOMPARE(lines.at(4).title, "Check for Updates\u2026");
+
+    // Back by itself at the next opening.
+    f.store.reach = NetworkStore::Availability::available;
+    lines = f.controller.describeMenu();
+    QCOMPARE(lines.at(2).title, "Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1");
+}
+
+void TestMenuController::tellsWhatAChangeLeftForLater_data()
+{
+    using LeftOut = DNSApplyNotice::LeftOut;
+    QTest::addColumn<DNSApplyNotice>("notice");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("VPN or still connecting")
+        << DNSApplyNotice{DNSApplyNotice::Timing::nextConnect, {}} << "DNS change saved"
+        << "The new DNS servers take effect when this connection next connects.";
+    QTest::newRow("IPv6 servers on a connection with IPv6 off")
+        << DNSApplyNotice{DNSApplyNotice::Timing::now,
+                          {{LeftOut::Family::ipv6, LeftOut::Reason::turnedOff, {"2620:fe::fe", "2620:fe::9"}}}}
+        << "Some DNS servers were left out"
+        << "Not used: 2620:fe::fe, 2620:fe::9. This connection has IPv6 turned off.";
+    QTest::newRow("IPv4 servers on a hotspot, saved for the next connect")
+        << DNSApplyNotice{DNSApplyNotice::Timing::nextConnect,
+                          {{LeftOut::Family::ipv4, LeftOut::Reason::sharesNetwork, {"1.1.1.1"}}}}
+        << "DNS change saved"
+        << "The new DNS servers take effect when this connection next connects.\nNot used: 1.1.1.1. This connection "
+           "shares its network with other devices and takes no IPv4 DNS servers.";
+}
+
+void TestMenuController::tellsWhatAChangeLeftForLater()
+{
+    QFETCH(DNSApplyNotice, notice);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    Fixture f;
+    f.store.notice = notice;
+    f.controller.attach();
+    f.controller.menuWillOpen();
+    f.line("Wired", "    Router")->trigger();
+    QCOMPARE(f.store.servers(ethernet.id), QStringList{"192.168.88.1"});
+    QCOMPARE(f.alerts.shown.size(), 1);
+    QCOMPARE(f.alerts.shown.first(), (Alert{title, text, Alert::Style::information, {}}));
+}
+
 void TestMenuController::failuresAndCancel_data()
 {
     QTest::addColumn<qint32>("authorityAnswer");
@@ -171,6 +229,13 @@ void TestMenuController::failuresAndCancel_data()
     QTest::newRow("internal authorization failure")
         << qint32(Authority::statusInternal) << QStringList{"9.9.9.9"}
         << "Authorization failed (status -60008). You need to be an administrator of this computer to change DNS.";
+    QTest::newRow("denied")
+        << qint32(Authority::statusDenied) << QStringList{"9.9.9.9"}
+        << "Authorization failed (status -60005). You need to be an administrator of this computer to change DNS.";
+    QTest::newRow("no authentication agent to ask for the password")
+        << qint32(Authority::statusInteractionNotAllowed) << QStringList{"9.9.9.9"}
+        << "No authentication agent is running to ask for an administrator password. Start your desktop's polkit "
+           "authentication agent (such as lxpolkit or polkit-gnome), then try again.";
     QTest::newRow("invalid server, no prompt")
         << qint32(Authority::statusSuccess) << QStringList{"1.1.1.1", "1.2.3"}
         << "\"1.2.3\" is not a valid IP address. Edit the preset in Settings to fix it.";

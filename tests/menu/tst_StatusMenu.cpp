@@ -49,6 +49,8 @@ class TestStatusMenu : public QObject
 
 private Q_SLOTS:
     void noVisibleService();
+    void networkUnavailable_data();
+    void networkUnavailable();
     void oneService_data();
     void oneService();
     void presetLinesCarryTheirSelection();
@@ -73,6 +75,25 @@ void TestStatusMenu::noVisibleService()
     QCOMPARE(lines[0].kind, MenuLine::Kind::header);
     QCOMPARE(lines[0].detail, "1.4.2");
     QVERIFY(!lines[0].enabled);
+    QVERIFY(!lines[2].enabled);
+}
+
+void TestStatusMenu::networkUnavailable_data()
+{
+    QTest::addColumn<NetworkStore::Availability>("availability");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("not running") << NetworkStore::Availability::notRunning << "NetworkManager is not running.";
+    QTest::newRow("not answering") << NetworkStore::Availability::notAnswering
+                                   << "NetworkManager did not answer in time.";
+}
+
+void TestStatusMenu::networkUnavailable()
+{
+    QFETCH(NetworkStore::Availability, availability);
+    QFETCH(QString, line);
+    const auto lines = StatusMenu::describe({"1.0", twoPresets, {}, true, availability});
+    QCOMPARE(titlesOf(lines),
+             (QStringList{"Nimbrel", "---", line, "---", "Check for Updates\u2026", "Settings\u2026", "Quit Nimbrel"}));
     QVERIFY(!lines[2].enabled);
 }
 
@@ -180,6 +201,10 @@ void TestStatusMenu::failureTexts_data()
     QTest::newRow("authorization failure gets the administrator hint")
         << DNSApplyError::configurationFailed("Authorization failed (status -60008).")
         << "Authorization failed (status -60008). You need to be an administrator of this computer to change DNS.";
+    QTest::newRow("no authentication agent names the cause and what to start")
+        << DNSApplyError::noAuthenticationAgent()
+        << "No authentication agent is running to ask for an administrator password. Start your desktop's polkit "
+           "authentication agent (such as lxpolkit or polkit-gnome), then try again.";
     QTest::newRow("other messages unchanged")
         << DNSApplyError::configurationFailed("This connection has IPv6 turned off.")
         << "This connection has IPv6 turned off.";

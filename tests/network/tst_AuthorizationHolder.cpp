@@ -28,6 +28,7 @@ void TestAuthorizationHolder::answers_data()
     QTest::newRow("granted") << 0 << AuthorizationOutcome::Kind::authorized;
     QTest::newRow("prompt dismissed is its own case") << -60006 << AuthorizationOutcome::Kind::cancelled;
     QTest::newRow("denied") << -60005 << AuthorizationOutcome::Kind::failed;
+    QTest::newRow("password needed, nobody to ask") << -60007 << AuthorizationOutcome::Kind::noAgent;
     QTest::newRow("internal error") << -60008 << AuthorizationOutcome::Kind::failed;
     QTest::newRow("an unknown positive status") << 7 << AuthorizationOutcome::Kind::failed;
 }

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void invalidServerStopsBeforeThePrompt_data();
     void invalidServerStopsBeforeThePrompt();
     void writesTheServersAndKeepsOtherKeys();
+    void writesEachAddressOnce();
     void emptyListWritesAutomatic();
     void writesAServiceWithoutNameByIdentifier();
     void authorizationRefusals_data();
@@ -177,7 +178,7 @@ void TestNetworkConfig::invalidServerStopsBeforeThePrompt()
 
     TestNetwork net;
     net.store.addService(wifi, {"8.8.8.8"});
-    const std::expected<void, DNSApplyError> result = net.config.apply(servers, wifi.id);
+    const std::expected<DNSApplyNotice, DNSApplyError> result = net.config.apply(servers, wifi.id);
 
     QVERIFY(!result);
     QCOMPARE(result.error(), DNSApplyError::invalidServer(rejected));
@@ -185,6 +186,16 @@ void TestNetworkConfig::invalidServerStopsBeforeThePrompt()
     QVERIFY(net.store.authorizationsUsed().isEmpty());
     QVERIFY(net.store.writes().isEmpty());
     QCOMPARE(net.store.servers(wifi.id), QStringList{"8.8.8.8"});
+}
+
+void TestNetworkConfig::writesEachAddressOnce()
+{
+    TestNetwork net;
+    net.store.addService(wifi);
+
+    // The system keeps one copy of a server and refuses a second one, whatever its spelling.
+    QVERIFY(net.config.apply({"2606:4700:4700::AbCd", "1.1.1.1", "2606:4700:4700:0:0:0:0:abcd", "1.1.1.1"}, wifi.id));
+    QCOMPARE(net.store.writes(), oneWrite(wifi.id, dns(QStringList{"2606:4700:4700::AbCd", "1.1.1.1"})));
 }
 
 void TestNetworkConfig::writesTheServersAndKeepsOtherKeys()
@@ -212,7 +223,7 @@ void TestNetworkConfig::emptyListWritesAutomatic()
     for (const bool throughApply : {true, false}) {
         TestNetwork net;
         net.store.addService(withDNS(dns(QStringList{"9.9.9.9"}, {"example.test"})));
-        const std::expected<void, DNSApplyError> result =
+        const std::expected<DNSApplyNotice, DNSApplyError> result =
             throughApply ? net.config.apply({}, wifi.id) : net.config.applyAutomatic(wifi.id);
         QVERIFY(result);
         QCOMPARE(net.authority.requestCount(), 1);
@@ -249,6 +260,7 @@ void TestNetworkConfig::authorizationRefusals_data()
     QTest::newRow("prompt dismissed") << 0 << -60006 << DNSApplyError::cancelled() << 1;
     QTest::newRow("denied") << 0 << -60005
                             << DNSApplyError::configurationFailed("Authorization failed (status -60005).") << 1;
+    QTest::newRow("password needed, nobody to ask") << 0 << -60007 << DNSApplyError::noAuthenticationAgent() << 1;
     QTest::newRow("positive status") << 0 << 12
                                      << DNSApplyError::configurationFailed("Authorization failed (status 12).") << 1;
     QTest::newRow("holder without a reference")
@@ -271,7 +283,7 @@ void TestNetworkConfig::authorizationRefusals()
     NetworkConfig config(store, holder);
 
     for (const QStringList &servers : {QStringList{"1.1.1.1"}, QStringList{}}) {
-        const std::expected<void, DNSApplyError> result = config.apply(servers, wifi.id);
+        const std::expected<DNSApplyNotice, DNSApplyError> result = config.apply(servers, wifi.id);
         QVERIFY(!result);
         QCOMPARE(result.error(), expected);
     }
@@ -290,13 +302,13 @@ void TestNetworkConfig::serviceVanishedBeforeTheWrite()
 
     // Removed while the administrator prompt was up, after the menu had listed it.
     net.authority.duringRequest = [&net] { net.store.removeService(wifi.id); };
-    const std::expected<void, DNSApplyError> result = net.config.apply({"1.1.1.1"}, wifi.id);
+    const std::expected<DNSApplyNotice, DNSApplyError> result = net.config.apply({"1.1.1.1"}, wifi.id);
     QVERIFY(!result);
     QCOMPARE(result.error(), DNSApplyError::unrecognizedService(wifi.id.raw));
     QVERIFY(net.store.writes().isEmpty());
 
     net.authority.duringRequest = nullptr;
-    const std::expected<void, DNSApplyError> again = net.config.applyAutomatic(ServiceID("never-there"));
+    const std::expected<DNSApplyNotice, DNSApplyError> again = net.config.applyAutomatic(ServiceID("never-there"));
     QVERIFY(!again);
     QCOMPARE(again.error(), DNSApplyError::unrecognizedService("never-there"));
 }
@@ -307,6 +319,7 @@ void TestNetworkConfig::storeFailures_data()
 
     QTest::newRow("writable preferences") << "open";
     QTest::newRow("no current set") << "set";
+    QTest::newRow("reading the service afresh") << "refresh";
     QTest::newRow("no DNS entity") << "entity";
     QTest::newRow("setting the configuration") << "configure";
     QTest::newRow("commit") << "commit";
@@ -321,10 +334,11 @@ void TestNetworkConfig::storeFailures()
     net.store.failures.text = "The store said no.";
     net.store.failures.writableOpen = step == "open";
     net.store.failures.noCurrentSet = step == "set";
+    net.store.failures.refresh = step == "refresh";
     net.store.failures.setConfiguration = step == "configure";
     net.store.failures.commit = step == "commit";
 
-    const std::expected<void, DNSApplyError> result = net.config.apply({"1.1.1.1"}, wifi.id);
+    const std::expected<DNSApplyNotice, DNSApplyError> result = net.config.apply({"1.1.1.1"}, wifi.id);
     QVERIFY(!result);
     QCOMPARE(result.error(), DNSApplyError::configurationFailed(net.store.failures.text));
     QVERIFY(net.store.writes().isEmpty());
@@ -339,7 +353,7 @@ void TestNetworkConfig::applyFailureLeavesTheChangeStored()
     net.store.failures.apply = true;
     net.store.failures.text = "Could not reapply.";
 
-    const std::expected<void, DNSApplyError> result = net.config.apply({"1.1.1.1"}, wifi.id);
+    const std::expected<DNSApplyNotice, DNSApplyError> result = net.config.apply({"1.1.1.1"}, wifi.id);
     QVERIFY(!result);
     QCOMPARE(result.error(), DNSApplyError::configurationFailed("Could not reapply."));
     QCOMPARE(net.store.servers(wifi.id), QStringList{"1.1.1.1"});

@@ -1,11 +1,12 @@
 // A client of the gateway for tests that must run it as another user: polkit authorizes root for everything,
 // so its answers for a normal user can only be seen from a process of that user.
 //
-//   nimbrel-network-probe authorize           asks for the right; prints "authorized", "cancelled" or "failed <status>"
+//   nimbrel-network-probe authorize           asks for the right; prints "authorized", "cancelled", "noAgent" or
+//                                             "failed <status>"
 //   nimbrel-network-probe apply <uuid> <server>...
 //                                             writes through polkit and NetworkManager; prints "ok" or
-//                                             "<unrecognizedService|configurationFailed|invalidServer|cancelled>
-//                                             <detail>"
+//                                             "<unrecognizedService|configurationFailed|invalidServer|cancelled|
+//                                             noAuthenticationAgent> <detail>"
 //
 // Before it asks anything it prints "pid <pid>" and waits for a line on its standard input, so that a test can
 // first register an authentication agent for this very process.
@@ -34,6 +35,8 @@ QString kindName(DNSApplyError::Kind kind)
         return QStringLiteral("invalidServer");
     case DNSApplyError::Kind::cancelled:
         return QStringLiteral("cancelled");
+    case DNSApplyError::Kind::noAuthenticationAgent:
+        return QStringLiteral("noAuthenticationAgent");
     }
     return {};
 }
@@ -67,13 +70,17 @@ int main(int argc, char *argv[])
         case AuthorizationOutcome::Kind::failed:
             out << "failed " << outcome.status << Qt::endl;
             break;
+        case AuthorizationOutcome::Kind::noAgent:
+            out << "noAgent" << Qt::endl;
+            break;
         }
         return 0;
     }
 
     NetworkManagerStore store;
     NetworkConfig config(store, holder);
-    const std::expected<void, DNSApplyError> result = config.apply(arguments.mid(2), ServiceID(arguments.at(1)));
+    const std::expected<DNSApplyNotice, DNSApplyError> result =
+        config.apply(arguments.mid(2), ServiceID(arguments.at(1)));
     if (result)
         out << "ok" << Qt::endl;
     else

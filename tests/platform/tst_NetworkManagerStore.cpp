@@ -1,4 +1,5 @@
 #include "core/NetworkConfig.h"
+#include "core/PresetMatching.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/ScriptedAuthority.h"
@@ -6,10 +7,14 @@
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
+#include <csignal>
 
 using namespace nimbrel;
 using nimbrel::test::Sandbox;
@@ -22,7 +27,7 @@ QByteArray failure(const std::expected<void, QString> &result)
     return result ? QByteArray() : result.error().toUtf8();
 }
 
-QByteArray failure(const std::expected<void, DNSApplyError> &result)
+template <typename T> QByteArray failure(const std::expected<T, DNSApplyError> &result)
 {
     return result ? QByteArray() : QByteArray::number(int(result.error().kind)) + ": " + result.error().detail.toUtf8();
 }
@@ -44,13 +49,19 @@ private Q_SLOTS:
     void laterOfTwoNamesakesWins();
     void readsManualAutomaticAndUnknown();
     void appliesBothFamiliesToTheActiveDeviceInPlace();
+    void appliedPresetMatchesExactlyWhateverItsSpelling_data();
+    void appliedPresetMatchesExactlyWhateverItsSpelling();
     void automaticRestoresAutomaticDNSAndKeepsSearchDomains();
     void familyWithoutDNSTakesNoServers();
     void invalidServerWritesNothing();
     void portWithoutIPSettingsReadsAutomaticButTakesNoServers();
     void profileDeletedAfterListingIsUnrecognized();
+    void writeKeepsAnEditMadeJustBefore();
     void keepsTheProfilesSecrets();
     void outsideChangeShowsInTheNextRead();
+    void stuckNetworkManagerDoesNotHoldTheCaller();
+    void connectingProfileKeepsTheChangeForItsNextConnect();
+    void hotspotTakesNoIPv4Servers();
     void followsNetworkManagerThroughARestart();
 
 private:
@@ -187,7 +198,7 @@ void TestNetworkManagerStore::appliesBothFamiliesToTheActiveDeviceInPlace()
     QVERIFY(activeBefore.startsWith("/org/freedesktop/NetworkManager/ActiveConnection/"));
 
     const QStringList preset{"2606:4700:4700::1111", "1.1.1.1", "1.0.0.1"};
-    const std::expected<void, DNSApplyError> applied = m_config->apply(preset, ServiceID(uuid));
+    const std::expected<DNSApplyNotice, DNSApplyError> applied = m_config->apply(preset, ServiceID(uuid));
     QVERIFY2(applied, failure(applied).constData());
 
     QCOMPARE(profileField(uuid, "ipv4.dns"), "1.1.1.1,1.0.0.1");
@@ -210,6 +221,49 @@ void TestNetworkManagerStore::appliesBothFamiliesToTheActiveDeviceInPlace()
     QCOMPARE(deviceField("veth1", "IP6.DNS"), "");
     QCOMPARE(deviceField("veth1", "GENERAL.CON-PATH"), activeBefore);
     QTRY_COMPARE(m_config->currentDNS(ServiceID(uuid)), DNSReadResult::notConfigured());
+}
+
+void TestNetworkManagerStore::appliedPresetMatchesExactlyWhateverItsSpelling_data()
+{
+    QTest::addColumn<QStringList>("preset");
+    QTest::addColumn<QStringList>("stored"); // as NetworkManager gives them back: IPv4 first, canonical spelling
+
+    QTest::newRow("mixed case") << QStringList{"2606:4700:4700::AbCd", "1.1.1.1"}
+                                << QStringList{"1.1.1.1", "2606:4700:4700::abcd"};
+    QTest::newRow("leading zeros and a zero group")
+        << QStringList{"2620:00fe:0000::00fe"} << QStringList{"2620:fe::fe"};
+    QTest::newRow("full eight groups") << QStringList{"2606:4700:4700:0000:0000:0000:0000:1111",
+                                                      "2606:4700:4700:0:0:0:0:1001"}
+                                       << QStringList{"2606:4700:4700::1111", "2606:4700:4700::1001"};
+    QTest::newRow("IPv4-mapped with a hexadecimal tail, next to its IPv4 server")
+        << QStringList{"::FFFF:0102:0304", "1.2.3.4"} << QStringList{"1.2.3.4", "::ffff:1.2.3.4"};
+    QTest::newRow("a server listed twice")
+        << QStringList{"1.1.1.1", "1.0.0.1", "1.1.1.1"} << QStringList{"1.1.1.1", "1.0.0.1"};
+    QTest::newRow("an IPv6 server listed twice in two spellings")
+        << QStringList{"2606:4700:4700::1111", "9.9.9.9", "2606:4700:4700:0:0:0:0:1111"}
+        << QStringList{"9.9.9.9", "2606:4700:4700::1111"};
+}
+
+void TestNetworkManagerStore::appliedPresetMatchesExactlyWhateverItsSpelling()
+{
+    QFETCH(QStringList, preset);
+    QFETCH(QStringList, stored);
+    const ServiceID wired(uuidOf("Wired Auto"));
+
+    const std::expected<DNSApplyNotice, DNSApplyError> applied = m_config->apply(preset, wired);
+    QVERIFY2(applied, failure(applied).constData());
+    QTRY_COMPARE(m_config->currentDNS(wired), DNSReadResult::withServers(stored));
+    const DNSPreset chosen{QUuid::createUuid(), "Chosen", preset};
+    QCOMPARE(PresetMatching::matchKind(chosen, m_config->currentDNS(wired)), PresetMatchKind::exact);
+
+    // A preset one address away never takes the check mark.
+    QStringList neighbour = preset;
+    neighbour.first() = neighbour.first().contains(u':') ? "2606:4700:4700::9999" : "9.9.9.8";
+    QVERIFY(PresetMatching::matchKind(DNSPreset{QUuid::createUuid(), "Neighbour", neighbour},
+                                      m_config->currentDNS(wired)) != PresetMatchKind::exact);
+
+    QVERIFY(m_config->applyAutomatic(wired));
+    QTRY_COMPARE(m_config->currentDNS(wired), DNSReadResult::notConfigured());
 }
 
 void TestNetworkManagerStore::automaticRestoresAutomaticDNSAndKeepsSearchDomains()
@@ -242,12 +296,17 @@ void TestNetworkManagerStore::familyWithoutDNSTakesNoServers()
     const QString uuid = uuidOf("Wired Manual");
     const QByteArray before = keyfile(uuid);
 
-    const std::expected<void, DNSApplyError> onlyIPv6 = m_config->apply({"2620:fe::fe"}, ServiceID(uuid));
+    const std::expected<DNSApplyNotice, DNSApplyError> onlyIPv6 = m_config->apply({"2620:fe::fe"}, ServiceID(uuid));
     QVERIFY(!onlyIPv6);
     QCOMPARE(onlyIPv6.error(), DNSApplyError::configurationFailed("This connection has IPv6 turned off."));
     QCOMPARE(keyfile(uuid), before);
 
-    QVERIFY(m_config->apply({"2620:fe::fe", "9.9.9.9"}, ServiceID(uuid)));
+    const std::expected<DNSApplyNotice, DNSApplyError> mixed =
+        m_config->apply({"2620:fe::fe", "9.9.9.9"}, ServiceID(uuid));
+    QVERIFY2(mixed, failure(mixed).constData());
+    QCOMPARE(mixed->leftOut, (QList<DNSApplyNotice::LeftOut>{{DNSApplyNotice::LeftOut::Family::ipv6,
+                                                              DNSApplyNotice::LeftOut::Reason::turnedOff,
+                                                              {"2620:fe::fe"}}}));
     QCOMPARE(profileField(uuid, "ipv4.dns"), "9.9.9.9");
     QCOMPARE(profileField(uuid, "ipv6.dns"), "");
     QCOMPARE(profileField(uuid, "ipv6.method"), "disabled");
@@ -256,7 +315,7 @@ void TestNetworkManagerStore::familyWithoutDNSTakesNoServers()
 
     // "WireGuard Test" has both families disabled: the first server's family is named.
     const QString wireGuard = uuidOf("WireGuard Test");
-    const std::expected<void, DNSApplyError> neither =
+    const std::expected<DNSApplyNotice, DNSApplyError> neither =
         m_config->apply({"1.1.1.1", "2606:4700:4700::1111"}, ServiceID(wireGuard));
     QVERIFY(!neither);
     QCOMPARE(neither.error(), DNSApplyError::configurationFailed("This connection has IPv4 turned off."));
@@ -269,7 +328,8 @@ void TestNetworkManagerStore::invalidServerWritesNothing()
     const QByteArray before = keyfile(uuid);
     const int requests = m_authority.requestCount();
 
-    const std::expected<void, DNSApplyError> result = m_config->apply({"1.1.1.1", "dns.example"}, ServiceID(uuid));
+    const std::expected<DNSApplyNotice, DNSApplyError> result =
+        m_config->apply({"1.1.1.1", "dns.example"}, ServiceID(uuid));
     QVERIFY(!result);
     QCOMPARE(result.error(), DNSApplyError::invalidServer("dns.example"));
     QCOMPARE(m_authority.requestCount(), requests);
@@ -285,7 +345,7 @@ void TestNetworkManagerStore::portWithoutIPSettingsReadsAutomaticButTakesNoServe
     QTRY_COMPARE(m_config->serviceIDsByName().value("Bond Port"), ServiceID(uuid));
 
     QCOMPARE(m_config->currentDNS(ServiceID(uuid)), DNSReadResult::notConfigured());
-    const std::expected<void, DNSApplyError> result = m_config->apply({"1.1.1.1"}, ServiceID(uuid));
+    const std::expected<DNSApplyNotice, DNSApplyError> result = m_config->apply({"1.1.1.1"}, ServiceID(uuid));
     QVERIFY(!result);
     QCOMPARE(result.error(), DNSApplyError::configurationFailed("This connection has no IP settings."));
     QVERIFY(m_sandbox->nmcli({"connection", "delete", uuid}));
@@ -300,12 +360,33 @@ void TestNetworkManagerStore::profileDeletedAfterListingIsUnrecognized()
 
     // Deleted while the menu was open: the client may not have heard of it yet when the choice is written.
     QVERIFY(m_sandbox->nmcli({"connection", "delete", uuid}));
-    const std::expected<void, DNSApplyError> result = m_config->apply({"1.1.1.1"}, ServiceID(uuid));
+    const std::expected<DNSApplyNotice, DNSApplyError> result = m_config->apply({"1.1.1.1"}, ServiceID(uuid));
     QVERIFY(!result);
     QCOMPARE(result.error(), DNSApplyError::unrecognizedService(uuid));
 
     QTRY_VERIFY(!m_config->serviceIDsByName().contains("Vanishing"));
     QCOMPARE(m_config->currentDNS(ServiceID(uuid)), DNSReadResult::unrecognizedService());
+}
+
+void TestNetworkManagerStore::writeKeepsAnEditMadeJustBefore()
+{
+    // nmcli edits the profile, and the write follows without the event loop running in between: the client's
+    // copy of the profile cannot have heard of the edit yet, as while an administrator prompt is open.
+    const QString uuid = uuidOf("Wi-Fi");
+    QVERIFY(m_sandbox->nmcli({"connection", "modify", uuid, "ipv4.dns-search", "outside.test", "ipv6.dns-search",
+                              "six.outside.test", "802-11-wireless.mtu", "1400"}));
+    const std::expected<DNSApplyNotice, DNSApplyError> applied = m_config->apply({"1.1.1.1"}, ServiceID(uuid));
+    QVERIFY2(applied, failure(applied).constData());
+
+    QCOMPARE(profileField(uuid, "ipv4.dns"), "1.1.1.1");
+    QCOMPARE(profileField(uuid, "ipv4.dns-search"), "outside.test");
+    QCOMPARE(profileField(uuid, "ipv6.dns-search"), "six.outside.test");
+    QCOMPARE(profileField(uuid, "802-11-wireless.mtu"), "1400");
+
+    QVERIFY(m_sandbox->nmcli(
+        {"connection", "modify", uuid, "ipv4.dns-search", "", "ipv6.dns-search", "", "802-11-wireless.mtu", "auto"}));
+    QVERIFY(m_config->applyAutomatic(ServiceID(uuid)));
+    QCOMPARE(profileField(uuid, "ipv4.dns-search"), "");
 }
 
 void TestNetworkManagerStore::keepsTheProfilesSecrets()
@@ -334,6 +415,95 @@ void TestNetworkManagerStore::outsideChangeShowsInTheNextRead()
     QTRY_COMPARE(m_config->currentDNS(ServiceID(uuid)), DNSReadResult::notConfigured());
 }
 
+void TestNetworkManagerStore::stuckNetworkManagerDoesNotHoldTheCaller()
+{
+    const ServiceID wiredManual(uuidOf("Wired Manual"));
+    QVERIFY(Sandbox::attach()); // NetworkManager's pid of this moment
+    const pid_t pid = qEnvironmentVariableIntValue("NIMBREL_SANDBOX_NM_PID");
+    QVERIFY(pid > 0);
+    QCOMPARE(kill(pid, SIGSTOP), 0);
+    auto resume = qScopeGuard([pid] { kill(pid, SIGCONT); });
+
+    // Each call that needs no answer from the user gives up within the tray's bound, and says why.
+    QElapsedTimer timer;
+    timer.start();
+    const std::expected<DNSApplyNotice, DNSApplyError> write = m_config->apply({"1.1.1.1"}, wiredManual);
+    QVERIFY2(timer.elapsed() < 5000, QByteArray::number(timer.elapsed()));
+    QVERIFY(!write);
+    QCOMPARE(write.error(), DNSApplyError::configurationFailed("NetworkManager did not answer in time."));
+    // The client's copy reads without asking NetworkManager.
+    timer.restart();
+    QCOMPARE(m_config->currentDNS(wiredManual), DNSReadResult::withServers({"9.9.9.9", "149.112.112.112"}));
+    QVERIFY(timer.elapsed() < 100);
+
+    // A store whose client is made while NetworkManager is stuck.
+    NetworkManagerStore fresh;
+    NetworkConfig freshConfig(fresh, *m_holder);
+    timer.restart();
+    QVERIFY(freshConfig.services().isEmpty());
+    QVERIFY2(timer.elapsed() < 5000, QByteArray::number(timer.elapsed()));
+    QCOMPARE(fresh.lastErrorText(), "NetworkManager did not answer in time.");
+    QCOMPARE(fresh.availability(), NetworkStore::Availability::notAnswering);
+
+    resume.dismiss();
+    kill(pid, SIGCONT);
+    QTRY_VERIFY_WITH_TIMEOUT(!freshConfig.services().isEmpty(), 20000);
+    const std::expected<DNSApplyNotice, DNSApplyError> again =
+        m_config->apply({"9.9.9.9", "149.112.112.112"}, wiredManual);
+    QVERIFY2(again, failure(again).constData());
+}
+
+void TestNetworkManagerStore::connectingProfileKeepsTheChangeForItsNextConnect()
+{
+    // DHCP on veth1 gets no answer: the profile stays connecting for longer than a switch waits.
+    QVERIFY(m_sandbox->nmcli({"connection", "add", "type", "ethernet", "con-name", "Connecting", "ifname", "veth1",
+                              "autoconnect", "no", "ipv4.method", "auto", "ipv4.dhcp-timeout", "60", "ipv6.method",
+                              "disabled"}));
+    const QString uuid = uuidOf("Connecting");
+    QProcess up;
+    up.start("nmcli", {"-w", "90", "connection", "up", uuid});
+    auto restore = qScopeGuard([this, &up, uuid] {
+        m_sandbox->nmcli({"connection", "delete", uuid});
+        up.waitForFinished();
+        m_sandbox->nmcli({"connection", "up", "Wired Auto"});
+    });
+    QTRY_COMPARE(profileField(uuid, "GENERAL.STATE"), "activating");
+    QTRY_VERIFY(
+        m_config->services().contains(NetworkServiceInfo{ServiceID(uuid), "Connecting", "Ethernet", "veth1", true}));
+
+    QElapsedTimer timer;
+    timer.start();
+    const std::expected<DNSApplyNotice, DNSApplyError> applied = m_config->apply({"1.1.1.1"}, ServiceID(uuid));
+    QVERIFY2(applied, failure(applied).constData());
+    QVERIFY2(timer.elapsed() < 5000, QByteArray::number(timer.elapsed()));
+    QCOMPARE(applied->timing, DNSApplyNotice::Timing::nextConnect);
+    QCOMPARE(profileField(uuid, "ipv4.dns"), "1.1.1.1");
+    QCOMPARE(profileField(uuid, "GENERAL.STATE"), "activating");
+}
+
+void TestNetworkManagerStore::hotspotTakesNoIPv4Servers()
+{
+    QVERIFY(m_sandbox->nmcli({"connection", "add", "type", "ethernet", "con-name", "Hotspot", "ifname", "hotspot0",
+                              "autoconnect", "no", "ipv4.method", "shared", "ipv6.method", "auto"}));
+    const QString uuid = uuidOf("Hotspot");
+    auto remove = qScopeGuard([this, uuid] { m_sandbox->nmcli({"connection", "delete", uuid}); });
+    QTRY_COMPARE(m_config->serviceIDsByName().value("Hotspot"), ServiceID(uuid));
+
+    const std::expected<DNSApplyNotice, DNSApplyError> onlyIPv4 = m_config->apply({"1.1.1.1"}, ServiceID(uuid));
+    QVERIFY(!onlyIPv4);
+    QCOMPARE(onlyIPv4.error(), DNSApplyError::configurationFailed(
+                                   "This connection shares its network with other devices and takes no DNS servers."));
+
+    const std::expected<DNSApplyNotice, DNSApplyError> mixed =
+        m_config->apply({"1.1.1.1", "2606:4700:4700::1111"}, ServiceID(uuid));
+    QVERIFY2(mixed, failure(mixed).constData());
+    QCOMPARE(mixed->leftOut, (QList<DNSApplyNotice::LeftOut>{{DNSApplyNotice::LeftOut::Family::ipv4,
+                                                              DNSApplyNotice::LeftOut::Reason::sharesNetwork,
+                                                              {"1.1.1.1"}}}));
+    QCOMPARE(profileField(uuid, "ipv6.dns"), "2606:4700:4700::1111");
+    QCOMPARE(profileField(uuid, "ipv4.dns"), "");
+}
+
 void TestNetworkManagerStore::followsNetworkManagerThroughARestart()
 {
     const ServiceID wiredManual(uuidOf("Wired Manual"));
@@ -341,8 +511,9 @@ void TestNetworkManagerStore::followsNetworkManagerThroughARestart()
     QVERIFY2(stopped, failure(stopped).constData());
 
     QTRY_VERIFY(m_config->services().isEmpty());
+    QCOMPARE(m_config->availability(), NetworkStore::Availability::notRunning);
     QCOMPARE(m_config->currentDNS(wiredManual), DNSReadResult::unrecognizedService());
-    const std::expected<void, DNSApplyError> write = m_config->apply({"1.1.1.1"}, wiredManual);
+    const std::expected<DNSApplyNotice, DNSApplyError> write = m_config->apply({"1.1.1.1"}, wiredManual);
     QVERIFY(!write);
     QCOMPARE(write.error(), DNSApplyError::configurationFailed("NetworkManager is not running."));
 
@@ -350,6 +521,7 @@ void TestNetworkManagerStore::followsNetworkManagerThroughARestart()
     QVERIFY2(started, failure(started).constData());
     QTRY_VERIFY_WITH_TIMEOUT(m_config->serviceIDsByName().value("Wired Manual") == wiredManual, 30000);
     QCOMPARE(m_config->currentDNS(wiredManual), DNSReadResult::withServers({"9.9.9.9", "149.112.112.112"}));
+    QCOMPARE(m_config->availability(), NetworkStore::Availability::available);
     QVERIFY(m_config->apply({"9.9.9.9", "149.112.112.112"}, wiredManual));
 }
 

@@ -1,4 +1,5 @@
 #include "tests/support/Sandbox.h"
+#include "tests/support/UnprivilegedUser.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -8,21 +9,26 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
-#include <pwd.h>
 
 using nimbrel::test::Sandbox;
+using nimbrel::test::UnprivilegedUser;
 
 namespace {
 
-// polkitd authorizes root for everything, so the client under test runs as this user.
-constexpr char testUser[] = "nimbrel-test";
+// polkitd authorizes root for everything, so the client under test runs as an unprivileged user.
+constexpr const char *testUser = UnprivilegedUser::name;
 constexpr char agentPath[] = "/org/nimbrel/TestAuthenticationAgent";
 constexpr char action[] = "org.freedesktop.NetworkManager.settings.modify.system";
 
-// An authentication agent that dismisses every request, as a person closing the password dialog does.
-class CancellingAgent : public QDBusVirtualObject
+// An authentication agent that answers every request one way: dismissed, as a person closing the password
+// dialog does, or finished without the password being confirmed, as after a wrong password.
+class TestAgent : public QDBusVirtualObject
 {
 public:
+    enum class Answer { cancel, deny };
+
+    explicit TestAgent(Answer answer) : m_answer(answer) {}
+
     QStringList begunFor;
 
     QString introspect(const QString &path) const override
@@ -44,8 +50,13 @@ public:
             return false;
         if (message.member() == QLatin1String("BeginAuthentication")) {
             begunFor.append(message.arguments().value(0).toString());
-            connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.PolicyKit1.Error.Cancelled"),
-                                                     QStringLiteral("The test agent dismisses every request.")));
+            if (m_answer == Answer::cancel) {
+                connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.PolicyKit1.Error.Cancelled"),
+                                                         QStringLiteral("The test agent dismisses every request.")));
+            } else {
+                // Done, and polkitd was never told that the user authenticated.
+                connection.send(message.createReply());
+            }
             return true;
         }
         if (message.member() == QLatin1String("CancelAuthentication")) {
@@ -54,6 +65,9 @@ public:
         }
         return false;
     }
+
+private:
+    Answer m_answer;
 };
 
 quint64 startTime(qint64 pid)
@@ -84,6 +98,8 @@ QDBusMessage authorityCall(const QString &method, qint64 pid)
 
 } // namespace
 
+Q_DECLARE_METATYPE(TestAgent::Answer)
+
 // polkit's answers through the gateway, against the sandbox's polkitd with rules of this test's own. The
 // client is tests/platform/NetworkProbe.cpp, run as an unprivileged user.
 class TestPolkitAuthority : public QObject
@@ -95,15 +111,18 @@ private Q_SLOTS:
     void cleanupTestCase();
     void answers_data();
     void answers();
-    void cancelledPromptWritesNothing();
+    void agentAnswers_data();
+    void agentAnswers();
     void unreachablePolkitIsAnInternalError();
 
 private:
     void setRule(const QString &result);
-    QString runProbe(const QStringList &arguments, CancellingAgent *agent = nullptr);
+    QString runProbe(const QStringList &arguments, TestAgent *agent = nullptr);
     QString wifiDNS();
 
     std::optional<Sandbox> m_sandbox;
+    std::optional<UnprivilegedUser> m_user;
+    QString m_probe;
     QString m_wifi;
     QString m_rulesFile;
 };
@@ -117,15 +136,12 @@ void TestPolkitAuthority::initTestCase()
     QVERIFY2(!m_sandbox->polkitRules().isEmpty(), "the sandbox names no polkit rules folder");
     m_rulesFile = m_sandbox->polkitRules() + "/10-nimbrel-polkit-test.rules";
 
-    if (!getpwnam(testUser)) {
-        const int created =
-            QProcess::execute("useradd", {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin", testUser});
-        QVERIFY2(created == 0 && getpwnam(testUser),
-                 qPrintable(QStringLiteral("could not create the user %1 that runs the client (useradd "
-                                           "returned %2); the polkit tests need root")
-                                .arg(testUser)
-                                .arg(created)));
-    }
+    std::expected<UnprivilegedUser, QString> user = UnprivilegedUser::prepare();
+    QVERIFY2(user, user ? "" : qPrintable(user.error()));
+    m_user = *user;
+    const std::expected<QString, QString> probe = m_user->stage(NIMBREL_PROBE_PATH);
+    QVERIFY2(probe, probe ? "" : qPrintable(probe.error()));
+    m_probe = *probe;
 
     const std::expected<QString, QString> uuid =
         m_sandbox->nmcli({"-g", "connection.uuid", "connection", "show", "id", "Wi-Fi"});
@@ -164,12 +180,11 @@ polkit.addRule(function(action, subject) {
 
 // Runs the probe as the test user and returns its answer. With an agent, registers it for the probe's process
 // first; the event loop runs while the probe works, so that the agent can answer polkitd.
-QString TestPolkitAuthority::runProbe(const QStringList &arguments, CancellingAgent *agent)
+QString TestPolkitAuthority::runProbe(const QStringList &arguments, TestAgent *agent)
 {
     QProcess probe;
-    probe.start("runuser", QStringList{"-u", testUser, "--", "env",
-                                       "DBUS_SYSTEM_BUS_ADDRESS=" + m_sandbox->busAddress(), NIMBREL_PROBE_PATH} +
-                               arguments);
+    const QStringList command = m_user->command(m_probe, arguments);
+    probe.start(command.first(), command.mid(1));
     if (!probe.waitForStarted() || !probe.waitForReadyRead(10000))
         return "<probe did not start: " + probe.errorString() + " " + probe.readAllStandardError() + ">";
     const QString pidLine = QString::fromUtf8(probe.readLine()).trimmed();
@@ -226,11 +241,10 @@ void TestPolkitAuthority::answers_data()
                             << "failed -60005"
                             << "configurationFailed Authorization failed (status -60005)."
                             << "";
-    QTest::newRow("administrator password, but no agent to ask")
-        << "AUTH_ADMIN"
-        << "failed -60005"
-        << "configurationFailed Authorization failed (status -60005)."
-        << "";
+    QTest::newRow("administrator password, but no agent to ask") << "AUTH_ADMIN"
+                                                                 << "noAgent"
+                                                                 << "noAuthenticationAgent"
+                                                                 << "";
 }
 
 void TestPolkitAuthority::answers()
@@ -247,12 +261,29 @@ void TestPolkitAuthority::answers()
     QVERIFY(m_sandbox->nmcli({"connection", "modify", m_wifi, "ipv4.dns", ""}));
 }
 
-void TestPolkitAuthority::cancelledPromptWritesNothing()
+void TestPolkitAuthority::agentAnswers_data()
 {
+    QTest::addColumn<TestAgent::Answer>("answer");
+    QTest::addColumn<QString>("authorize");
+    QTest::addColumn<QString>("apply");
+
+    QTest::newRow("prompt dismissed") << TestAgent::Answer::cancel << "cancelled"
+                                      << "cancelled";
+    QTest::newRow("password not confirmed") << TestAgent::Answer::deny << "failed -60005"
+                                            << "configurationFailed Authorization failed (status -60005).";
+}
+
+// With an agent registered, polkitd asks it; whatever it answers, nothing is written.
+void TestPolkitAuthority::agentAnswers()
+{
+    QFETCH(TestAgent::Answer, answer);
+    QFETCH(QString, authorize);
+    QFETCH(QString, apply);
+
     setRule("AUTH_ADMIN");
-    CancellingAgent agent;
-    QCOMPARE(runProbe({"authorize"}, &agent), "cancelled");
-    QCOMPARE(runProbe({"apply", m_wifi, "1.1.1.1"}, &agent), "cancelled");
+    TestAgent agent(answer);
+    QCOMPARE(runProbe({"authorize"}, &agent), authorize);
+    QCOMPARE(runProbe({"apply", m_wifi, "1.1.1.1"}, &agent), apply);
     QCOMPARE(agent.begunFor, (QStringList{action, action}));
     QCOMPARE(wifiDNS(), "");
 }

@@ -76,6 +76,7 @@ private Q_SLOTS:
     void writes_data();
     void writes();
     void keepsEverythingElse();
+    void namesTheServersLeftOut();
     void profileWithoutIPSettings();
     void interfaceTypes_data();
     void interfaceTypes();
@@ -127,7 +128,7 @@ void TestProfileDNS::writes_data()
     QTest::newRow("IPv4 shared takes none")
         << "shared"
         << "auto" << QStringList{"1.1.1.1"} << QStringList{} << QStringList{"2001:db8::53"} << false << false
-        << "This connection has IPv4 turned off.";
+        << "This connection shares its network with other devices and takes no DNS servers.";
     QTest::newRow("neither family takes servers: the first entry's family is named")
         << "disabled"
         << "ignore" << mixed << QStringList{} << QStringList{} << false << false
@@ -158,7 +159,7 @@ void TestProfileDNS::writes()
                  {method6, v6Servers ? QStringList{"2001:db8::53"} : QStringList{}, v6Servers});
     QVERIFY(nm_connection_verify(profile.get(), nullptr));
 
-    std::expected<GObjectPtr<NMConnection>, QString> changed = ProfileDNS::withServers(profile.get(), servers);
+    std::expected<ProfileDNS::Written, QString> changed = ProfileDNS::withServers(profile.get(), servers);
     if (!error.isEmpty()) {
         QVERIFY(!changed);
         QCOMPARE(changed.error(), error);
@@ -166,8 +167,8 @@ void TestProfileDNS::writes()
         QCOMPARE(familyOf(profile.get(), AF_INET6).servers, dns6);
         return;
     }
-    QVERIFY2(changed, qPrintable(changed.error()));
-    NMConnection *result = changed->get();
+    QVERIFY2(changed, changed ? "" : qPrintable(changed.error()));
+    NMConnection *result = changed->profile.get();
     GError *invalid = nullptr;
     QVERIFY2(nm_connection_verify(result, &invalid), invalid ? invalid->message : "");
 
@@ -182,6 +183,24 @@ void TestProfileDNS::writes()
     QCOMPARE(ProfileDNS::servers(profile.get()).isEmpty(), !v4Servers && !v6Servers);
 }
 
+void TestProfileDNS::namesTheServersLeftOut()
+{
+    using LeftOut = DNSApplyNotice::LeftOut;
+    const QStringList mixed{"2606:4700:4700::1111", "1.1.1.1", "2606:4700:4700::1001", "1.0.0.1"};
+    const auto ipv6Off = ProfileDNS::withServers(ethernet({"manual", {}}, {"disabled", {}}).get(), mixed);
+    QVERIFY(ipv6Off);
+    QCOMPARE(ipv6Off->leftOut, (QList<LeftOut>{{LeftOut::Family::ipv6,
+                                                LeftOut::Reason::turnedOff,
+                                                {"2606:4700:4700::1111", "2606:4700:4700::1001"}}}));
+    const auto hotspot = ProfileDNS::withServers(ethernet({"shared", {}}, {"auto", {}}).get(), mixed);
+    QVERIFY(hotspot);
+    QCOMPARE(hotspot->leftOut,
+             (QList<LeftOut>{{LeftOut::Family::ipv4, LeftOut::Reason::sharesNetwork, {"1.1.1.1", "1.0.0.1"}}}));
+    const auto both = ProfileDNS::withServers(ethernet({"auto", {}}, {"auto", {}}).get(), mixed);
+    QVERIFY(both);
+    QVERIFY(both->leftOut.isEmpty());
+}
+
 void TestProfileDNS::keepsEverythingElse()
 {
     const GObjectPtr<NMConnection> profile = ethernet({"manual", {"8.8.8.8"}}, {"manual", {}});
@@ -189,11 +208,11 @@ void TestProfileDNS::keepsEverythingElse()
     nm_setting_ip_config_add_dns_option(ipSettings(profile.get(), AF_INET), "rotate");
 
     for (const QStringList &servers : {QStringList{"1.1.1.1", "2606:4700:4700::1111"}, QStringList{}}) {
-        std::expected<GObjectPtr<NMConnection>, QString> changed = ProfileDNS::withServers(profile.get(), servers);
+        std::expected<ProfileDNS::Written, QString> changed = ProfileDNS::withServers(profile.get(), servers);
         QVERIFY(changed);
         // Only the DNS servers and whether automatic ones are ignored differ.
         GHashTable *differences = nullptr;
-        nm_connection_diff(profile.get(), changed->get(), NM_SETTING_COMPARE_FLAG_EXACT, &differences);
+        nm_connection_diff(profile.get(), changed->profile.get(), NM_SETTING_COMPARE_FLAG_EXACT, &differences);
         QStringList changedProperties;
         if (differences) {
             GHashTableIter settings;
@@ -214,8 +233,8 @@ void TestProfileDNS::keepsEverythingElse()
         const QStringList allowed{"ipv4.dns", "ipv4.ignore-auto-dns", "ipv6.dns", "ipv6.ignore-auto-dns"};
         for (const QString &property : changedProperties)
             QVERIFY2(allowed.contains(property), qPrintable(property));
-        QCOMPARE(nm_setting_ip_config_get_num_dns_searches(ipSettings(changed->get(), AF_INET)), 1u);
-        QCOMPARE(nm_setting_ip_config_get_num_routes(ipSettings(changed->get(), AF_INET6)), 1u);
+        QCOMPARE(nm_setting_ip_config_get_num_dns_searches(ipSettings(changed->profile.get(), AF_INET)), 1u);
+        QCOMPARE(nm_setting_ip_config_get_num_routes(ipSettings(changed->profile.get(), AF_INET6)), 1u);
     }
 }
 

@@ -256,6 +256,10 @@ void TestSettingsStore::unusableDocumentIsMovedAside_data()
     QTest::newRow("a preset without servers")
         << QByteArray(R"({"presets": [{"id": "0F6F8A52-8C71-4C1F-9D0B-6E8D4E7B1A10", "name": "A"}]})") << false;
     QTest::newRow("a folder at settings.json, moved with what it holds") << QByteArray("inside") << true;
+    // A valid document, one byte over the limit: a file this large is never read into memory.
+    const QByteArray valid = document(R"("version":2)");
+    QTest::newRow("a valid document larger than 1 MiB")
+        << valid + QByteArray(SettingsStore::maxDocumentBytes + 1 - valid.size(), ' ') << false;
 }
 
 void TestSettingsStore::unusableDocumentIsMovedAside()
@@ -338,6 +342,10 @@ void TestSettingsStore::currentDocumentIsReturnedAsItIs_data()
         << settings(7, QSet<ServiceID>{ServiceID(QStringLiteral("Wi-Fi"))}, false, {});
     QTest::newRow("an empty choice of services stays a choice")
         << document(R"("version":2,"visibleServices":[])") << settings(2, QSet<ServiceID>{}, false, {});
+    const QByteArray padded = document(R"("version":2,"visibleServices":[])");
+    QTest::newRow("a document of exactly 1 MiB")
+        << padded + QByteArray(SettingsStore::maxDocumentBytes - padded.size(), '\n')
+        << settings(2, QSet<ServiceID>{}, false, {});
 }
 
 void TestSettingsStore::currentDocumentIsReturnedAsItIs()

@@ -39,6 +39,17 @@ public:
     std::optional<QString> device(qsizetype service) const override { return m_services.at(service).device; }
     bool isEnabled(qsizetype service) const override { return m_services.at(service).enabled; }
 
+    Refresh refresh(qsizetype service) override
+    {
+        if (m_store.fail(m_store.failures.refresh))
+            return Refresh::failed;
+        const InMemoryService *stored = m_store.service(ServiceID(m_services.at(service).id.value_or(QString())));
+        if (!stored)
+            return Refresh::gone;
+        m_services[service] = *stored;
+        return Refresh::current;
+    }
+
     bool hasProtocol(qsizetype service, const QString &protocolType) const override
     {
         if (protocolType == NetworkKeys::dnsProtocolType && m_services.at(service).hasDNSProtocol)
@@ -78,6 +89,7 @@ public:
         ++m_store.m_applies;
         return true;
     }
+    DNSApplyNotice notice() const override { return m_store.notice; }
 
 private:
     InMemoryNetworkStore &m_store;
@@ -173,6 +185,8 @@ std::unique_ptr<NetworkPreferences> InMemoryNetworkStore::openPreferences(const 
 
 std::unique_ptr<NetworkPreferences> InMemoryNetworkStore::open(bool writable)
 {
+    if (fail(reach != Availability::available))
+        return nullptr;
     ++m_opens;
     const bool listable = !fail(failures.noCurrentSet);
     return std::make_unique<InMemoryPreferences>(*this, m_services, listable, writable);

@@ -69,12 +69,18 @@ public:
         bool readOnlyOpen = false;
         bool writableOpen = false;
         bool noCurrentSet = false;
+        bool refresh = false;
         bool setConfiguration = false;
         bool commit = false;
         bool apply = false;
         QString text = QStringLiteral("The configuration store failed.");
     };
     Failures failures;
+    // What every view's notice() says.
+    DNSApplyNotice notice;
+    // What availability() answers; any other answer than available also fails every open with failures.text.
+    Availability reach = Availability::available;
+    Availability availability() override { return reach; }
 
     std::unique_ptr<NetworkPreferences> openPreferences(const QString &name) override;
     std::unique_ptr<NetworkPreferences> openPreferences(const QString &name, AuthorizationRef authorization) override;

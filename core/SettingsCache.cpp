@@ -1,0 +1,37 @@
+#include "core/SettingsCache.h"
+
+#include <QDateTime>
+
+namespace nimbrel {
+
+SettingsCache::SettingsCache(const SettingsStore &store, Clock now) : m_store(store), m_now(std::move(now)) {}
+
+qint64 SettingsCache::systemClock()
+{
+    return QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+}
+
+AppSettings SettingsCache::load(const SettingsStore::NameResolver &resolvingNames)
+{
+    return m_store.upgradingAndResolving(decodedDocument(), resolvingNames);
+}
+
+AppSettings SettingsCache::decodedDocument()
+{
+    const QString path = m_store.documentPath();
+    // The time comes first: a stamp settled by then cannot stay the same through a change made while reading.
+    const qint64 now = m_now();
+    const std::optional<FileStamp> before = FileStamp::of(path);
+    if (m_entry && before && m_entry->stamp == *before)
+        return m_entry->decoded;
+
+    m_entry.reset();
+    AppSettings decoded = m_store.load();
+    // Kept only when nothing moved while it was read, so that the record belongs to the stamp.
+    const std::optional<FileStamp> after = FileStamp::of(path);
+    if (before && after && *before == *after && before->isSettled(now))
+        m_entry = Entry{*before, decoded};
+    return decoded;
+}
+
+} // namespace nimbrel

@@ -1,0 +1,55 @@
+#include "platform/linux/NetworkManagerCall.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace nimbrel::NetworkManagerCall {
+
+bool isGone(const GErrorPtr &error)
+{
+    const GError *failure = error.get();
+    return failure && (g_error_matches(failure, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT) ||
+                       g_error_matches(failure, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) ||
+                       g_error_matches(failure, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_INTERFACE));
+}
+
+bool isTimeout(const GErrorPtr &error)
+{
+    // Only the watchdog of newClient() cancels a call.
+    return error.get() && (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
+                           g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED));
+}
+
+QString failureText(const GErrorPtr &error)
+{
+    if (isTimeout(error))
+        return QStringLiteral("NetworkManager did not answer in time.");
+    return error.message();
+}
+
+GObjectPtr<NMClient> newClient(GErrorPtr &error)
+{
+    // nm_client_new() waits for NetworkManager's answers in a main loop of its own, out of reach of a timer of
+    // this thread: a watchdog thread cancels it when the time is up.
+    const GObjectPtr<GCancellable> cancellable(g_cancellable_new());
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!finished.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&done] { return done; }))
+            g_cancellable_cancel(cancellable.get());
+    });
+    GObjectPtr<NMClient> client(nm_client_new(cancellable.get(), error.out()));
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
+    }
+    finished.notify_one();
+    watchdog.join();
+    return client;
+}
+
+} // namespace nimbrel::NetworkManagerCall

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/linux/GObjectPtr.h"
+
+#include <NetworkManager.h>
+#include <QString>
+
+// How this module calls NetworkManager over D-Bus: with a bound on the wait, and with failures read as the user
+// should read them.
+namespace nimbrel::NetworkManagerCall {
+
+// The longest a call that asks the user nothing may keep the tray waiting.
+inline constexpr int timeoutMs = 4000;
+
+// Whether the call failed because the object it addressed is no longer on the bus.
+bool isGone(const GErrorPtr &error);
+
+// Whether the call gave up waiting for NetworkManager.
+bool isTimeout(const GErrorPtr &error);
+
+// The failure's text for the user: NetworkManager's own message, or what a timeout means.
+QString failureText(const GErrorPtr &error);
+
+// A client connected to NetworkManager, made within timeoutMs; none, with the error, otherwise.
+GObjectPtr<NMClient> newClient(GErrorPtr &error);
+
+} // namespace nimbrel::NetworkManagerCall
