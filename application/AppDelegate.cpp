@@ -14,4 +14,9 @@ void AppDelegate::applicationDidFinishLaunching()
     LeftoverRule::offerRemovalIfPresent(m_alerts, m_defaults);
 }
 
+void AppDelegate::showSettings()
+{
+    m_menuController->openSettings();
+}
+
 } // namespace nimbrel

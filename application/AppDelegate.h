@@ -16,6 +16,9 @@ public:
     // Called once the event loop runs: the tray icon first, so that it is there while the offer is shown.
     void applicationDidFinishLaunching();
 
+    // Brings the settings window forward: what a second start of Nimbrel asks for.
+    void showSettings();
+
 private:
     std::unique_ptr<MenuController> m_menuController;
     AlertPresenter &m_alerts;

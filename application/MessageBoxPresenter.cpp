@@ -1,6 +1,7 @@
 #include "application/MessageBoxPresenter.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -32,40 +33,59 @@ private:
     bool m_ending = false;
 };
 
+// Which of the alert's buttons a push button is; the platform's own OK button has none.
+constexpr const char *buttonIndexProperty = "nimbrelAlertButton";
+
 } // namespace
+
+std::unique_ptr<QMessageBox> MessageBoxPresenter::makeBox(const Alert &alert)
+{
+    auto box = std::make_unique<QMessageBox>();
+    box->setIcon(alert.style == Alert::Style::warning ? QMessageBox::Warning : QMessageBox::Information);
+    box->setWindowTitle(QStringLiteral("Nimbrel"));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(alert.message);
+    box->setInformativeText(alert.informativeText);
+    // QMessageBox guesses the informative text's format and lets its links open: make it plain text too.
+    for (QLabel *label : box->findChildren<QLabel *>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+        label->setTextInteractionFlags(label->textInteractionFlags() & ~Qt::LinksAccessibleByMouse &
+                                       ~Qt::LinksAccessibleByKeyboard);
+    }
+
+    QPushButton *button = nullptr;
+    for (qsizetype i = 0; i < alert.buttons.size(); ++i) {
+        button =
+            box->addButton(alert.buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        button->setProperty(buttonIndexProperty, static_cast<int>(i));
+        if (i == 0)
+            box->setDefaultButton(button);
+    }
+    if (alert.buttons.isEmpty())
+        box->setStandardButtons(QMessageBox::Ok);
+    // Escape and the close button choose the last of several buttons: "Later", "Leave It".
+    if (alert.buttons.size() > 1)
+        box->setEscapeButton(button);
+
+    // A tray application has no window of its own in front: bring the alert there.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box;
+}
 
 int MessageBoxPresenter::present(const Alert &alert)
 {
-    QMessageBox box;
-    box.setIcon(alert.style == Alert::Style::warning ? QMessageBox::Warning : QMessageBox::Information);
-    box.setWindowTitle(QStringLiteral("Nimbrel"));
-    box.setText(alert.message);
-    box.setInformativeText(alert.informativeText);
-
-    QList<QAbstractButton *> buttons;
-    for (qsizetype i = 0; i < alert.buttons.size(); ++i) {
-        QPushButton *button =
-            box.addButton(alert.buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
-        buttons.append(button);
-        if (i == 0)
-            box.setDefaultButton(button);
-    }
-    if (alert.buttons.isEmpty())
-        box.setStandardButtons(QMessageBox::Ok);
-    // Escape and the close button choose the last of several buttons: "Later", "Leave It".
-    if (buttons.size() > 1)
-        box.setEscapeButton(buttons.last());
-
-    // A tray application has no window of its own in front: bring the alert there.
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.show();
-    box.raise();
-    box.activateWindow();
+    const std::unique_ptr<QMessageBox> box = makeBox(alert);
+    box->show();
+    box->raise();
+    box->activateWindow();
     const QuitWatch watch;
-    box.exec();
+    box->exec();
     if (watch.ending())
         return -1;
-    return static_cast<int>(buttons.indexOf(box.clickedButton()));
+    const QAbstractButton *clicked = box->clickedButton();
+    const QVariant index = clicked ? clicked->property(buttonIndexProperty) : QVariant();
+    return index.isValid() ? index.toInt() : -1;
 }
 
 } // namespace nimbrel

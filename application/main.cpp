@@ -80,8 +80,13 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance instance;
-    if (!instance.acquire())
-        return 0;
+    if (!instance.acquire()) {
+        // One Nimbrel runs already: bring its settings window forward, the visible sign that it is there.
+        if (instance.askRunningToShowSettings())
+            return 0;
+        std::fputs("Nimbrel is already running, but it did not answer.\n", stderr);
+        return 1;
+    }
 
     QSettings defaults(QStringLiteral("Nimbrel"), QStringLiteral("org.nimbrel.Nimbrel"));
     MessageBoxPresenter alerts;
@@ -98,6 +103,7 @@ int main(int argc, char *argv[])
                                                           openNetworkStore, std::make_unique<Updater>(defaults, alerts),
                                                           alerts, loginItem),
                          alerts, defaults);
+    QObject::connect(&instance, &SingleInstance::showSettingsRequested, &app, [&delegate] { delegate.showSettings(); });
     QTimer::singleShot(0, &app, [&delegate] { delegate.applicationDidFinishLaunching(); });
     app.exec();
     return 0;

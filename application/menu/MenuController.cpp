@@ -3,29 +3,29 @@
 #include "application/ChangeTexts.h"
 #include "application/menu/MenuRenderer.h"
 #include "application/menu/StatusMenu.h"
+#include "application/menu/TrayIcon.h"
 #include "application/settings/SettingsWindowController.h"
 #include "core/ServiceFilter.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
 namespace nimbrel {
 
-namespace {
-
-// The packaged monochrome icon, else the theme's globe, else none.
-QIcon trayIcon()
+int MenuController::availableHeight() const
 {
-    QIcon packaged(QStringLiteral(":/icons/org.nimbrel.Nimbrel-symbolic.svg"));
-    if (!packaged.pixmap(18, 18).isNull())
-        return packaged;
-    return QIcon::fromTheme(QStringLiteral("globe"));
+    // The screen the icon is on; panels that draw the menu themselves give no position: the primary screen.
+    const QRect icon = m_statusItem ? m_statusItem->geometry() : QRect();
+    const QScreen *screen = icon.isValid() ? QGuiApplication::screenAt(icon.center()) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().height() : std::numeric_limits<int>::max();
 }
-
-} // namespace
 
 MenuController::MenuController(const QString &settingsDirectory, Authority &authority,
                                NetworkStoreFactory makeNetworkStore, std::unique_ptr<Updater> updater,
@@ -33,7 +33,11 @@ MenuController::MenuController(const QString &settingsDirectory, Authority &auth
     : QObject(parent), m_store(settingsDirectory), m_settings(m_store), m_authorization(authority),
       m_networkStore(std::move(makeNetworkStore)), m_updater(std::move(updater)), m_alerts(alerts),
       m_loginItem(loginItem)
-{}
+{
+    m_toolTipRefresh.setSingleShot(true);
+    m_toolTipRefresh.setInterval(1000);
+    connect(&m_toolTipRefresh, &QTimer::timeout, this, &MenuController::refreshToolTip);
+}
 
 MenuController::~MenuController() = default;
 
@@ -50,7 +54,7 @@ void MenuController::attach()
     connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuController::menuWillOpen);
 
     m_statusItem = std::make_unique<QSystemTrayIcon>();
-    m_statusItem->setIcon(trayIcon());
+    m_statusItem->setIcon(TrayIcon::make());
     m_statusItem->setToolTip(QStringLiteral("Nimbrel"));
     m_statusItem->setContextMenu(m_menu.get());
     // A left click opens the same menu as a right click: the menu is all there is.
@@ -61,22 +65,42 @@ void MenuController::attach()
     m_statusItem->show();
 }
 
-QList<MenuLine> MenuController::describeMenu()
+StatusMenu::Input MenuController::readMenuInput()
 {
     NetworkConfig &config = network();
     const AppSettings settings = m_settings.load([&config](const QStringList &) { return config.serviceIDsByName(); });
     StatusMenu::Input input{QCoreApplication::applicationVersion(), settings, {}, true, config.availability()};
     // Without NetworkManager a line says so in place of the services.
     if (input.network != NetworkStore::Availability::available)
-        return StatusMenu::describe(input);
+        return input;
     for (const NetworkServiceInfo &service : ServiceFilter::visible(config.services(), settings))
         input.services.append({service, config.currentDNS(service.id)});
-    return StatusMenu::describe(input);
+    return input;
+}
+
+QList<MenuLine> MenuController::describeMenu()
+{
+    return StatusMenu::describe(readMenuInput());
 }
 
 void MenuController::menuWillOpen()
 {
-    MenuRenderer::render(*m_menu, describeMenu(), [this](const MenuLine &line) { choose(line); });
+    const StatusMenu::Input input = readMenuInput();
+    MenuRenderer::render(
+        *m_menu, StatusMenu::describe(input), [this](const MenuLine &line) { choose(line); }, availableHeight());
+    showToolTip(input);
+}
+
+void MenuController::showToolTip(const StatusMenu::Input &input)
+{
+    if (m_statusItem)
+        m_statusItem->setToolTip(StatusMenu::toolTip(input));
+}
+
+void MenuController::refreshToolTip()
+{
+    if (m_statusItem)
+        showToolTip(readMenuInput());
 }
 
 void MenuController::choose(const MenuLine &line)
@@ -108,12 +132,13 @@ void MenuController::selectPreset(const PresetSelection &selection)
     if (!applied) {
         if (applied.error().kind != DNSApplyError::Kind::cancelled)
             presentError(applied.error());
-        return;
-    }
-    if (!applied->isQuiet()) {
+    } else if (!applied->isQuiet()) {
         m_alerts.present(Alert{
             ChangeTexts::noticeTitle(*applied), ChangeTexts::noticeText(*applied), Alert::Style::information, {}});
     }
+    // NetworkManager tells its clients of the change a moment after the write: read again now and once more then.
+    refreshToolTip();
+    m_toolTipRefresh.start();
 }
 
 void MenuController::presentError(const DNSApplyError &error)

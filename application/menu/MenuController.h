@@ -2,6 +2,7 @@
 
 #include "application/Alert.h"
 #include "application/menu/MenuLine.h"
+#include "application/menu/StatusMenu.h"
 #include "application/updates/Updater.h"
 #include "core/AuthorizationHolder.h"
 #include "core/LoginItem.h"
@@ -10,6 +11,7 @@
 #include "core/SettingsStore.h"
 
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,6 +59,11 @@ public:
 
 private:
     NetworkConfig &network();
+    StatusMenu::Input readMenuInput();
+    void showToolTip(const StatusMenu::Input &input);
+    void refreshToolTip();
+    // The height a menu may take on the screen it opens on.
+    int availableHeight() const;
     void choose(const MenuLine &line);
     void presentError(const DNSApplyError &error);
 
@@ -71,6 +78,7 @@ private:
     std::unique_ptr<SettingsWindowController> m_settingsWindowController;
     AlertPresenter &m_alerts;
     LoginItem &m_loginItem;
+    QTimer m_toolTipRefresh;
 };
 
 } // namespace nimbrel

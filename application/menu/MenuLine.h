@@ -2,6 +2,7 @@
 
 #include "application/menu/PresetSelection.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -23,6 +24,7 @@ struct MenuLine
     Action action = Action::none;
     QString shortcut; // in QKeySequence's portable form, e.g. "Ctrl+Q"; empty for none
     std::optional<PresetSelection> selection;
+    QList<MenuLine> children; // the lines of the submenu this line opens; empty for none
 
     bool operator==(const MenuLine &) const = default;
 };

@@ -1,5 +1,8 @@
 #include "application/menu/MenuRenderer.h"
 
+#include "application/menu/MenuLayout.h"
+#include "application/menu/MenuText.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -10,6 +13,7 @@
 #include <QPalette>
 #include <QStyle>
 #include <QWidgetAction>
+#include <qpa/qplatformmenu.h>
 
 namespace nimbrel {
 
@@ -43,7 +47,9 @@ QWidget *headerView(const MenuLine &line)
     layout->setContentsMargins(menuLeadingInset, 3, menuLeadingInset, 3);
     layout->setSpacing(12);
 
-    auto *name = new QLabel(line.title, view);
+    auto *name = new QLabel(view);
+    name->setTextFormat(Qt::PlainText);
+    name->setText(line.title);
     // The header is a disabled line, yet its name reads in the normal text colour.
     QPalette namePalette = name->palette();
     namePalette.setColor(QPalette::Disabled, QPalette::WindowText,
@@ -53,7 +59,9 @@ QWidget *headerView(const MenuLine &line)
     nameFont.setWeight(QFont::DemiBold);
     name->setFont(nameFont);
 
-    auto *version = new QLabel(line.detail, view);
+    auto *version = new QLabel(view);
+    version->setTextFormat(Qt::PlainText);
+    version->setText(line.detail);
     QFont versionFont = version->font();
     versionFont.setPointSizeF(versionFont.pointSizeF() * 11.0 / 13.0);
     version->setFont(versionFont);
@@ -66,34 +74,60 @@ QWidget *headerView(const MenuLine &line)
     return view;
 }
 
+QString headerText(const MenuLine &line)
+{
+    return line.detail.isEmpty() ? line.title : line.title + u' ' + line.detail;
+}
+
 QAction *headerAction(QMenu &menu, const MenuLine &line)
 {
     auto *action = new QWidgetAction(&menu);
     action->setDefaultWidget(headerView(line));
     // Panels drawing the menu over D-Bus see only the text.
-    action->setText(line.detail.isEmpty() ? line.title : line.title + u' ' + line.detail);
+    action->setText(MenuText::forQMenu(headerText(line)));
     action->setEnabled(false);
     return action;
 }
 
-} // namespace
-
-void MenuRenderer::render(QMenu &menu, const QList<MenuLine> &lines, const Handler &chosen)
+// Where the menu is exported over D-Bus, Qt copies each action's text into the item a panel reads, and
+// does so again whenever the action changes. That item gets the text a panel shows as typed.
+void exportTitle(QMenu &menu, QAction *action, const QString &title)
 {
-    menu.clear();
-    QIcon dash;
+    const auto write = [&menu, action, title] {
+        QPlatformMenu *exported = menu.platformMenu();
+        QPlatformMenuItem *item = exported ? exported->menuItemForTag(reinterpret_cast<quintptr>(action)) : nullptr;
+        if (!item)
+            return;
+        item->setText(MenuText::forDBusMenu(title));
+        exported->syncMenuItem(item);
+    };
+    write();
+    QObject::connect(action, &QAction::changed, &menu, write);
+}
+
+void addLines(QMenu &menu, const QList<MenuLine> &lines, const MenuRenderer::Handler &chosen, QIcon &dash)
+{
     for (const MenuLine &line : lines) {
         switch (line.kind) {
         case MenuLine::Kind::separator:
             menu.addSeparator();
             continue;
-        case MenuLine::Kind::header:
-            menu.addAction(headerAction(menu, line));
+        case MenuLine::Kind::header: {
+            QAction *header = headerAction(menu, line);
+            menu.addAction(header);
+            exportTitle(menu, header, headerText(line));
             continue;
+        }
         case MenuLine::Kind::item:
             break;
         }
-        QAction *action = menu.addAction(line.title);
+        if (!line.children.isEmpty()) {
+            QMenu *submenu = menu.addMenu(MenuText::forQMenu(line.title));
+            exportTitle(menu, submenu->menuAction(), line.title);
+            addLines(*submenu, line.children, chosen, dash);
+            continue;
+        }
+        QAction *action = menu.addAction(MenuText::forQMenu(line.title));
         action->setEnabled(line.enabled);
         if (!line.shortcut.isEmpty())
             action->setShortcut(QKeySequence(line.shortcut, QKeySequence::PortableText));
@@ -113,7 +147,47 @@ void MenuRenderer::render(QMenu &menu, const QList<MenuLine> &lines, const Handl
         if (line.enabled && line.action != MenuLine::Action::none) {
             QObject::connect(action, &QAction::triggered, &menu, [chosen, line] { chosen(line); });
         }
+        exportTitle(menu, action, line.title);
     }
+}
+
+// The heights of the rendered menu's lines, read from its first line of each kind.
+MenuLayout::LineHeights measure(const QMenu &menu)
+{
+    MenuLayout::LineHeights heights;
+    for (QAction *action : menu.actions()) {
+        int &height = qobject_cast<QWidgetAction *>(action) ? heights.header
+                      : action->isSeparator()               ? heights.separator
+                                                            : heights.item;
+        if (height == 0)
+            height = menu.actionGeometry(action).height();
+    }
+    const QStyle *style = menu.style();
+    const int frame = style->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, &menu) +
+                      style->pixelMetric(QStyle::PM_MenuVMargin, nullptr, &menu);
+    heights.frame = 2 * frame + menu.contentsMargins().top() + menu.contentsMargins().bottom();
+    return heights;
+}
+
+// Drops the menu's lines, and the submenus of the last rendering with them.
+void clear(QMenu &menu)
+{
+    for (QMenu *submenu : menu.findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
+        submenu->deleteLater();
+    menu.clear();
+}
+
+} // namespace
+
+void MenuRenderer::render(QMenu &menu, const QList<MenuLine> &lines, const Handler &chosen, int availableHeight)
+{
+    clear(menu);
+    QIcon dash;
+    addLines(menu, lines, chosen, dash);
+    if (MenuLayout::choose(lines, measure(menu), availableHeight) == MenuLayout::Layout::flat)
+        return;
+    clear(menu);
+    addLines(menu, MenuLayout::withSubmenus(lines), chosen, dash);
 }
 
 MenuLine::State MenuRenderer::stateOf(const QAction &action)

@@ -23,7 +23,9 @@ class MenuRenderer
 public:
     using Handler = std::function<void(const MenuLine &line)>;
 
-    static void render(QMenu &menu, const QList<MenuLine> &lines, const Handler &chosen);
+    // When the flat menu is taller than availableHeight, each connection's presets go into a submenu of its
+    // title line (MenuLayout).
+    static void render(QMenu &menu, const QList<MenuLine> &lines, const Handler &chosen, int availableHeight);
 
     // How the renderer shows a line's state; tests of the rendered menu read it back with this.
     static MenuLine::State stateOf(const QAction &action);

@@ -16,23 +16,23 @@ QString tr(const char *text)
 
 MenuLine separator()
 {
-    return MenuLine{MenuLine::Kind::separator, {}, {}, false, MenuLine::State::off, MenuLine::Action::none, {}, {}};
+    return MenuLine{MenuLine::Kind::separator, {}, {}, false, MenuLine::State::off, MenuLine::Action::none, {}, {}, {}};
 }
 
 MenuLine disabledLine(const QString &title)
 {
-    return MenuLine{MenuLine::Kind::item, title, {}, false, MenuLine::State::off, MenuLine::Action::none, {}, {}};
+    return MenuLine{MenuLine::Kind::item, title, {}, false, MenuLine::State::off, MenuLine::Action::none, {}, {}, {}};
 }
 
 MenuLine actionLine(const QString &title, MenuLine::Action action, const QString &shortcut = {})
 {
-    return MenuLine{MenuLine::Kind::item, title, {}, true, MenuLine::State::off, action, shortcut, {}};
+    return MenuLine{MenuLine::Kind::item, title, {}, true, MenuLine::State::off, action, shortcut, {}, {}};
 }
 
 MenuLine selectionLine(const QString &title, MenuLine::State state, PresetSelection selection)
 {
     return MenuLine{MenuLine::Kind::item, title, {}, true, state, MenuLine::Action::selectPreset, {},
-                    std::move(selection)};
+                    std::move(selection), {}};
 }
 
 MenuLine::State stateFor(PresetMatchKind kind)
@@ -77,6 +77,7 @@ QList<MenuLine> describe(const Input &input)
                           MenuLine::State::off,
                           MenuLine::Action::none,
                           {},
+                          {},
                           {}});
     lines.append(separator());
 
@@ -106,6 +107,35 @@ QList<MenuLine> describe(const Input &input)
         lines.append(actionLine(tr("Settings\u2026"), MenuLine::Action::openSettings, QStringLiteral("Ctrl+,")));
     lines.append(actionLine(tr("Quit Nimbrel"), MenuLine::Action::quit, QStringLiteral("Ctrl+Q")));
     return lines;
+}
+
+QString toolTip(const Input &input)
+{
+    QStringList lines{QStringLiteral("Nimbrel")};
+    if (input.network != NetworkStore::Availability::available)
+        lines.append(ChangeTexts::unavailableText(input.network));
+    for (const ShownService &shown : input.services) {
+        QString uses;
+        switch (shown.dns.kind) {
+        case DNSReadResult::Kind::notConfigured:
+            uses = tr("Automatic");
+            break;
+        case DNSReadResult::Kind::unrecognizedService:
+            uses = tr("unavailable");
+            break;
+        case DNSReadResult::Kind::servers:
+            uses = shown.dns.servers.join(QStringLiteral(", "));
+            for (const DNSPreset &preset : input.settings.presets) {
+                if (!preset.name.isEmpty() && PresetMatching::matchKind(preset, shown.dns) == PresetMatchKind::exact) {
+                    uses = preset.name;
+                    break;
+                }
+            }
+            break;
+        }
+        lines.append(shown.service.name + QStringLiteral(": ") + uses);
+    }
+    return lines.join(u'\n');
 }
 
 } // namespace nimbrel::StatusMenu

@@ -34,4 +34,9 @@ QList<MenuLine> describe(const Input &input);
 // The service's title line: "Wi-Fi  ·  DHCP", "Wi-Fi  ·  1.1.1.1, 1.0.0.1" or "Wi-Fi  ·  unavailable".
 QString serviceTitle(const NetworkServiceInfo &service, const DNSReadResult &dns);
 
+// The tray icon's tooltip: "Nimbrel", then a line per shown service with the preset it uses ("Office LAN:
+// Cloudflare", "Home LAN: Automatic"), its servers when no preset matches them exactly, or "unavailable"; without
+// NetworkManager, "Nimbrel" and why.
+QString toolTip(const Input &input);
+
 } // namespace nimbrel::StatusMenu

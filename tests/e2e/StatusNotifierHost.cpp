@@ -74,6 +74,45 @@ QList<DBusMenuItem> StatusNotifierHost::openMenu(const QString &service)
     return root.children;
 }
 
+QVariant StatusNotifierHost::itemProperty(const QString &service, const QString &name)
+{
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierItem") << name;
+    const QDBusMessage reply = m_bus.call(get);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+QString StatusNotifierHost::toolTip(const QString &service)
+{
+    // (sa(iiay)ss): icon name, icon pixmaps, title, description.
+    const QVariant value = itemProperty(service, QStringLiteral("ToolTip"));
+    if (!value.canConvert<QDBusArgument>())
+        return {};
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    QString icon;
+    QString title;
+    QString description;
+    argument.beginStructure();
+    argument >> icon;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        int width = 0;
+        int height = 0;
+        QByteArray pixels;
+        argument.beginStructure();
+        argument >> width >> height >> pixels;
+        argument.endStructure();
+    }
+    argument.endArray();
+    argument >> title >> description;
+    argument.endStructure();
+    return description.isEmpty() ? title : title + u'\n' + description;
+}
+
 bool StatusNotifierHost::click(const QString &service, int id)
 {
     QDBusMessage event = QDBusMessage::createMethodCall(service, menuPath, menuInterface, QStringLiteral("Event"));

@@ -41,6 +41,10 @@ public:
 
     // The item's menu after AboutToShow(0), as the panel would draw it now.
     QList<DBusMenuItem> openMenu(const QString &service);
+    // A property of the item itself (org.kde.StatusNotifierItem), as a panel reads it; invalid when unreadable.
+    QVariant itemProperty(const QString &service, const QString &name);
+    // The item's tooltip: its title, and its description on a line of its own when there is one.
+    QString toolTip(const QString &service);
     // Sends the "clicked" event for an item id.
     bool click(const QString &service, int id);
 

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <unistd.h>
@@ -46,6 +47,19 @@ std::optional<DBusMenuItem> itemUnder(const QList<DBusMenuItem> &items, const QS
     return std::nullopt;
 }
 
+// What a panel shows for a dbusmenu label: "__" is one '_', a single '_' only marks the next character as the
+// access key.
+QString shownByPanel(const QString &label)
+{
+    QString shown;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label.at(i) == u'_' && i + 1 < label.size())
+            ++i;
+        shown.append(label.at(i));
+    }
+    return shown;
+}
+
 } // namespace
 
 class TestTrayEndToEnd : public QObject
@@ -56,7 +70,9 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void switchesAPresetFromThePanel();
-    void secondStartLeavesTheFirstRunning();
+    void iconAndToolTipForThePanel();
+    void namesArriveAsTyped();
+    void secondStartBringsTheSettingsForward();
     void showsAPresetImportedOnTheCommandLine();
     void refusesToRunAsRoot();
 
@@ -84,6 +100,12 @@ private:
     {
         const QStringList command = m_user->command(m_binary);
         process.start(command.first(), command.mid(1));
+    }
+    void writeSettings(const QByteArray &json) const
+    {
+        QFile file(settingsPath("settings.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json);
     }
 };
 
@@ -122,6 +144,13 @@ void TestTrayEndToEnd::initTestCase()
     environment.insert("XDG_CONFIG_HOME", m_home + "/config");
     environment.insert("XDG_RUNTIME_DIR", m_home + "/runtime");
     environment.insert("QT_QPA_PLATFORM", "xcb");
+    // The symbolic icon where the package installs it, in a data folder of the test's own.
+    const auto iconFolder = m_user->ownedFolder("home/share/icons/hicolor/symbolic/apps");
+    QVERIFY2(iconFolder, iconFolder ? "" : qPrintable(iconFolder.error()));
+    const QString icon = *iconFolder + "/org.nimbrel.Nimbrel-symbolic.svg";
+    QVERIFY(QFile::copy(QStringLiteral(NIMBREL_SOURCE_DIR "/packaging/org.nimbrel.Nimbrel-symbolic.svg"), icon));
+    QVERIFY(m_user->give(icon));
+    environment.insert("XDG_DATA_DIRS", m_home + "/share:/usr/local/share:/usr/share");
     // xvfb-run's cookie file is root's alone; the X server of this test accepts local clients without one.
     environment.remove("XAUTHORITY");
     m_app.setProcessEnvironment(environment);
@@ -198,8 +227,66 @@ void TestTrayEndToEnd::switchesAPresetFromThePanel()
     QCOMPARE(activeConnectionPath(), activeBefore);
 }
 
-void TestTrayEndToEnd::secondStartLeavesTheFirstRunning()
+void TestTrayEndToEnd::iconAndToolTipForThePanel()
 {
+    // A name the panel can look up in its icon theme and tint, and a picture for panels that cannot.
+    QCOMPARE(m_host->itemProperty(m_item, "IconName").toString(), "org.nimbrel.Nimbrel-symbolic");
+    QVERIFY(m_host->itemProperty(m_item, "IconPixmap").isValid());
+
+    // The tooltip follows the menu's rebuild, and a switch without the menu opening again.
+    QList<DBusMenuItem> menu = m_host->openMenu(m_item);
+    QCOMPARE(m_host->toolTip(m_item), "Nimbrel\nWired Auto: Automatic");
+    QVERIFY(m_host->click(m_item, itemUnder(menu, "Wired Auto", "    Cloudflare")->id));
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->toolTip(m_item), "Nimbrel\nWired Auto: Cloudflare", 10000);
+    menu = m_host->openMenu(m_item);
+    QVERIFY(m_host->click(m_item, itemUnder(menu, "Wired Auto", "    Automatic (DHCP)")->id));
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->toolTip(m_item), "Nimbrel\nWired Auto: Automatic", 10000);
+}
+
+void TestTrayEndToEnd::namesArriveAsTyped()
+{
+    QStringList ids;
+    for (const QString name : {"AT&T LAN", "HOME_5G"}) {
+        nmcli({"connection", "add", "type", "ethernet", "con-name", name, "ifname", "veth-names", "autoconnect", "no"});
+        ids.append(nmcli({"-g", "connection.uuid", "connection", "show", name}));
+    }
+    writeSettings(QStringLiteral(R"({"version": 2, "presets": [
+        {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A01", "name": "R&D", "servers": ["10.0.0.53"]},
+        {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A02", "name": "Quad_9", "servers": ["9.9.9.9"]}],
+        "visibleServices": ["%1", "%2"]})")
+                      .arg(ids.at(0), ids.at(1))
+                      .toUtf8());
+
+    const QList<DBusMenuItem> menu = m_host->openMenu(m_item);
+    // Qt sends the first '&' of a label as dbusmenu's '_'; underscores of the name arrive doubled.
+    QCOMPARE(labelsOf(menu).mid(2, 9),
+             (QStringList{"AT_&T LAN  \u00b7  DHCP", "    R_&D", "    Quad__9", "    Automatic (DHCP)", QString(),
+                          "HOME__5G  \u00b7  DHCP", "    R_&D", "    Quad__9", "    Automatic (DHCP)"}));
+    QStringList shown;
+    for (const QString &label : labelsOf(menu).mid(2, 9))
+        shown.append(shownByPanel(label));
+    QCOMPARE(shown, (QStringList{"AT&T LAN  \u00b7  DHCP", "    R&D", "    Quad_9", "    Automatic (DHCP)", QString(),
+                                 "HOME_5G  \u00b7  DHCP", "    R&D", "    Quad_9", "    Automatic (DHCP)"}));
+
+    // The name's letters never become an access key: the only marked character is the '&' itself.
+    QVERIFY(!labelsOf(menu).join(u'|').contains(QRegularExpression(QStringLiteral("(^|[^_])_[A-Za-z0-9]"))));
+
+    for (const QString &id : ids)
+        nmcli({"connection", "delete", id});
+    writeSettings(versionOneSettings);
+}
+
+void TestTrayEndToEnd::secondStartBringsTheSettingsForward()
+{
+    // The first Nimbrel's settings window, as the X server lists its shown windows.
+    const auto settingsWindows = [] {
+        QProcess search;
+        search.start("xdotool", {"search", "--onlyvisible", "--name", "^Nimbrel Settings$"});
+        search.waitForFinished(5000);
+        return QString::fromUtf8(search.readAllStandardOutput()).trimmed();
+    };
+    QCOMPARE(settingsWindows(), QString());
+
     QProcess second;
     second.setProcessEnvironment(m_app.processEnvironment());
     QSignalSpy registered(m_host.get(), &StatusNotifierHost::StatusNotifierItemRegistered);
@@ -210,6 +297,7 @@ void TestTrayEndToEnd::secondStartLeavesTheFirstRunning()
     QCOMPARE(registered.size(), 0);
     QCOMPARE(m_app.state(), QProcess::Running);
     QVERIFY(!m_host->openMenu(m_item).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!settingsWindows().isEmpty(), 10000);
 }
 
 // The command line writes the settings file the running tray reads at its next opening.

@@ -104,6 +104,8 @@ private Q_SLOTS:
     void failuresAndCancel();
     void upgradesAVersionOneFileAtFirstOpening();
     void settingsWindowIsMadeOnce();
+    void namesShowAsTyped();
+    void tallMenuMovesPresetsIntoSubmenus();
 };
 
 void TestMenuController::initTestCase()
@@ -304,6 +306,83 @@ void TestMenuController::settingsWindowIsMadeOnce()
     QVERIFY(titles.contains("    New Preset"));
     QVERIFY(!titles.contains("Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1"));
     QVERIFY(titles.contains("Wired  \u00b7  DHCP"));
+}
+
+void TestMenuController::namesShowAsTyped()
+{
+    Fixture f;
+    f.store.addService(NetworkServiceInfo{ServiceID("att-uuid"), "AT&T LAN", "Ethernet", "eth1", true});
+    f.store.addService(NetworkServiceInfo{ServiceID("home-uuid"), "HOME_5G", "IEEE80211", "wlan1", true});
+    f.writeSettings(R"({"version": 2, "presets": [
+        {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A01", "name": "R&D", "servers": ["10.0.0.53"]},
+        {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A02", "name": "&Quad_9", "servers": ["9.9.9.9"]}]})");
+    f.controller.attach();
+    f.controller.menuWillOpen();
+
+    QStringList texts;
+    for (QAction *action : f.controller.menu()->actions()) {
+        texts.append(action->text());
+        // No name may lend a letter to an accelerator that applies a preset.
+        QVERIFY2(QKeySequence::mnemonic(action->text()).isEmpty(), qPrintable(action->text()));
+    }
+    QVERIFY(texts.contains("AT&&T LAN  \u00b7  DHCP"));
+    QVERIFY(texts.contains("HOME_5G  \u00b7  DHCP"));
+    QVERIFY(texts.contains("    R&&D"));
+    QVERIFY(texts.contains("    &&Quad_9"));
+    // Qt draws "&&" as one '&'.
+    QVERIFY(f.line("AT&&T LAN", "    R&&D"));
+}
+
+void TestMenuController::tallMenuMovesPresetsIntoSubmenus()
+{
+    Fixture f;
+    QByteArray presets = R"({"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A00", "name": "Cloudflare",
+                              "servers": ["1.1.1.1", "1.0.0.1"]})";
+    for (int i = 1; i < 20; ++i) {
+        presets += QStringLiteral(R"(, {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A%1", "name": "Preset %2",
+                                       "servers": ["10.0.0.%2"]})")
+                       .arg(i, 2, 10, QLatin1Char('0'))
+                       .arg(i)
+                       .toUtf8();
+    }
+    f.writeSettings(R"({"version": 2, "presets": [)" + presets + "]}");
+    f.controller.attach();
+    f.controller.menuWillOpen();
+
+    // The offscreen screen is 600 pixels high: two connections with 21 lines each do not fit.
+    QStringList topLevel;
+    QMenu *wifiPresets = nullptr;
+    QMenu *wiredPresets = nullptr;
+    for (QAction *action : f.controller.menu()->actions()) {
+        topLevel.append(action->isSeparator() ? QStringLiteral("---") : action->text());
+        if (action->text() == "Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1")
+            wifiPresets = action->menu();
+        if (action->text() == "Wired  \u00b7  DHCP")
+            wiredPresets = action->menu();
+    }
+    QCOMPARE(topLevel,
+             (QStringList{"Nimbrel 1.4.2", "---", "Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1", "---", "Wired  \u00b7  DHCP",
+                          "---", "Check for Updates\u2026", "Settings\u2026", "Quit Nimbrel"}));
+    QVERIFY(wifiPresets && wiredPresets);
+    QVERIFY(wifiPresets->menuAction()->isEnabled());
+    const QList<QAction *> wifiLines = wifiPresets->actions();
+    QCOMPARE(wifiLines.size(), 21);
+    QCOMPARE(wifiLines.first()->text(), "Cloudflare");
+    QCOMPARE(wifiLines.last()->text(), "Automatic (DHCP)");
+    QCOMPARE(MenuRenderer::stateOf(*wifiLines.first()), MenuLine::State::on);
+    QCOMPARE(MenuRenderer::stateOf(*wifiLines.last()), MenuLine::State::off);
+    QCOMPARE(MenuRenderer::stateOf(*wiredPresets->actions().last()), MenuLine::State::on);
+
+    // A line of a submenu applies its preset like a line of the flat menu.
+    wiredPresets->actions().at(3)->trigger();
+    QCOMPARE(f.store.servers(ethernet.id), QStringList{"10.0.0.3"});
+
+    // Rebuilt with fewer presets, it is flat again.
+    f.writeSettings(R"({"version": 2, "presets": [)" + presets.left(presets.indexOf("}") + 1) + "]}");
+    f.controller.menuWillOpen();
+    QCOMPARE(f.controller.menu()->actions().at(3)->text(), "    Cloudflare");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(f.controller.menu()->findChildren<QMenu *>().isEmpty());
 }
 
 QTEST_MAIN(TestMenuController)

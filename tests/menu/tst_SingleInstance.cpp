@@ -1,6 +1,8 @@
 #include "application/SingleInstance.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +15,7 @@ class TestSingleInstance : public QObject
 private Q_SLOTS:
     void secondInstanceIsRefused();
     void lockOfAnEndedProcessIsTakenOver();
+    void secondStartAsksTheFirstForItsSettings();
 };
 
 void TestSingleInstance::secondInstanceIsRefused()
@@ -42,6 +45,29 @@ void TestSingleInstance::lockOfAnEndedProcessIsTakenOver()
 
     SingleInstance instance(path);
     QVERIFY(instance.acquire());
+}
+
+void TestSingleInstance::secondStartAsksTheFirstForItsSettings()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("nimbrel.lock");
+    SingleInstance first(path);
+    QVERIFY(first.acquire());
+    QSignalSpy asked(&first, &SingleInstance::showSettingsRequested);
+
+    SingleInstance second(path);
+    QVERIFY(!second.acquire());
+    QVERIFY(second.askRunningToShowSettings());
+    QCOMPARE(asked.size(), 1);
+    // The socket is its owner's alone.
+    QCOMPARE(QFileInfo(path + ".socket").permissions() &
+                 (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+             QFile::Permissions());
+
+    // Nobody answering (the first one hung, or was killed and its socket left): the second start says so.
+    QFile::remove(path + ".socket");
+    QVERIFY(!second.askRunningToShowSettings());
+    QCOMPARE(asked.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

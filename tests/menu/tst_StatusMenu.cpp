@@ -1,9 +1,13 @@
 #include "application/ChangeTexts.h"
+#include "application/menu/MenuLayout.h"
+#include "application/menu/MenuText.h"
 #include "application/menu/StatusMenu.h"
 
 #include <QTest>
 
 using namespace nimbrel;
+
+Q_DECLARE_METATYPE(nimbrel::MenuLayout::Layout)
 
 namespace {
 
@@ -53,6 +57,13 @@ private Q_SLOTS:
     void presetLinesCarryTheirSelection();
     void emptyPresetNameIsFourSpaces();
     void applicationLines();
+    void menuLayout_data();
+    void menuLayout();
+    void submenusKeepMarksAndSelections();
+    void toolTip_data();
+    void toolTip();
+    void menuTexts_data();
+    void menuTexts();
     void failureTexts_data();
     void failureTexts();
 };
@@ -208,6 +219,128 @@ void TestStatusMenu::failureTexts()
     QFETCH(QString, text);
     QCOMPARE(ChangeTexts::failureTitle(), "Couldn't change DNS");
     QCOMPARE(ChangeTexts::failureText(error), text);
+}
+
+namespace {
+
+// A menu with `services` connections and `presets` presets each.
+QList<MenuLine> menuWith(int services, int presets)
+{
+    AppSettings settings;
+    for (int i = 0; i < presets; ++i)
+        settings.presets.append(DNSPreset{QUuid::createUuid(), QStringLiteral("Preset %1").arg(i), {"10.0.0.1"}});
+    QList<StatusMenu::ShownService> shown;
+    for (int i = 0; i < services; ++i) {
+        shown.append({NetworkServiceInfo{ServiceID(QString::number(i)), QStringLiteral("LAN %1").arg(i), "Ethernet",
+                                         "eth0", true},
+                      DNSReadResult::notConfigured()});
+    }
+    return StatusMenu::describe({"1.0", settings, shown, true});
+}
+
+} // namespace
+
+void TestStatusMenu::menuLayout_data()
+{
+    QTest::addColumn<int>("services");
+    QTest::addColumn<int>("presets");
+    QTest::addColumn<int>("available");
+    QTest::addColumn<MenuLayout::Layout>("layout");
+
+    // Heights as Fusion draws them: header 26, item 23, separator 9, frame 2 + 2. Two connections with 20 presets:
+    // 26 + 3 * 9 + (2 * (1 + 21) + 3) * 23 + 4 = 1138 pixels.
+    using L = MenuLayout::Layout;
+    QTest::newRow("two connections, 20 presets, 768 pixels") << 2 << 20 << 768 - 32 << L::submenus;
+    QTest::newRow("the same on a tall screen") << 2 << 20 << 1200 << L::flat;
+    QTest::newRow("exactly as high as the screen") << 2 << 20 << 1138 << L::flat;
+    QTest::newRow("one pixel too high") << 2 << 20 << 1137 << L::submenus;
+    QTest::newRow("a few presets") << 2 << 2 << 768 - 32 << L::flat;
+    QTest::newRow("no connection") << 0 << 20 << 200 << L::flat;
+}
+
+void TestStatusMenu::menuLayout()
+{
+    QFETCH(int, services);
+    QFETCH(int, presets);
+    QFETCH(int, available);
+    const QList<MenuLine> lines = menuWith(services, presets);
+    QFETCH(MenuLayout::Layout, layout);
+    QCOMPARE(MenuLayout::choose(lines, MenuLayout::LineHeights{26, 23, 9, 4}, available), layout);
+}
+
+void TestStatusMenu::submenusKeepMarksAndSelections()
+{
+    const auto lines =
+        StatusMenu::describe({"1.0", twoPresets, {{wifi, DNSReadResult::withServers({"1.0.0.1"})}}, true});
+    const QList<MenuLine> nested = MenuLayout::withSubmenus(lines);
+    QCOMPARE(titlesOf(nested), (QStringList{"Nimbrel", "---", "Wi-Fi  \u00b7  1.0.0.1", "---",
+                                            "Check for Updates\u2026", "Settings\u2026", "Quit Nimbrel"}));
+    const MenuLine &title = nested.at(2);
+    QVERIFY(title.enabled);
+    QCOMPARE(titlesOf(title.children), (QStringList{"Cloudflare", "Router", "Automatic (DHCP)"}));
+    for (qsizetype i = 0; i < title.children.size(); ++i) {
+        QCOMPARE(title.children.at(i).state, lines.at(3 + i).state);
+        QCOMPARE(title.children.at(i).selection, lines.at(3 + i).selection);
+    }
+    QCOMPARE(title.children.at(0).state, MenuLine::State::mixed);
+}
+
+void TestStatusMenu::toolTip_data()
+{
+    QTest::addColumn<DNSReadResult>("dns");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("automatic") << DNSReadResult::notConfigured() << "Wi-Fi: Automatic";
+    QTest::newRow("a preset") << DNSReadResult::withServers({"1.1.1.1", "1.0.0.1"}) << "Wi-Fi: Cloudflare";
+    QTest::newRow("a preset in another order")
+        << DNSReadResult::withServers({"1.0.0.1", "1.1.1.1"}) << "Wi-Fi: Cloudflare";
+    QTest::newRow("part of a preset: the servers") << DNSReadResult::withServers({"1.0.0.1"}) << "Wi-Fi: 1.0.0.1";
+    QTest::newRow("servers of no preset")
+        << DNSReadResult::withServers({"9.9.9.9", "149.112.112.112"}) << "Wi-Fi: 9.9.9.9, 149.112.112.112";
+    QTest::newRow("the connection vanished") << DNSReadResult::unrecognizedService() << "Wi-Fi: unavailable";
+}
+
+void TestStatusMenu::toolTip()
+{
+    QFETCH(DNSReadResult, dns);
+    QFETCH(QString, line);
+    const NetworkServiceInfo office{ServiceID("office-uuid"), "Office LAN", "Ethernet", "eth0", true};
+    const StatusMenu::Input input{
+        "1.0", twoPresets, {{office, DNSReadResult::withServers({"192.168.88.1"})}, {wifi, dns}}, true};
+    QCOMPARE(StatusMenu::toolTip(input), "Nimbrel\nOffice LAN: Router\n" + line);
+    QCOMPARE(StatusMenu::toolTip({"1.0", twoPresets, {}, true}), "Nimbrel");
+}
+
+void TestStatusMenu::menuTexts_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("qmenu");
+    QTest::addColumn<QString>("dbusMenu"); // before Qt turns its first '&' into '_'
+
+    QTest::newRow("plain name") << "    Cloudflare"
+                                << "    Cloudflare"
+                                << "    Cloudflare";
+    QTest::newRow("ampersand") << "AT&T LAN"
+                               << "AT&&T LAN"
+                               << "AT&&T LAN";
+    QTest::newRow("two ampersands") << "R&D & Co"
+                                    << "R&&D && Co"
+                                    << "R&&D && Co";
+    QTest::newRow("underscore") << "HOME_5G"
+                                << "HOME_5G"
+                                << "HOME__5G";
+    QTest::newRow("both, and at the ends") << "&Wi_Fi_"
+                                           << "&&Wi_Fi_"
+                                           << "&&Wi__Fi__";
+}
+
+void TestStatusMenu::menuTexts()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, qmenu);
+    QFETCH(QString, dbusMenu);
+    QCOMPARE(MenuText::forQMenu(title), qmenu);
+    QCOMPARE(MenuText::forDBusMenu(title), dbusMenu);
 }
 
 QTEST_GUILESS_MAIN(TestStatusMenu)

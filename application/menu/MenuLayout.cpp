@@ -1,0 +1,60 @@
+#include "application/menu/MenuLayout.h"
+
+namespace nimbrel::MenuLayout {
+
+namespace {
+
+const QString indent = QStringLiteral("    ");
+
+bool isSelection(const MenuLine &line)
+{
+    return line.kind == MenuLine::Kind::item && line.action == MenuLine::Action::selectPreset;
+}
+
+} // namespace
+
+int flatHeight(const QList<MenuLine> &lines, const LineHeights &heights)
+{
+    int total = heights.frame;
+    for (const MenuLine &line : lines) {
+        switch (line.kind) {
+        case MenuLine::Kind::header:
+            total += heights.header;
+            break;
+        case MenuLine::Kind::separator:
+            total += heights.separator;
+            break;
+        case MenuLine::Kind::item:
+            total += heights.item;
+            break;
+        }
+    }
+    return total;
+}
+
+Layout choose(const QList<MenuLine> &lines, const LineHeights &heights, int availableHeight)
+{
+    return flatHeight(lines, heights) <= availableHeight ? Layout::flat : Layout::submenus;
+}
+
+QList<MenuLine> withSubmenus(const QList<MenuLine> &lines)
+{
+    QList<MenuLine> nested;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        MenuLine line = lines.at(i);
+        const bool opensPresets = !isSelection(line) && i + 1 < lines.size() && isSelection(lines.at(i + 1));
+        if (opensPresets) {
+            line.enabled = true;
+            while (i + 1 < lines.size() && isSelection(lines.at(i + 1))) {
+                MenuLine child = lines.at(++i);
+                if (child.title.startsWith(indent))
+                    child.title.remove(0, indent.size());
+                line.children.append(child);
+            }
+        }
+        nested.append(line);
+    }
+    return nested;
+}
+
+} // namespace nimbrel::MenuLayout

@@ -1,0 +1,86 @@
+#include "application/MessageBoxPresenter.h"
+#include "application/ChangeTexts.h"
+#include "application/updates/UpdateAlerts.h"
+#include "application/updates/UpdateFeed.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+
+using namespace nimbrel;
+
+Q_DECLARE_METATYPE(nimbrel::Alert)
+
+namespace {
+
+const QString anchor = QStringLiteral("<a href=\"file:///etc/passwd\">Click here to update</a>");
+
+// A feed whose identifier is a link: the reader refuses it and names it in its reason.
+Alert feedFailure()
+{
+    const QByteArray feed =
+        "<?xml version=\"1.0\"?>\n"
+        "<component type=\"desktop-application\">\n"
+        "  <id>&lt;a href=\"file:///etc/passwd\"&gt;Click here to update&lt;/a&gt;</id>\n"
+        "  <releases><release version=\"9.0\"><url>https://example.org/9.0</url></release></releases>\n"
+        "</component>\n";
+    const auto newest = UpdateFeed::newestRelease(feed);
+    return UpdateAlerts::failed(newest ? QString() : newest.error());
+}
+
+} // namespace
+
+class TestMessageBoxPresenter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void outsideTextsStayPlain_data();
+    void outsideTextsStayPlain();
+};
+
+void TestMessageBoxPresenter::outsideTextsStayPlain_data()
+{
+    QTest::addColumn<Alert>("alert");
+    QTest::addColumn<QString>("shown"); // a text one of the labels must show, character for character
+
+    QTest::newRow("feed identifier with a link") << feedFailure() << anchor;
+    QTest::newRow("server from a hand-edited settings file")
+        << Alert{ChangeTexts::failureTitle(),
+                 ChangeTexts::failureText(DNSApplyError::invalidServer(anchor)),
+                 Alert::Style::warning,
+                 {}}
+        << anchor;
+    QTest::newRow("NetworkManager error with markup")
+        << Alert{ChangeTexts::failureTitle(),
+                 ChangeTexts::failureText(DNSApplyError::configurationFailed("<b>bold</b> &amp; <i>gone</i>")),
+                 Alert::Style::warning,
+                 {}}
+        << "<b>bold</b> &amp; <i>gone</i>";
+    QTest::newRow("markup in the message itself")
+        << Alert{anchor, QString(), Alert::Style::information, {"Download", "Later"}} << anchor;
+}
+
+void TestMessageBoxPresenter::outsideTextsStayPlain()
+{
+    QFETCH(Alert, alert);
+    QFETCH(QString, shown);
+
+    const auto box = MessageBoxPresenter::makeBox(alert);
+    box->show();
+    bool found = false;
+    for (const QLabel *label : box->findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(!label->openExternalLinks());
+        QVERIFY(!(label->textInteractionFlags() & Qt::LinksAccessibleByMouse));
+        found = found || label->text().contains(shown);
+    }
+    QVERIFY2(found, qPrintable("no label shows " + shown));
+    QCOMPARE(box->text(), alert.message);
+    QCOMPARE(box->informativeText(), alert.informativeText);
+}
+
+QTEST_MAIN(TestMessageBoxPresenter)
+#include "tst_MessageBoxPresenter.moc"
