@@ -99,6 +99,7 @@ PresetRow::PresetRow(PresetBinding preset, Actions actions, bool canMoveUp, bool
     if (!current)
         return;
     m_name->setText(current->name);
+    m_shownServers = current->servers;
     m_servers->setPlainText(current->servers.join(u'\n'));
     validateName(current->name, false);
     validateServers(m_servers->toPlainText(), false);
@@ -124,6 +125,10 @@ void PresetRow::refresh()
     const auto current = m_preset.get();
     if (current && current->name != m_name->text())
         m_name->setText(current->name);
+    if (current && current->servers != m_shownServers) {
+        m_shownServers = current->servers;
+        m_servers->setPlainText(current->servers.join(u'\n'));
+    }
 }
 
 void PresetRow::nameEdited(const QString &name)
@@ -154,6 +159,7 @@ void PresetRow::validateServers(const QString &text, bool persist)
     showMessage(*m_serversError, std::nullopt);
     if (!persist)
         return;
+    m_shownServers = *servers;
     auto current = m_preset.get();
     if (!current || current->servers == *servers)
         return;

@@ -2,6 +2,7 @@
 
 #include "application/settings/PresetBinding.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -16,9 +17,9 @@ namespace nimbrel {
 // The editor of one preset: its name, its servers one per line, buttons to move it and to delete it, and a
 // red line under the name or the servers while they are not acceptable. Every keystroke is checked; a change
 // that is valid is written through the binding and committed at once, an invalid one only shows its message.
-// The servers text belongs to the row: it is filled from the preset once, when the row is made, and from then
-// on shows exactly what the person typed (blank lines, stray blanks, invalid entries) for as long as the row
-// lives, while the preset receives the cleaned-up list.
+// The servers text belongs to the row: it is filled from the preset when the row is made, and from then on shows
+// exactly what the person typed (blank lines, stray blanks, invalid entries), while the preset receives the
+// cleaned-up list; only servers changed elsewhere (an import) fill it again.
 class PresetRow : public QWidget
 {
     Q_OBJECT
@@ -36,7 +37,8 @@ public:
 
     void setCanMoveUp(bool enabled);
     void setCanMoveDown(bool enabled);
-    // Shows the preset's name again should it have been changed elsewhere; the servers text stays as it is.
+    // Shows the preset's name and servers again should they have been changed elsewhere; servers the row wrote
+    // itself leave its text as it is.
     void refresh();
 
     // The row's controls in the order Tab visits them.
@@ -57,6 +59,8 @@ private:
     static void showMessage(QLabel &line, const std::optional<QString> &message);
 
     PresetBinding m_preset;
+    // The servers of the preset as this row last wrote or showed them.
+    QStringList m_shownServers;
     Actions m_actions;
     QLineEdit *m_name;
     QToolButton *m_moveUp;

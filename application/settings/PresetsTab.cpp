@@ -6,17 +6,46 @@
 #include "core/PresetOrdering.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace nimbrel {
 
-PresetsTab::PresetsTab(SettingsModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+namespace {
+
+QString presetFilesFilter()
+{
+    return PresetsTab::tr("Preset files (*.json);;All files (*)");
+}
+
+} // namespace
+
+PresetsTab::FileDialogs PresetsTab::systemFileDialogs()
+{
+    return {
+        [](QWidget *parent) {
+            return QFileDialog::getOpenFileName(parent, tr("Import Presets"), QDir::homePath(), presetFilesFilter());
+        },
+        [](QWidget *parent) {
+            return QFileDialog::getSaveFileName(parent, tr("Export Presets"),
+                                                QDir::home().filePath(QStringLiteral("nimbrel-presets.json")),
+                                                presetFilesFilter());
+        },
+    };
+}
+
+PresetsTab::PresetsTab(SettingsModel &model, FileDialogs dialogs, QWidget *parent)
+    : QWidget(parent), m_model(model), m_dialogs(std::move(dialogs))
 {
     auto *content = new QWidget;
     m_list = new QVBoxLayout(content);
@@ -33,17 +62,32 @@ PresetsTab::PresetsTab(SettingsModel &model, QWidget *parent) : QWidget(parent),
     m_scroll->setFocusPolicy(Qt::NoFocus);
 
     m_add = new QPushButton(tr("Add Preset"), this);
+    m_import = new QPushButton(tr("Import…"), this);
+    m_import->setToolTip(tr("Add the presets of a file; a preset already here is updated"));
+    m_import->setAccessibleName(tr("Import presets"));
+    m_export = new QPushButton(tr("Export…"), this);
+    m_export->setToolTip(tr("Save every preset to a file"));
+    m_export->setAccessibleName(tr("Export presets"));
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(14, 0, 14, 0);
     buttons->addWidget(m_add);
     buttons->addStretch(1);
+    buttons->addWidget(m_import);
+    buttons->addWidget(m_export);
+
+    m_transferError = new QLabel(this);
+    SettingsLook::makeErrorLine(*m_transferError);
+    m_transferError->setContentsMargins(14, 4, 14, 0);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 14, 0, 14);
     layout->addWidget(m_scroll, 1);
     layout->addLayout(buttons);
+    layout->addWidget(m_transferError);
 
     connect(m_add, &QPushButton::clicked, this, &PresetsTab::addPreset);
+    connect(m_import, &QPushButton::clicked, this, &PresetsTab::importPresets);
+    connect(m_export, &QPushButton::clicked, this, &PresetsTab::exportPresets);
     connect(&m_model, &SettingsModel::settingsChanged, this, &PresetsTab::refresh);
     refresh();
 }
@@ -138,6 +182,8 @@ void PresetsTab::refreshOnce()
     }
     if (before)
         setTabOrder(before, m_add);
+    setTabOrder(m_add, m_import);
+    setTabOrder(m_import, m_export);
 
     if (focusIndex >= 0) {
         if (focusIndex < m_entries.size())
@@ -181,6 +227,44 @@ void PresetsTab::addPreset()
     m_scroll->ensureWidgetVisible(m_entries.last().divider, 0, 0);
     row->nameField()->setFocus(Qt::OtherFocusReason);
     row->nameField()->selectAll();
+}
+
+void PresetsTab::importPresets()
+{
+    const QString path = m_dialogs.importPath(this);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    QByteArray document;
+    if (file.open(QIODevice::ReadOnly))
+        document = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        showTransferError(tr("Couldn't read \"%1\": %2. Choose a file you can read.").arg(path, file.errorString()));
+        return;
+    }
+    const auto imported = m_model.importPresets(document);
+    showTransferError(imported ? QString() : tr("Couldn't import \"%1\": %2").arg(path, imported.error()));
+}
+
+void PresetsTab::exportPresets()
+{
+    const QString path = m_dialogs.exportPath(this);
+    if (path.isEmpty())
+        return;
+    const QByteArray document = m_model.exportDocument();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit()) {
+        showTransferError(
+            tr("Couldn't export to \"%1\": %2. Choose a folder you can write to.").arg(path, file.errorString()));
+        return;
+    }
+    showTransferError(QString());
+}
+
+void PresetsTab::showTransferError(const QString &error)
+{
+    m_transferError->setText(error);
+    m_transferError->setVisible(!error.isEmpty());
 }
 
 } // namespace nimbrel

@@ -119,6 +119,26 @@ void SettingsModel::movePreset(const QUuid &id, qint64 by)
     persist();
 }
 
+std::expected<qsizetype, QString> SettingsModel::importPresets(const QByteArray &document)
+{
+    const auto imported = PresetTransfer::read(document);
+    if (!imported)
+        return std::unexpected(
+            tr("%1. Nothing was changed; correct the file and import it again.").arg(imported.error()));
+    AppSettings changed = m_settings;
+    changed.presets = PresetTransfer::merging(m_settings.presets, *imported);
+    setSettings(std::move(changed));
+    persist();
+    if (m_saveError)
+        return std::unexpected(tr("the presets are in the list but couldn't be saved: %1").arg(*m_saveError));
+    return imported->size();
+}
+
+QByteArray SettingsModel::exportDocument() const
+{
+    return PresetTransfer::document(m_settings.replacingBlankPresetNames(m_lastPersisted).presets);
+}
+
 void SettingsModel::refreshUpdateStatus()
 {
     setLastUpdateCheck(m_updater.lastCheckDate());

@@ -5,9 +5,11 @@
 #include "core/LoginItem.h"
 #include "core/NetworkServiceInfo.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <expected>
 #include <optional>
 
 namespace nimbrel {
@@ -66,6 +68,13 @@ public:
     void deletePreset(const QUuid &id);
     // -1 moves one place earlier, +1 one place later; saves also when nothing moved.
     void movePreset(const QUuid &id, qint64 by);
+    // Merges the presets of an exported document into the working copy (a preset of the same id is updated in
+    // place, the others are appended) and saves: the number of presets the document held. When the document breaks
+    // a rule nothing changes and the error names the first bad entry; when the save fails the working copy keeps
+    // the merged presets, as after any failed save, and the error says so.
+    std::expected<qsizetype, QString> importPresets(const QByteArray &document);
+    // The presets as they are saved (a blank name as the name last saved), as a document to export.
+    QByteArray exportDocument() const;
     void refreshUpdateStatus();
     // Registers or unregisters the login item; only a success changes and saves the settings.
     void setLaunchAtLogin(bool enabled);

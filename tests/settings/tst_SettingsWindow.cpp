@@ -5,6 +5,7 @@
 #include "application/settings/PresetsTab.h"
 #include "application/settings/SettingsView.h"
 #include "application/settings/SettingsWindowController.h"
+#include "core/PresetTransfer.h"
 #include "tests/settings/SettingsFixture.h"
 #include "tests/settings/Typing.h"
 
@@ -46,6 +47,53 @@ struct WindowFixture : SettingsFixture
     }
 };
 
+// The DNS Servers tab alone, its file dialogs answering with whatever path the test sets (empty: cancelled).
+struct TransferFixture : SettingsFixture
+{
+    DNSPreset cloudflare = preset("Cloudflare", {"1.1.1.1"});
+    DNSPreset router = preset("Router", {"192.168.1.1"});
+    QString chosen;
+    std::unique_ptr<SettingsModel> model;
+    std::unique_ptr<PresetsTab> tab;
+
+    TransferFixture()
+    {
+        AppSettings settings;
+        settings.presets = {cloudflare, router};
+        writeSettings(settings);
+        model = makeModel();
+        const auto answer = [this](QWidget *) { return chosen; };
+        tab = std::make_unique<PresetsTab>(*model, PresetsTab::FileDialogs{answer, answer});
+    }
+
+    QStringList rowNames() const
+    {
+        QStringList names;
+        for (const PresetRow *row : tab->rows())
+            names.append(row->nameField()->text());
+        return names;
+    }
+    QString fileWith(const QByteArray &bytes) const
+    {
+        const QString path = dir.filePath("presets.json");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    void importFrom(const QString &path)
+    {
+        chosen = path;
+        QTest::mouseClick(tab->importButton(), Qt::LeftButton);
+    }
+    void exportTo(const QString &path)
+    {
+        chosen = path;
+        QTest::mouseClick(tab->exportButton(), Qt::LeftButton);
+    }
+    const QLabel *errorLine() const { return tab->transferErrorLine(); }
+};
+
 // Clicks where a person clicks a check box: on its box.
 void clickBox(QCheckBox *box)
 {
@@ -85,6 +133,12 @@ private Q_SLOTS:
     void moveButtonsAtTheEnds();
     void aRepeatedIdGetsARowOfItsOwn();
     void addPresetAppendsARow();
+    void importUpdatesAndAppendsPresets();
+    void aFailedImportChangesNothing_data();
+    void aFailedImportChangesNothing();
+    void anImportThatCannotBeSaved();
+    void exportWritesEveryPreset();
+    void aCancelledDialogDoesNothing();
     void connectionsTab();
     void generalTab();
     void updateChecksWithAFeed();
@@ -258,6 +312,119 @@ void TestSettingsWindow::addPresetAppendsARow()
     QVERIFY(!qobject_cast<PresetRow *>(list->itemAt(index + 1)->widget()));
 }
 
+void TestSettingsWindow::importUpdatesAndAppendsPresets()
+{
+    TransferFixture f;
+    const DNSPreset quad9 = preset("Quad9", {"9.9.9.9", "2620:fe::fe"});
+    const DNSPreset google = preset("Google", {"8.8.8.8"});
+    // The router's preset is renamed and gets other servers; the two new ones follow in the file's order.
+    const DNSPreset office{f.router.id, "Office", {"10.0.0.53"}};
+    f.importFrom(f.fileWith(PresetTransfer::document({quad9, office, google})));
+
+    const QList<DNSPreset> expected{f.cloudflare, office, quad9, google};
+    QCOMPARE(f.model->settings().presets, expected);
+    QCOMPARE(f.onDisk().presets, expected);
+    QCOMPARE(f.rowNames(), (QStringList{"Cloudflare", "Office", "Quad9", "Google"}));
+    QCOMPARE(f.tab->rows()[1]->serversEditor()->toPlainText(), "10.0.0.53");
+    QCOMPARE(f.tab->rows()[3]->serversEditor()->toPlainText(), "8.8.8.8");
+    QVERIFY(!errorShown(f.errorLine()));
+}
+
+void TestSettingsWindow::aFailedImportChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("shown");
+
+    const QByteArray good = R"({"id": "11111111-2222-3333-4444-555555555555", "name": "Good", "servers": ["9.9.9.9"]})";
+    QTest::newRow("a server that is not an address")
+        << (R"({"presets": [)" + good +
+            R"(, {"id": "66666666-2222-3333-4444-555555555555", "name": "<b>Bad</b>", "servers": ["dns.example"]}]})")
+        << R"(Couldn't import "%1": presets[1].servers[0]: "dns.example" is not an IP address. Nothing was changed; )"
+           "correct the file and import it again.";
+    QTest::newRow("not JSON") << QByteArray("{\"presets\": [") << R"(Couldn't import "%1": )";
+    QTest::newRow("no file") << QByteArray() << R"(Couldn't read "%1": )";
+}
+
+void TestSettingsWindow::aFailedImportChangesNothing()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, shown);
+    TransferFixture f;
+    const QString path = document.isEmpty() ? f.dir.filePath("missing.json") : f.fileWith(document);
+    const QByteArray before = [&] {
+        QFile file(f.settingsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    f.importFrom(path);
+    QVERIFY(errorShown(f.errorLine()));
+    QVERIFY2(f.errorLine()->text().startsWith(shown.arg(path)), qPrintable(f.errorLine()->text()));
+    QCOMPARE(f.errorLine()->textFormat(), Qt::PlainText);
+    QCOMPARE(f.model->settings().presets, (QList<DNSPreset>{f.cloudflare, f.router}));
+    QCOMPARE(f.rowNames(), (QStringList{"Cloudflare", "Router"}));
+    QFile file(f.settingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+
+    // The next import that succeeds clears the line.
+    f.importFrom(f.fileWith(PresetTransfer::document({preset("Quad9", {"9.9.9.9"})})));
+    QVERIFY(!errorShown(f.errorLine()));
+    QCOMPARE(f.rowNames(), (QStringList{"Cloudflare", "Router", "Quad9"}));
+}
+
+void TestSettingsWindow::anImportThatCannotBeSaved()
+{
+    TransferFixture f;
+    const QString path = f.fileWith(PresetTransfer::document({preset("Quad9", {"9.9.9.9"})}));
+    // A folder where the file should be: root cannot write through that either.
+    f.forgetSettingsFile();
+    QVERIFY(QDir().mkpath(f.settingsFile()));
+    f.importFrom(path);
+    QVERIFY(errorShown(f.errorLine()));
+    const QString text = f.errorLine()->text();
+    QVERIFY2(text.startsWith("Couldn't import \"" + path +
+                             "\": the presets are in the list but couldn't be saved: Could not open \"" +
+                             f.settingsFile() + "\" for writing: "),
+             qPrintable(text));
+    QCOMPARE(f.model->saveError().has_value(), true);
+}
+
+void TestSettingsWindow::exportWritesEveryPreset()
+{
+    TransferFixture f;
+    // A name being typed is blank for a moment: the export carries the name last saved, as the file does.
+    retype(f.tab->rows().first()->nameField(), "");
+    const QString path = f.dir.filePath("exported.json");
+    f.exportTo(path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(PresetTransfer::read(file.readAll()), (QList<DNSPreset>{f.cloudflare, f.router}));
+    QVERIFY(!errorShown(f.errorLine()));
+
+    // A folder that is not there: the line names the path and why; the next export that succeeds clears it.
+    const QString nowhere = f.dir.filePath("missing/exported.json");
+    f.exportTo(nowhere);
+    QVERIFY(errorShown(f.errorLine()));
+    QVERIFY2(f.errorLine()->text().startsWith("Couldn't export to \"" + nowhere + "\": "),
+             qPrintable(f.errorLine()->text()));
+    QVERIFY(f.errorLine()->text().endsWith(". Choose a folder you can write to."));
+    QVERIFY(!QFile::exists(nowhere));
+    f.exportTo(path);
+    QVERIFY(!errorShown(f.errorLine()));
+}
+
+void TestSettingsWindow::aCancelledDialogDoesNothing()
+{
+    TransferFixture f;
+    f.forgetSettingsFile();
+    f.importFrom(QString());
+    f.exportTo(QString());
+    QVERIFY(!f.settingsFileExists());
+    QCOMPARE(f.rowNames(), (QStringList{"Cloudflare", "Router"}));
+    QVERIFY(!errorShown(f.errorLine()));
+    QCOMPARE(QDir(f.dir.path()).entryList({"*.json"}, QDir::Files), QStringList());
+}
+
 void TestSettingsWindow::connectionsTab()
 {
     WindowFixture f;
@@ -367,6 +534,8 @@ void TestSettingsWindow::everyControlIsReachedWithTab()
         }
     }
     expected.append(window.presetsTab()->addButton());
+    expected.append(window.presetsTab()->importButton());
+    expected.append(window.presetsTab()->exportButton());
     QCOMPARE(tabCycle(tabBar), expected);
 
     window.tabs()->setCurrentIndex(1);
@@ -526,6 +695,10 @@ void TestSettingsWindow::everyFieldAndPictureButtonIsNamed()
     QCOMPARE(row->serversEditor()->placeholderText(), "Servers, one per line");
     QCOMPARE(row->nameField()->accessibleName(), "Name");
     QCOMPARE(row->serversEditor()->accessibleName(), "Servers, one per line");
+    for (const QPushButton *button : {window.presetsTab()->importButton(), window.presetsTab()->exportButton()}) {
+        QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->text()));
+        QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->text()));
+    }
 }
 
 QTEST_MAIN(TestSettingsWindow)
