@@ -42,7 +42,12 @@ GObjectPtr<NMClient> newClient(GErrorPtr &error)
         if (!finished.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&done] { return done; }))
             g_cancellable_cancel(cancellable.get());
     });
-    GObjectPtr<NMClient> client(nm_client_new(cancellable.get(), error.out()));
+    // Nimbrel never reads NetworkManager's permission list (polkit is asked directly), so the client does not
+    // fetch it: on a real system that is one polkit check per permission at every start.
+    GObjectPtr<NMClient> client(NM_CLIENT(g_initable_new(NM_TYPE_CLIENT, cancellable.get(), error.out(),
+                                                         NM_CLIENT_INSTANCE_FLAGS,
+                                                         guint(NM_CLIENT_INSTANCE_FLAGS_NO_AUTO_FETCH_PERMISSIONS),
+                                                         nullptr)));
     {
         const std::lock_guard lock(mutex);
         done = true;
