@@ -102,7 +102,7 @@ int main(int argc, char *argv[])
     AppDelegate delegate(std::make_unique<MenuController>(SettingsStore::defaultDirectory(), authority,
                                                           openNetworkStore, std::make_unique<Updater>(defaults, alerts),
                                                           alerts, loginItem),
-                         alerts, defaults);
+                         std::make_unique<TrayAvailability>(), alerts, defaults);
     QObject::connect(&instance, &SingleInstance::showSettingsRequested, &app, [&delegate] { delegate.showSettings(); });
     QTimer::singleShot(0, &app, [&delegate] { delegate.applicationDidFinishLaunching(); });
     app.exec();

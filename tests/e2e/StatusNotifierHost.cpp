@@ -11,6 +11,7 @@ namespace nimbrel::test {
 namespace {
 
 const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
 const QString menuPath = QStringLiteral("/MenuBar");
 
@@ -37,10 +38,23 @@ StatusNotifierHost::StatusNotifierHost(QDBusConnection bus) : m_bus(std::move(bu
 
 bool StatusNotifierHost::start()
 {
-    return m_bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), this,
+    return m_bus.registerObject(watcherPath, this,
                                 QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties |
                                     QDBusConnection::ExportAllSignals) &&
            m_bus.registerService(watcherService);
+}
+
+void StatusNotifierHost::stop()
+{
+    m_bus.unregisterService(watcherService);
+    m_bus.unregisterObject(watcherPath);
+}
+
+void StatusNotifierHost::setHostRegistered(bool registered)
+{
+    m_hostRegistered = registered;
+    if (registered)
+        Q_EMIT StatusNotifierHostRegistered();
 }
 
 void StatusNotifierHost::RegisterStatusNotifierItem(const QString &serviceOrPath)

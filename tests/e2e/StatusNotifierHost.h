@@ -21,7 +21,8 @@ struct DBusMenuItem
 };
 
 // Plays the panel: owns org.kde.StatusNotifierWatcher on the session bus, says a host is there, records the
-// items that register, and reads and clicks their menus over com.canonical.dbusmenu.
+// items that register, and reads and clicks their menus over com.canonical.dbusmenu. It can also play a panel
+// that is still starting (a watcher without a host yet) and one that goes away.
 class StatusNotifierHost : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -34,8 +35,12 @@ public:
     explicit StatusNotifierHost(QDBusConnection bus);
     // False when the watcher's name or object could not be taken.
     bool start();
+    // Gives the name and the object up again, as a panel that ends does.
+    void stop();
+    // Whether the watcher says a host is there (true unless set); setting it to true announces the host.
+    void setHostRegistered(bool registered);
 
-    bool isHostRegistered() const { return true; }
+    bool isHostRegistered() const { return m_hostRegistered; }
     int protocolVersion() const { return 0; }
     QStringList registeredItems() const { return m_items; }
 
@@ -59,6 +64,7 @@ Q_SIGNALS:
 private:
     QDBusConnection m_bus;
     QStringList m_items;
+    bool m_hostRegistered = true;
 };
 
 } // namespace nimbrel::test

@@ -3,9 +3,11 @@
 #include "tests/support/Sandbox.h"
 #include "tests/support/UnprivilegedUser.h"
 
+#include <QDBusConnectionInterface>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <unistd.h>
@@ -60,6 +62,49 @@ QString shownByPanel(const QString &label)
     return shown;
 }
 
+// The windows the X server shows whose title matches the pattern; with a process id, only that process's.
+QStringList shownWindows(const QString &title, qint64 pid = 0)
+{
+    QStringList arguments{"search", "--all", "--onlyvisible"};
+    if (pid != 0)
+        arguments << "--pid" << QString::number(pid);
+    // The pattern comes last.
+    arguments << "--name" << title;
+    QProcess search;
+    search.start("xdotool", arguments);
+    search.waitForFinished(5000);
+    return QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+const QString noTrayTitle = QStringLiteral("No System Tray$");
+
+// The process that owns a bus name.
+qint64 ownerPid(const QString &service)
+{
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(service);
+    return pid.isValid() ? qint64(pid.value()) : -1;
+}
+
+// Whether the X tray's panel (trayer's) holds a window of Nimbrel, docked into it as its icon.
+bool dockedInTrayer()
+{
+    QProcess tree;
+    tree.start("xwininfo", {"-root", "-tree"});
+    tree.waitForFinished(5000);
+    const QStringList lines = QString::fromUtf8(tree.readAllStandardOutput()).split(u'\n');
+    qsizetype panelIndent = -1;
+    for (const QString &line : lines) {
+        const qsizetype indent = line.size() - line.trimmed().size();
+        if (line.contains(QStringLiteral("(\"panel\" \"trayer\")")))
+            panelIndent = indent;
+        else if (panelIndent >= 0 && indent <= panelIndent)
+            panelIndent = -1;
+        else if (panelIndent >= 0 && line.contains(QStringLiteral("(\"Nimbrel\" \"Nimbrel\")")))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestTrayEndToEnd : public QObject
@@ -73,6 +118,8 @@ private Q_SLOTS:
     void iconAndToolTipForThePanel();
     void namesArriveAsTyped();
     void secondStartBringsTheSettingsForward();
+    void waitsInAWindowForAPanel();
+    void waitsInAWindowForAnXTray();
     void showsAPresetImportedOnTheCommandLine();
     void refusesToRunAsRoot();
 
@@ -100,6 +147,32 @@ private:
     {
         const QStringList command = m_user->command(m_binary);
         process.start(command.first(), command.mid(1));
+    }
+    // Starts another Nimbrel with a home of its own (so that it does not find the first one running) while the
+    // panel is gone, and waits for its no-tray window. The panel comes back when the returned guard goes.
+    auto startWithoutPanel(QProcess &app, const QString &home)
+    {
+        m_host->stop();
+        auto restore = qScopeGuard([this, &app] {
+            if (app.state() != QProcess::NotRunning) {
+                app.kill();
+                app.waitForFinished();
+            }
+            m_host->start();
+        });
+        QProcessEnvironment environment = m_app.processEnvironment();
+        for (const QString folder : {"config/Nimbrel", "runtime"}) {
+            const auto made = m_user->ownedFolder(home + "/" + folder);
+            if (!made)
+                qWarning("%s", qPrintable(made.error()));
+        }
+        environment.insert("HOME", m_user->folder() + "/" + home);
+        environment.insert("XDG_CONFIG_HOME", m_user->folder() + "/" + home + "/config");
+        environment.insert("XDG_RUNTIME_DIR", m_user->folder() + "/" + home + "/runtime");
+        app.setProcessEnvironment(environment);
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        startAsUser(app);
+        return restore;
     }
     void writeSettings(const QByteArray &json) const
     {
@@ -279,13 +352,8 @@ void TestTrayEndToEnd::namesArriveAsTyped()
 void TestTrayEndToEnd::secondStartBringsTheSettingsForward()
 {
     // The first Nimbrel's settings window, as the X server lists its shown windows.
-    const auto settingsWindows = [] {
-        QProcess search;
-        search.start("xdotool", {"search", "--onlyvisible", "--name", "^Nimbrel Settings$"});
-        search.waitForFinished(5000);
-        return QString::fromUtf8(search.readAllStandardOutput()).trimmed();
-    };
-    QCOMPARE(settingsWindows(), QString());
+    const auto settingsWindows = [] { return shownWindows("^Nimbrel Settings$"); };
+    QCOMPARE(settingsWindows(), QStringList());
 
     QProcess second;
     second.setProcessEnvironment(m_app.processEnvironment());
@@ -298,6 +366,54 @@ void TestTrayEndToEnd::secondStartBringsTheSettingsForward()
     QCOMPARE(m_app.state(), QProcess::Running);
     QVERIFY(!m_host->openMenu(m_item).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!settingsWindows().isEmpty(), 10000);
+}
+
+// Without a panel the window says so; once a panel with a host is there, the icon goes up in it as a
+// StatusNotifierItem (Qt decides that once, when the icon is made) and the window goes by itself.
+void TestTrayEndToEnd::waitsInAWindowForAPanel()
+{
+    QProcess app;
+    const auto restore = startWithoutPanel(app, "without-panel");
+    QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(noTrayTitle, app.processId()).size(), 1, 20000);
+
+    // The first Nimbrel registers its item again too: wait for the new one's.
+    QSignalSpy registered(m_host.get(), &StatusNotifierHost::StatusNotifierItemRegistered);
+    QVERIFY(m_host->start());
+    const auto itemOfApp = [&] {
+        for (const QList<QVariant> &signal : registered) {
+            if (ownerPid(signal.first().toString()) == app.processId())
+                return signal.first().toString();
+        }
+        return QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!itemOfApp().isEmpty(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(noTrayTitle, app.processId()), QStringList(), 10000);
+    QCOMPARE(m_host->openMenu(itemOfApp()).first().label(), "Nimbrel " + QStringLiteral(NIMBREL_VERSION));
+    QCOMPARE(app.state(), QProcess::Running);
+}
+
+// Without a panel or X tray the window says so; an X tray that starts later gets the icon docked, and the window
+// goes by itself.
+void TestTrayEndToEnd::waitsInAWindowForAnXTray()
+{
+    QProcess app;
+    const auto restore = startWithoutPanel(app, "without-tray");
+    QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(noTrayTitle, app.processId()).size(), 1, 20000);
+    QVERIFY(!dockedInTrayer());
+
+    QProcess trayer;
+    trayer.start("trayer", {"--edge", "top", "--align", "left", "--widthtype", "pixel", "--width", "120", "--height",
+                            "28", "--SetDockType", "false"});
+    QVERIFY2(trayer.waitForStarted(), qPrintable(trayer.errorString()));
+    const auto stopTrayer = qScopeGuard([&trayer] {
+        trayer.kill();
+        trayer.waitForFinished();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(dockedInTrayer(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(noTrayTitle, app.processId()), QStringList(), 10000);
+    QCOMPARE(app.state(), QProcess::Running);
 }
 
 // The command line writes the settings file the running tray reads at its next opening.

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <cstdint>
+
+struct xcb_connection_t;
+
+namespace nimbrel {
+
+// Whether an X system tray (the XEmbed kind, which Qt docks its icon into when no StatusNotifierItem host is there)
+// runs on the application's X screen: some window owns the selection _NET_SYSTEM_TRAY_S<screen>. A tray that starts
+// later announces itself with a MANAGER message on the root window, which Qt's connection already receives. Only on
+// Qt's xcb platform; elsewhere there is never such a tray. A tray that goes away is not reported: Qt docks its icon
+// again by itself when the next one announces itself.
+class XEmbedTrayWatch : public QObject, public QAbstractNativeEventFilter
+{
+    Q_OBJECT
+
+public:
+    explicit XEmbedTrayWatch(QObject *parent = nullptr);
+    ~XEmbedTrayWatch() override;
+
+    // Looks for the tray now (two short round trips to the X server) and starts listening for one that comes later.
+    void start();
+
+    bool trayPresent() const { return m_present; }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+Q_SIGNALS:
+    // A tray has started after start().
+    void trayAppeared();
+
+private:
+    xcb_connection_t *m_connection = nullptr;
+    std::uint32_t m_selection = 0;
+    std::uint32_t m_manager = 0;
+    bool m_present = false;
+};
+
+} // namespace nimbrel
