@@ -8,7 +8,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("ChangeTexts", text);
+    return QCoreApplication::translate("nimbrel::ChangeTexts", text);
 }
 
 } // namespace
@@ -49,7 +49,7 @@ QString noticeText(const DNSApplyNotice &notice)
             why = ipv4 ? tr("This connection has IPv4 turned off.") : tr("This connection has IPv6 turned off.");
             break;
         }
-        parts.append(tr("Not used: %1. ").arg(leftOut.servers.join(QStringLiteral(", "))) + why);
+        parts.append(tr("Not used: %1. %2").arg(leftOut.servers.join(QStringLiteral(", ")), why));
     }
     return parts.join(u'\n');
 }
@@ -68,15 +68,13 @@ QString failureText(const DNSApplyError &error)
         if (error.detail.isEmpty())
             return tr("NetworkManager refused the configuration change.");
         if (isAuthorizationRefused(error))
-            return error.detail + tr(" You need to be an administrator of this computer to change DNS.");
+            return tr("%1 You need to be an administrator of this computer to change DNS.").arg(error.detail);
         return error.detail;
     case DNSApplyError::Kind::invalidServer:
-        return u'"' + error.detail + tr("\" is not a valid IP address. ") +
-               tr("Edit the preset in Settings to fix it.");
+        return tr("\"%1\" is not a valid IP address. Edit the preset in Settings to fix it.").arg(error.detail);
     case DNSApplyError::Kind::noAuthenticationAgent:
-        return tr("No authentication agent is running to ask for an administrator password.") +
-               tr(" Start your desktop's polkit authentication agent (such as lxpolkit or polkit-gnome), then try "
-                  "again.");
+        return tr("No authentication agent is running to ask for an administrator password. Start your desktop's "
+                  "polkit authentication agent (such as lxpolkit or polkit-gnome), then try again.");
     case DNSApplyError::Kind::cancelled:
         break;
     }

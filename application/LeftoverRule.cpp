@@ -10,7 +10,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("LeftoverRule", text);
+    return QCoreApplication::translate("nimbrel::LeftoverRule", text);
 }
 
 // Anything at the path counts, also a dangling link or a folder.
@@ -26,11 +26,11 @@ constexpr int leaveItButton = 1;
 Alert offer(const QString &path)
 {
     return Alert{tr("Remove the old passwordless-sudo rule?"),
-                 tr("An earlier version of Nimbrel installed a rule at ") + path +
-                     tr(" so it could change DNS without a password.\n\nThis version uses NetworkManager's own "
-                        "configuration interface instead and never runs those commands, so that rule now grants "
-                        "passwordless root for nothing. Any program running as you can still use it.\n\nRemoving "
-                        "it asks for your password once."),
+                 tr("An earlier version of Nimbrel installed a rule at %1 so it could change DNS without a "
+                    "password.\n\nThis version uses NetworkManager's own configuration interface instead and never "
+                    "runs those commands, so that rule now grants passwordless root for nothing. Any program running "
+                    "as you can still use it.\n\nRemoving it asks for your password once.")
+                     .arg(path),
                  Alert::Style::warning,
                  {tr("Remove"), tr("Leave It")}};
 }
@@ -38,8 +38,10 @@ Alert offer(const QString &path)
 void reportRemoval(AlertPresenter &presenter, const QString &path)
 {
     if (existsAt(path)) {
-        presenter.present(Alert{
-            tr("Couldn't remove it"), tr("Remove it manually with:\n\nsudo rm ") + path, Alert::Style::warning, {}});
+        presenter.present(Alert{tr("Couldn't remove it"),
+                                tr("Remove it manually with:\n\n%1").arg(QStringLiteral("sudo rm ") + path),
+                                Alert::Style::warning,
+                                {}});
     } else {
         presenter.present(Alert{
             tr("Removed"), tr("The old rule is gone. Nimbrel no longer needs it."), Alert::Style::information, {}});

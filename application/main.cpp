@@ -1,6 +1,7 @@
 #include "application/AppDelegate.h"
 #include "application/MessageBoxPresenter.h"
 #include "application/SingleInstance.h"
+#include "application/Translations.h"
 #include "application/cli/CommandLine.h"
 #include "application/cli/TerminalAgentAuthority.h"
 #include "platform/linux/NetworkManagerStore.h"
@@ -25,6 +26,7 @@ int runCommandLine(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
+    Translations::install(QLocale::system());
 
     QFile in;
     QFile out;
@@ -53,6 +55,12 @@ int runCommandLine(int argc, char *argv[])
     return int(commandLine.run(QCoreApplication::arguments().sliced(1)));
 }
 
+// A line for the person who started Nimbrel from a terminal.
+void printError(const QString &text)
+{
+    std::fputs(qPrintable(text + u'\n'), stderr);
+}
+
 } // namespace
 
 // Builds the object graph and runs the event loop. Nothing here reads the settings or the network: that
@@ -63,12 +71,14 @@ int main(int argc, char *argv[])
         return runCommandLine(argc, argv);
 
     // polkit grants root every right without asking, so a tray run as root would change DNS with no prompt, and
-    // its settings would land in root's home.
+    // its settings would land in root's home. Saying so needs no display.
     if (::geteuid() == 0) {
-        std::fputs("Nimbrel does not run as root: as root it would change DNS without asking for a password, and "
-                   "keep its settings in root's home. Start it as your own user; it asks for the administrator "
-                   "password when a change needs one.\n",
-                   stderr);
+        const QCoreApplication app(argc, argv);
+        Translations::install(QLocale::system());
+        printError(QCoreApplication::translate(
+            "main", "Nimbrel does not run as root: as root it would change DNS without asking for a password, and "
+                    "keep its settings in root's home. Start it as your own user; it asks for the administrator "
+                    "password when a change needs one."));
         return 1;
     }
 
@@ -78,13 +88,14 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("org.nimbrel.Nimbrel"));
     // A tray application: closing the settings window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    Translations::install(QLocale::system());
 
     SingleInstance instance;
     if (!instance.acquire()) {
         // One Nimbrel runs already: bring its settings window forward, the visible sign that it is there.
         if (instance.askRunningToShowSettings())
             return 0;
-        std::fputs("Nimbrel is already running, but it did not answer.\n", stderr);
+        printError(QCoreApplication::translate("main", "Nimbrel is already running, but it did not answer."));
         return 1;
     }
 

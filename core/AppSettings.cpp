@@ -2,6 +2,7 @@
 
 #include "core/JsonRead.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 
 namespace nimbrel {
@@ -22,7 +23,7 @@ AppSettings makeSeeded()
 std::expected<QList<DNSPreset>, QString> readPresets(const QJsonValue &value)
 {
     if (!value.isArray())
-        return std::unexpected(QStringLiteral("not an array"));
+        return std::unexpected(QCoreApplication::translate("nimbrel::AppSettings", "not an array"));
     const QJsonArray array = value.toArray();
     QList<DNSPreset> presets;
     presets.reserve(array.size());
@@ -118,8 +119,10 @@ QJsonObject AppSettings::toJson() const
 
 std::expected<AppSettings, QString> AppSettings::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::unexpected(QStringLiteral("document: not an object"));
+    if (!value.isObject()) {
+        return std::unexpected(QStringLiteral("document: ") +
+                               QCoreApplication::translate("nimbrel::AppSettings", "not an object"));
+    }
     const QJsonObject object = value.toObject();
     using JsonRead::optional;
     using JsonRead::required;

@@ -2,6 +2,7 @@
 
 #include "core/JsonRead.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 
 namespace nimbrel {
@@ -18,7 +19,7 @@ QJsonObject DNSPreset::toJson() const
 std::expected<DNSPreset, QString> DNSPreset::fromJson(const QJsonValue &value)
 {
     if (!value.isObject())
-        return std::unexpected(QStringLiteral("not an object"));
+        return std::unexpected(QCoreApplication::translate("nimbrel::DNSPreset", "not an object"));
     const QJsonObject object = value.toObject();
 
     const auto id = JsonRead::required(object, QLatin1StringView("id"), JsonRead::uuid);

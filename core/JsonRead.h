@@ -29,6 +29,9 @@ std::expected<QStringList, QString> stringArray(const QJsonValue &value);
 // A UUID in its 36-character hyphenated form, hexadecimal digits of either case.
 std::expected<QUuid, QString> uuid(const QJsonValue &value);
 
+// The rule text of a required member that is absent or null: "missing".
+QString missing();
+
 // Puts a member's name in front of a rule text: "servers" + "[2]: not a string" gives
 // "servers[2]: not a string", "id" + "not a UUID" gives "id: not a UUID" and "presets[1]" + "id: not a UUID"
 // gives "presets[1].id: not a UUID".
@@ -40,7 +43,7 @@ auto required(const QJsonObject &object, QLatin1StringView key, Read read) -> de
 {
     const QJsonValue value = object.value(key);
     if (isMissing(value))
-        return std::unexpected(withPath(QString(key), QStringLiteral("missing")));
+        return std::unexpected(withPath(QString(key), missing()));
     auto result = read(value);
     if (!result)
         return std::unexpected(withPath(QString(key), result.error()));

@@ -15,14 +15,14 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("PresetTransfer", text);
+    return QCoreApplication::translate("nimbrel::PresetTransfer", text);
 }
 
 // The rule a read preset breaks beyond the settings file's form, as "servers[0]: ..."; empty when none.
 QString brokenRule(const DNSPreset &preset)
 {
     if (preset.servers.isEmpty())
-        return tr("servers: no server listed");
+        return JsonRead::withPath(QStringLiteral("servers"), tr("no server listed"));
     for (qsizetype i = 0; i < preset.servers.size(); ++i) {
         if (!AddressValidator::isValid(preset.servers.at(i))) {
             return JsonRead::withPath(QStringLiteral("servers[%1]").arg(i),
@@ -36,7 +36,7 @@ QString brokenRule(const DNSPreset &preset)
 
 QString fallbackName()
 {
-    return QStringLiteral("New Preset");
+    return tr("New Preset");
 }
 
 QByteArray document(const QList<DNSPreset> &presets)
@@ -55,10 +55,10 @@ std::expected<QList<DNSPreset>, QString> read(const QByteArray &document)
         return std::unexpected(tr("not JSON: %1 at byte %2").arg(parseError.errorString()).arg(parseError.offset));
     }
     if (!parsed.isObject())
-        return std::unexpected(tr("document: not an object"));
+        return std::unexpected(JsonRead::withPath(QStringLiteral("document"), tr("not an object")));
     const QJsonValue presetsValue = parsed.object().value(QLatin1StringView("presets"));
     if (!presetsValue.isArray())
-        return std::unexpected(tr("presets: not an array"));
+        return std::unexpected(JsonRead::withPath(QStringLiteral("presets"), tr("not an array")));
 
     const QJsonArray array = presetsValue.toArray();
     QList<DNSPreset> presets;
@@ -71,7 +71,8 @@ std::expected<QList<DNSPreset>, QString> read(const QByteArray &document)
         if (const QString rule = brokenRule(*preset); !rule.isEmpty())
             return std::unexpected(JsonRead::withPath(path, rule));
         if (ids.contains(preset->id))
-            return std::unexpected(JsonRead::withPath(path, tr("id: the same id as an earlier preset")));
+            return std::unexpected(
+                JsonRead::withPath(path + QStringLiteral(".id"), tr("the same id as an earlier preset")));
         ids.insert(preset->id);
         presets.append(*preset);
     }

@@ -1,5 +1,6 @@
 #include "core/ServiceID.h"
 
+#include <QCoreApplication>
 #include <QHashFunctions>
 
 namespace nimbrel {
@@ -7,7 +8,7 @@ namespace nimbrel {
 std::expected<ServiceID, QString> ServiceID::fromJson(const QJsonValue &value)
 {
     if (!value.isString())
-        return std::unexpected(QStringLiteral("not a string"));
+        return std::unexpected(QCoreApplication::translate("nimbrel::ServiceID", "not a string"));
     return ServiceID(value.toString());
 }
 

@@ -1,9 +1,19 @@
 #include "core/SettingsDocument.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
 namespace nimbrel::SettingsDocument {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("nimbrel::SettingsDocument", text);
+}
+
+} // namespace
 
 QByteArray encode(const AppSettings &settings)
 {
@@ -16,9 +26,9 @@ std::expected<AppSettings, QString> decode(const QByteArray &bytes)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        return std::unexpected(QStringLiteral("not JSON: %1 at offset %2").arg(error.errorString()).arg(error.offset));
+        return std::unexpected(tr("not JSON: %1 at offset %2").arg(error.errorString()).arg(error.offset));
     if (!document.isObject())
-        return std::unexpected(QStringLiteral("document: not an object"));
+        return std::unexpected(QStringLiteral("document: ") + tr("not an object"));
     return AppSettings::fromJson(document.object());
 }
 

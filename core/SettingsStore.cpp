@@ -229,8 +229,9 @@ SettingsStore::Loaded SettingsStore::readDocument() const
     const auto preserved = preserveUnusableFile();
     if (preserved)
         return {AppSettings::seeded(), std::nullopt};
-    return {AppSettings::seeded(), QStringLiteral("\"%1\" could not be used (%2) and could not be moved aside (%3)")
-                                       .arg(path, unusable, preserved.error())};
+    return {
+        AppSettings::seeded(),
+        tr("\"%1\" could not be used (%2) and could not be moved aside (%3)").arg(path, unusable, preserved.error())};
 }
 
 AppSettings SettingsStore::load(const NameResolver &resolvingNames) const
@@ -271,8 +272,8 @@ std::expected<void, QString> SettingsStore::save(const AppSettings &settings) co
     std::filesystem::create_directories(std::filesystem::path(nativePath(QDir::cleanPath(m_directory)).toStdString()),
                                         error);
     if (error) {
-        return std::unexpected(QStringLiteral("Could not create the folder \"%1\": %2")
-                                   .arg(m_directory, QString::fromStdString(error.message())));
+        return std::unexpected(
+            tr("Could not create the folder \"%1\": %2").arg(m_directory, QString::fromStdString(error.message())));
     }
 
     const QByteArray bytes = SettingsDocument::encode(settings);
@@ -283,13 +284,13 @@ std::expected<void, QString> SettingsStore::save(const AppSettings &settings) co
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(QStringLiteral("Could not open \"%1\" for writing: %2").arg(path, file.errorString()));
+        return std::unexpected(tr("Could not open \"%1\" for writing: %2").arg(path, file.errorString()));
     if (file.write(bytes) != bytes.size())
-        return std::unexpected(QStringLiteral("Could not write \"%1\": %2").arg(path, file.errorString()));
+        return std::unexpected(tr("Could not write \"%1\": %2").arg(path, file.errorString()));
     if (!file.commit())
-        return std::unexpected(QStringLiteral("Could not replace \"%1\": %2").arg(path, file.errorString()));
+        return std::unexpected(tr("Could not replace \"%1\": %2").arg(path, file.errorString()));
     if (const auto synced = syncFolder(m_directory); !synced) {
-        return std::unexpected(QStringLiteral("Could not write the folder \"%1\" to the disk: %2")
+        return std::unexpected(tr("Could not write the folder \"%1\" to the disk: %2")
                                    .arg(m_directory, QString::fromLocal8Bit(std::strerror(synced.error()))));
     }
     removeLeftoverTemporaries(m_directory);

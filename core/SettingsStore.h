@@ -3,6 +3,7 @@
 #include "core/AppSettings.h"
 #include "core/ServiceID.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,8 @@ namespace nimbrel {
 // disk (SettingsCache is the menu's cache over it).
 class SettingsStore
 {
+    Q_DECLARE_TR_FUNCTIONS(nimbrel::SettingsStore)
+
 public:
     // Takes the names to resolve; returns service name -> identifier.
     using NameResolver = std::function<QHash<QString, ServiceID>(const QStringList &names)>;

@@ -8,7 +8,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("CliParser", text);
+    return QCoreApplication::translate("nimbrel::CliParser", text);
 }
 
 // The options one command takes.
@@ -55,11 +55,12 @@ std::expected<QStringList, QString> readArguments(const QStringList &arguments, 
     return positionals;
 }
 
-std::expected<CliCommand, QString> expecting(qsizetype count, const QString &what, const QString &name,
+// `missing` says what the command lacks, with %1 for its name.
+std::expected<CliCommand, QString> expecting(qsizetype count, const QString &missing, const QString &name,
                                              const QStringList &positionals, CliCommand command)
 {
     if (positionals.size() < count)
-        return std::unexpected(tr("\"%1\" needs %2").arg(name, what));
+        return std::unexpected(missing.arg(name));
     if (positionals.size() > count)
         return std::unexpected(tr("unexpected argument \"%1\" for \"%2\"").arg(positionals.at(count), name));
     return command;
@@ -96,7 +97,7 @@ std::expected<CliCommand, QString> parse(const QStringList &arguments)
             return expecting(0, {}, word, *positionals, command);
         if (!positionals->isEmpty())
             command.preset = positionals->first();
-        return expecting(1, tr("a preset name or id"), word, *positionals, command);
+        return expecting(1, tr("\"%1\" needs a preset name or id"), word, *positionals, command);
     }
     if (word == QLatin1StringView("presets")) {
         const QString sub = arguments.size() > 1 ? arguments.at(1) : QString();
@@ -109,7 +110,8 @@ std::expected<CliCommand, QString> parse(const QStringList &arguments)
                 return std::unexpected(positionals.error());
             if (!positionals->isEmpty())
                 command.file = positionals->first();
-            return expecting(1, tr("a file name, or - for the standard stream"), name, *positionals, command);
+            return expecting(1, tr("\"%1\" needs a file name, or - for the standard stream"), name, *positionals,
+                             command);
         }
         command.kind = CliCommand::Kind::presets;
         const auto positionals = readArguments(arguments, 1, word, {.json = true}, command);

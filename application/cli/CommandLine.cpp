@@ -15,22 +15,17 @@ namespace nimbrel {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("CommandLine", text);
-}
-
 QString dnsText(const DNSReadResult &dns)
 {
     switch (dns.kind) {
     case DNSReadResult::Kind::servers:
         return dns.servers.join(QStringLiteral(", "));
     case DNSReadResult::Kind::unrecognizedService:
-        return tr("unavailable");
+        return CommandLine::tr("unavailable");
     case DNSReadResult::Kind::notConfigured:
         break;
     }
-    return tr("automatic");
+    return CommandLine::tr("automatic");
 }
 
 QString presetText(const ConnectionStatus &connection)
@@ -38,7 +33,7 @@ QString presetText(const ConnectionStatus &connection)
     if (!connection.preset)
         return QStringLiteral("-");
     if (connection.match == PresetMatchKind::partial)
-        return tr("%1 (partly)").arg(connection.preset->name);
+        return CommandLine::tr("%1 (partly)").arg(connection.preset->name);
     return connection.preset->name;
 }
 
@@ -221,9 +216,9 @@ ExitStatus CommandLine::change(const CliCommand &command)
             QStringList ids;
             for (const DNSPreset &preset : presets)
                 ids.append(idText(preset.id));
-            return fail(ExitStatus::usage, tr("%1 presets are named \"%2\"; name one by its id: %3")
-                                               .arg(presets.size())
-                                               .arg(command.preset, ids.join(QStringLiteral(", "))));
+            return fail(ExitStatus::usage,
+                        tr("%n presets are named \"%1\"; name one by its id: %2", nullptr, int(presets.size()))
+                            .arg(command.preset, ids.join(QStringLiteral(", "))));
         }
         servers = presets.first().servers;
         chosen = presets.first().name;
@@ -240,8 +235,9 @@ ExitStatus CommandLine::change(const CliCommand &command)
                         tr("no connection is named \"%1\"; \"nimbrel status --all\" lists them").arg(name));
         }
         if (found.size() > 1) {
-            return fail(ExitStatus::usage,
-                        tr("%1 connections are named \"%2\"; name one by its UUID").arg(found.size()).arg(name));
+            return fail(
+                ExitStatus::usage,
+                tr("%n connections are named \"%1\"; name one by its UUID", nullptr, int(found.size())).arg(name));
         }
         if (!targets.contains(found.first()))
             targets.append(found.first());
@@ -265,8 +261,12 @@ ExitStatus CommandLine::change(const CliCommand &command)
         if (applied) {
             m_out << service.name << ": " << chosen << '\n';
             if (!applied->isQuiet()) {
-                m_err << "nimbrel: " << service.name << ": " << ChangeTexts::noticeTitle(*applied) << ". "
-                      << ChangeTexts::noticeText(*applied).replace(u'\n', u' ') << '\n';
+                //: A connection's name, then what happened to it and why, as one line
+                m_err << "nimbrel: "
+                      << tr("%1: %2. %3")
+                             .arg(service.name, ChangeTexts::noticeTitle(*applied),
+                                  ChangeTexts::noticeText(*applied).replace(u'\n', u' '))
+                      << '\n';
             }
             continue;
         }
@@ -278,13 +278,14 @@ ExitStatus CommandLine::change(const CliCommand &command)
         }
         if (error.kind == DNSApplyError::Kind::noAuthenticationAgent) {
             return fail(ExitStatus::notAuthorized,
-                        service.name + QStringLiteral(": ") + ChangeTexts::failureTitle() + QStringLiteral(". ") +
-                            tr("No authentication agent is running to ask for an administrator password, and "
-                               "there is no terminal to ask on. Run the command in a terminal, where it asks "
-                               "for the password itself, or start your desktop's polkit authentication agent."));
+                        tr("%1: %2. %3")
+                            .arg(service.name, ChangeTexts::failureTitle(),
+                                 tr("No authentication agent is running to ask for an administrator password, and "
+                                    "there is no terminal to ask on. Run the command in a terminal, where it asks "
+                                    "for the password itself, or start your desktop's polkit authentication agent.")));
         }
-        const QString message = service.name + QStringLiteral(": ") + ChangeTexts::failureTitle() +
-                                QStringLiteral(". ") + ChangeTexts::failureText(error);
+        const QString message =
+            tr("%1: %2. %3").arg(service.name, ChangeTexts::failureTitle(), ChangeTexts::failureText(error));
         if (ChangeTexts::isAuthorizationRefused(error))
             return fail(ExitStatus::notAuthorized, message);
         result = fail(ExitStatus::failed, message);
@@ -317,7 +318,7 @@ ExitStatus CommandLine::exportPresets(const CliCommand &command)
     QSaveFile file(command.file);
     if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit())
         return fail(ExitStatus::failed, tr("could not write %1: %2").arg(command.file, file.errorString()));
-    m_err << "nimbrel: " << tr("exported %1 to %2.").arg(presets.size()).arg(command.file) << '\n';
+    m_err << "nimbrel: " << tr("exported %n to %1.", nullptr, int(presets.size())).arg(command.file) << '\n';
     return ExitStatus::done;
 }
 
@@ -347,8 +348,7 @@ ExitStatus CommandLine::importPresets(const CliCommand &command)
     if (const auto saved = m_store.save(settings); !saved)
         return fail(ExitStatus::failed, saved.error());
     m_err << "nimbrel: "
-          << tr("imported %1 from %2: %3 updated, %4 added.")
-                 .arg(imported->size())
+          << tr("imported %n from %1: %2 updated, %3 added.", nullptr, int(imported->size()))
                  .arg(source)
                  .arg(updated)
                  .arg(imported->size() - updated)

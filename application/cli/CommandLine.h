@@ -6,6 +6,7 @@
 #include "core/NetworkConfig.h"
 #include "core/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QTextStream>
 #include <functional>
@@ -18,6 +19,8 @@ namespace nimbrel {
 // name means `in` or `out`. The store, streams and the network the factory hands out must outlive it.
 class CommandLine
 {
+    Q_DECLARE_TR_FUNCTIONS(nimbrel::CommandLine)
+
 public:
     // Hands out the network gateway; called on first use only, so that presets commands never touch the network.
     using NetworkFactory = std::function<NetworkConfig &()>;

@@ -11,7 +11,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("StatusMenu", text);
+    return QCoreApplication::translate("nimbrel::StatusMenu", text);
 }
 
 MenuLine separator()

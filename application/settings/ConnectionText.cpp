@@ -8,7 +8,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("ConnectionText", text);
+    return QCoreApplication::translate("nimbrel::ConnectionText", text);
 }
 
 const QString separator = QStringLiteral(" \u00B7 ");

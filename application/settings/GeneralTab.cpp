@@ -62,7 +62,7 @@ QString GeneralTab::lastCheckedDescription(const std::optional<QDateTime> &date,
 {
     if (!date)
         return tr("Never checked for updates");
-    return tr("Last checked ") + locale.toString(date->toLocalTime(), QLocale::ShortFormat);
+    return tr("Last checked %1").arg(locale.toString(date->toLocalTime(), QLocale::ShortFormat));
 }
 
 QString GeneralTab::lastCheckedDescription(const std::optional<QDateTime> &date,
@@ -70,8 +70,8 @@ QString GeneralTab::lastCheckedDescription(const std::optional<QDateTime> &date,
 {
     if (!failure)
         return lastCheckedDescription(date, locale);
-    return tr("Last check failed: ") + locale.toString(failure->date.toLocalTime(), QLocale::ShortFormat) +
-           QStringLiteral(", ") + failure->reason;
+    return tr("Last check failed: %1, %2")
+        .arg(locale.toString(failure->date.toLocalTime(), QLocale::ShortFormat), failure->reason);
 }
 
 void GeneralTab::refresh()

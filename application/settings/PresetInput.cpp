@@ -41,9 +41,9 @@ QString trimmedOfBlanks(QStringView piece)
     return piece.sliced(begin, end - begin).toString();
 }
 
-QString translated(const char *text)
+QString tr(const char *text)
 {
-    return QCoreApplication::translate("nimbrel::PresetRow", text);
+    return QCoreApplication::translate("nimbrel::PresetInput", text);
 }
 
 } // namespace
@@ -51,7 +51,7 @@ QString translated(const char *text)
 std::optional<QString> nameError(const QString &name)
 {
     if (isBlank(name))
-        return translated("Name cannot be empty");
+        return tr("Name cannot be empty");
     return std::nullopt;
 }
 
@@ -74,10 +74,10 @@ std::expected<QStringList, QString> servers(const QString &text)
 {
     QStringList entries = serverEntries(text);
     if (entries.isEmpty())
-        return std::unexpected(translated("At least one server is required"));
+        return std::unexpected(tr("At least one server is required"));
     for (const QString &entry : std::as_const(entries)) {
         if (!AddressValidator::isValid(entry))
-            return std::unexpected(u'"' + entry + translated("\" is not a valid IP address"));
+            return std::unexpected(tr("\"%1\" is not a valid IP address").arg(entry));
     }
     return entries;
 }

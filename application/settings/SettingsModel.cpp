@@ -155,9 +155,11 @@ void SettingsModel::setLaunchAtLogin(bool enabled)
 {
     const auto result = enabled ? m_loginItem.registerItem() : m_loginItem.unregisterItem();
     if (!result) {
-        setLaunchAtLoginError(tr("Couldn't ") + (enabled ? tr("enable") : tr("disable")) + tr(" launch at login. ") +
-                              tr("Check that your autostart folder can be written. (") + result.error() +
-                              QStringLiteral(")"));
+        setLaunchAtLoginError((enabled ? tr("Couldn't enable launch at login. Check that your autostart folder can be "
+                                            "written. (%1)")
+                                       : tr("Couldn't disable launch at login. Check that your autostart folder can "
+                                            "be written. (%1)"))
+                                  .arg(result.error()));
         return;
     }
     setLaunchAtLoginError(std::nullopt);

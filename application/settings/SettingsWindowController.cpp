@@ -25,7 +25,7 @@ void SettingsWindowController::show()
     if (first) {
         m_model = std::make_unique<SettingsModel>(m_store, m_network, m_updater, m_loginItem);
         m_window = std::make_unique<SettingsView>(*m_model);
-        m_window->setWindowTitle(QObject::tr("Nimbrel Settings"));
+        m_window->setWindowTitle(SettingsView::tr("Nimbrel Settings"));
         m_window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                  Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
         m_window->resize(520, 420);

@@ -1,5 +1,6 @@
 #include "platform/linux/NetworkManagerCall.h"
 
+#include <QCoreApplication>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -25,7 +26,7 @@ bool isTimeout(const GErrorPtr &error)
 QString failureText(const GErrorPtr &error)
 {
     if (isTimeout(error))
-        return QStringLiteral("NetworkManager did not answer in time.");
+        return QCoreApplication::translate("nimbrel::NetworkManagerCall", "NetworkManager did not answer in time.");
     return error.message();
 }
 

@@ -5,11 +5,19 @@
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/ProfileDNS.h"
 
+#include <QCoreApplication>
+
 namespace nimbrel {
 
 namespace {
 
 constexpr char busName[] = NM_DBUS_SERVICE;
+
+QString readOnlyText()
+{
+    return QCoreApplication::translate("nimbrel::NetworkManagerPreferences",
+                                       "The configuration was opened for reading only.");
+}
 
 GVariant *emptySettings()
 {
@@ -140,7 +148,8 @@ bool NetworkManagerPreferences::hasProtocol(qsizetype service, const QString &pr
 {
     if (protocolType == NetworkKeys::dnsProtocolType && ProfileDNS::hasDNS(profile(service)))
         return true;
-    m_store.setLastError(QStringLiteral("This connection has no IP settings."));
+    m_store.setLastError(
+        QCoreApplication::translate("nimbrel::NetworkManagerPreferences", "This connection has no IP settings."));
     return false;
 }
 
@@ -160,7 +169,7 @@ bool NetworkManagerPreferences::setProtocolConfiguration(qsizetype service, cons
                                                          const QVariantMap &configuration)
 {
     if (!m_writable)
-        return fail(QStringLiteral("The configuration was opened for reading only."));
+        return fail(readOnlyText());
     if (!hasProtocol(service, protocolType))
         return false;
     // The profile holds nothing but the servers; the other keys have no place on it and stay as they are.
@@ -182,7 +191,7 @@ bool NetworkManagerPreferences::setProtocolConfiguration(qsizetype service, cons
 bool NetworkManagerPreferences::commit()
 {
     if (!m_writable)
-        return fail(QStringLiteral("The configuration was opened for reading only."));
+        return fail(readOnlyText());
     GDBusConnection *bus = nm_client_get_dbus_connection(m_client.get());
     for (const Change &change : m_changes) {
         const char *path = nm_connection_get_path(profile(change.service));
@@ -206,7 +215,7 @@ bool NetworkManagerPreferences::commit()
 bool NetworkManagerPreferences::apply()
 {
     if (!m_writable)
-        return fail(QStringLiteral("The configuration was opened for reading only."));
+        return fail(readOnlyText());
     for (const qsizetype service : m_committed) {
         // An inactive profile takes the change when it next connects.
         NMActiveConnection *active = activation(service);

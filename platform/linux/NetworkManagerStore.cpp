@@ -3,6 +3,8 @@
 #include "platform/linux/NetworkManagerCall.h"
 #include "platform/linux/NetworkManagerPreferences.h"
 
+#include <QCoreApplication>
+
 namespace nimbrel {
 
 NetworkManagerStore::NetworkManagerStore() = default;
@@ -57,7 +59,7 @@ std::unique_ptr<NetworkPreferences> NetworkManagerStore::open(bool writable)
     if (!connect())
         return nullptr;
     if (!nm_client_get_nm_running(m_client.get())) {
-        m_lastError = QStringLiteral("NetworkManager is not running.");
+        m_lastError = QCoreApplication::translate("nimbrel::NetworkManagerStore", "NetworkManager is not running.");
         return nullptr;
     }
     return std::make_unique<NetworkManagerPreferences>(*this, m_client.get(), writable);

@@ -1,5 +1,6 @@
 #include "platform/linux/ProfileDNS.h"
 
+#include <QCoreApplication>
 #include <arpa/inet.h>
 #include <array>
 #include <cstring>
@@ -31,10 +32,13 @@ void setServers(NMSettingIPConfig *settings, const QStringList &servers, bool ig
 // Why a family refuses every server of a list.
 QString refused(int family, DNSApplyNotice::LeftOut::Reason reason)
 {
-    if (reason == DNSApplyNotice::LeftOut::Reason::sharesNetwork)
-        return QStringLiteral("This connection shares its network with other devices and takes no DNS servers.");
-    return family == AF_INET ? QStringLiteral("This connection has IPv4 turned off.")
-                             : QStringLiteral("This connection has IPv6 turned off.");
+    if (reason == DNSApplyNotice::LeftOut::Reason::sharesNetwork) {
+        return QCoreApplication::translate(
+            "nimbrel::ProfileDNS", "This connection shares its network with other devices and takes no DNS servers.");
+    }
+    return family == AF_INET
+               ? QCoreApplication::translate("nimbrel::ProfileDNS", "This connection has IPv4 turned off.")
+               : QCoreApplication::translate("nimbrel::ProfileDNS", "This connection has IPv6 turned off.");
 }
 
 } // namespace

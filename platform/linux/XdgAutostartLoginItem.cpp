@@ -86,16 +86,16 @@ std::expected<void, QString> XdgAutostartLoginItem::registerItem()
     std::error_code error;
     std::filesystem::create_directories(QFile::encodeName(m_directory).toStdString(), error);
     if (error) {
-        return std::unexpected(QStringLiteral("The folder %1 could not be created: %2.")
-                                   .arg(m_directory, QString::fromLocal8Bit(error.message())));
+        return std::unexpected(
+            tr("The folder %1 could not be created: %2.").arg(m_directory, QString::fromLocal8Bit(error.message())));
     }
 
     QSaveFile file(entryPath());
     if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(QStringLiteral("%1 could not be written: %2.").arg(entryPath(), file.errorString()));
+        return std::unexpected(tr("%1 could not be written: %2.").arg(entryPath(), file.errorString()));
     file.write(desktopEntry(m_executablePath));
     if (!file.commit())
-        return std::unexpected(QStringLiteral("%1 could not be written: %2.").arg(entryPath(), file.errorString()));
+        return std::unexpected(tr("%1 could not be written: %2.").arg(entryPath(), file.errorString()));
     return {};
 }
 
@@ -111,7 +111,7 @@ std::expected<void, QString> XdgAutostartLoginItem::unregisterItem()
         std::filesystem::remove(path, error);
     if (error) {
         return std::unexpected(
-            QStringLiteral("%1 could not be removed: %2.").arg(entryPath(), QString::fromLocal8Bit(error.message())));
+            tr("%1 could not be removed: %2.").arg(entryPath(), QString::fromLocal8Bit(error.message())));
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "core/LoginItem.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace nimbrel {
@@ -10,6 +11,8 @@ namespace nimbrel {
 // executable. Registering replaces the entry atomically; unregistering deletes it.
 class XdgAutostartLoginItem final : public LoginItem
 {
+    Q_DECLARE_TR_FUNCTIONS(nimbrel::XdgAutostartLoginItem)
+
 public:
     static constexpr char entryName[] = "org.nimbrel.Nimbrel.desktop";
 

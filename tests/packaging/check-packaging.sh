@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Validates the desktop file and the AppStream metainfo, then installs the build into a temporary prefix and
-# checks that the binary (as nimbrel), its man page and bash completion, the desktop file, icons and metainfo land where desktops look for them.
+# checks that the binary (as nimbrel), its man page and bash completion, the desktop file, icons, metainfo and
+# translations land where desktops and the binary look for them.
 # Usage: check-packaging.sh <source folder> <build folder>
 set -euo pipefail
 source=$1
@@ -18,7 +19,9 @@ for file in bin/nimbrel \
     share/applications/org.nimbrel.Nimbrel.desktop \
     share/metainfo/org.nimbrel.Nimbrel.metainfo.xml \
     share/icons/hicolor/scalable/apps/org.nimbrel.Nimbrel.svg \
-    share/icons/hicolor/symbolic/apps/org.nimbrel.Nimbrel-symbolic.svg; do
+    share/icons/hicolor/symbolic/apps/org.nimbrel.Nimbrel-symbolic.svg \
+    share/nimbrel/translations/nimbrel_de.qm \
+    share/nimbrel/translations/nimbrel_fr.qm; do
     if [ ! -s "$prefix/$file" ]; then
         echo "cmake --install did not put $file in place" >&2
         exit 1
@@ -28,6 +31,8 @@ done
 grep -qx 'Exec=nimbrel' "$prefix/share/applications/org.nimbrel.Nimbrel.desktop" ||
     { echo "the desktop file does not start the installed nimbrel" >&2; exit 1; }
 "$prefix/bin/nimbrel" --version | grep -q '^nimbrel ' || { echo "nimbrel --version printed no version" >&2; exit 1; }
+env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 "$prefix/bin/nimbrel" --help | grep -q '^Aufruf:' ||
+    { echo "the installed nimbrel does not find its translations" >&2; exit 1; }
 man -l "$prefix/share/man/man1/nimbrel.1" >/dev/null 2>&1 || [ ! -x "$(command -v man)" ] ||
     { echo "the man page does not render" >&2; exit 1; }
 bash -n "$prefix/share/bash-completion/completions/nimbrel" || { echo "the bash completion is no bash" >&2; exit 1; }

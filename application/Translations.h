@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+// Nimbrel speaks the language of the user's locale when it has a translation for it: its own texts from
+// nimbrel_<language>.qm, and the texts Qt draws itself (standard buttons, file dialogs, key names) from Qt's
+// qtbase_<language>.qm of the same language. Without one of its own it stays English throughout.
+namespace nimbrel::Translations {
+
+// Where Nimbrel's .qm files are: share/nimbrel/translations beside the executable's folder. That holds for an
+// installed nimbrel (/usr/bin/nimbrel reads /usr/share/nimbrel/translations) and for the build tree, which keeps
+// the same layout.
+QString defaultDirectory();
+
+// Installs into the running application the translations for the locale's languages, in the locale's order of
+// preference: Nimbrel's own from `directory`, then Qt's for the language found. Returns whether Nimbrel's own was
+// found. Needs a QCoreApplication, which owns the translators from then on.
+bool install(const QLocale &locale, const QString &directory = defaultDirectory());
+
+} // namespace nimbrel::Translations

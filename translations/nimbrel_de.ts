@@ -1,0 +1,912 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>main</name>
+    <message>
+        <source>Nimbrel does not run as root: as root it would change DNS without asking for a password, and keep its settings in root&apos;s home. Start it as your own user; it asks for the administrator password when a change needs one.</source>
+        <translation>Nimbrel läuft nicht als root: Als root würde es DNS ändern, ohne nach einem Passwort zu fragen, und seine Einstellungen im Persönlichen Ordner von root ablegen. Starten Sie es als Ihr eigener Benutzer; es fragt nach dem Administratorpasswort, wenn eine Änderung eines braucht.</translation>
+    </message>
+    <message>
+        <source>Nimbrel is already running, but it did not answer.</source>
+        <translation>Nimbrel läuft bereits, hat aber nicht geantwortet.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::AppSettings</name>
+    <message>
+        <source>not an array</source>
+        <translation>keine Liste</translation>
+    </message>
+    <message>
+        <source>not an object</source>
+        <translation>kein Objekt</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::ChangeTexts</name>
+    <message>
+        <source>NetworkManager did not answer in time.</source>
+        <translation>NetworkManager hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message>
+        <source>NetworkManager is not running.</source>
+        <translation>NetworkManager läuft nicht.</translation>
+    </message>
+    <message>
+        <source>DNS change saved</source>
+        <translation>DNS-Änderung gespeichert</translation>
+    </message>
+    <message>
+        <source>Some DNS servers were left out</source>
+        <translation>Einige DNS-Server wurden weggelassen</translation>
+    </message>
+    <message>
+        <source>The new DNS servers take effect when this connection next connects.</source>
+        <translation>Die neuen DNS-Server gelten, sobald sich diese Verbindung das nächste Mal verbindet.</translation>
+    </message>
+    <message>
+        <source>This connection shares its network with other devices and takes no IPv4 DNS servers.</source>
+        <translation>Diese Verbindung teilt ihr Netzwerk mit anderen Geräten und nimmt keine IPv4-DNS-Server an.</translation>
+    </message>
+    <message>
+        <source>This connection shares its network with other devices and takes no IPv6 DNS servers.</source>
+        <translation>Diese Verbindung teilt ihr Netzwerk mit anderen Geräten und nimmt keine IPv6-DNS-Server an.</translation>
+    </message>
+    <message>
+        <source>This connection has IPv4 turned off.</source>
+        <translation>Bei dieser Verbindung ist IPv4 ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>This connection has IPv6 turned off.</source>
+        <translation>Bei dieser Verbindung ist IPv6 ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t change DNS</source>
+        <translation>DNS konnte nicht geändert werden</translation>
+    </message>
+    <message>
+        <source>That network service is no longer available. It may have been unplugged or disabled.</source>
+        <translation>Dieser Netzwerkdienst ist nicht mehr verfügbar. Möglicherweise wurde er getrennt oder deaktiviert.</translation>
+    </message>
+    <message>
+        <source>NetworkManager refused the configuration change.</source>
+        <translation>NetworkManager hat die Änderung der Konfiguration abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The change was cancelled.</source>
+        <translation>Die Änderung wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Not used: %1. %2</source>
+        <translation>Nicht verwendet: %1. %2</translation>
+    </message>
+    <message>
+        <source>%1 You need to be an administrator of this computer to change DNS.</source>
+        <translation>%1 Um DNS zu ändern, müssen Sie Administrator dieses Computers sein.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a valid IP address. Edit the preset in Settings to fix it.</source>
+        <translation>„%1“ ist keine gültige IP-Adresse. Korrigieren Sie die Voreinstellung in den Einstellungen.</translation>
+    </message>
+    <message>
+        <source>No authentication agent is running to ask for an administrator password. Start your desktop&apos;s polkit authentication agent (such as lxpolkit or polkit-gnome), then try again.</source>
+        <translation>Es läuft kein Authentifizierungsagent, der nach einem Administratorpasswort fragen könnte. Starten Sie den polkit-Authentifizierungsagenten Ihrer Arbeitsumgebung (etwa lxpolkit oder polkit-gnome) und versuchen Sie es erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::CliParser</name>
+    <message>
+        <source>%1 needs a connection name or UUID</source>
+        <translation>%1 braucht den Namen oder die UUID einer Verbindung</translation>
+    </message>
+    <message>
+        <source>unknown option &quot;%1&quot; for &quot;%2&quot;</source>
+        <translation>unbekannte Option „%1“ für „%2“</translation>
+    </message>
+    <message>
+        <source>--connection needs a connection name or UUID</source>
+        <translation>--connection braucht den Namen oder die UUID einer Verbindung</translation>
+    </message>
+    <message>
+        <source>unexpected argument &quot;%1&quot; for &quot;%2&quot;</source>
+        <translation>unerwartetes Argument „%1“ für „%2“</translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation>kein Befehl angegeben</translation>
+    </message>
+    <message>
+        <source>unknown command &quot;presets %1&quot;</source>
+        <translation>unbekannter Befehl „presets %1“</translation>
+    </message>
+    <message>
+        <source>unknown option &quot;%1&quot;</source>
+        <translation>unbekannte Option „%1“</translation>
+    </message>
+    <message>
+        <source>unknown command &quot;%1&quot;</source>
+        <translation>unbekannter Befehl „%1“</translation>
+    </message>
+    <message>
+        <source>Usage:
+  nimbrel                          start the tray (no arguments)
+  nimbrel status [--all] [--json]  the shown connections (every profile with --all), their DNS
+                                   and the preset they use
+  nimbrel use PRESET [--connection NAME|UUID]...
+                                   apply a preset (name in any case, or id); by default to every
+                                   shown connection that is active
+  nimbrel auto [--connection NAME|UUID]...
+                                   go back to automatic DNS (from DHCP)
+  nimbrel presets [--json]         list the presets
+  nimbrel presets export FILE|-    write the presets as {&quot;presets&quot;: [...]}
+  nimbrel presets import FILE|-    add the file&apos;s presets; one with an existing id is updated
+  nimbrel --help | --version
+
+Exit status:
+  0  done
+  1  a change or a read failed (the reason is on standard error)
+  2  usage error: unknown command or option, or a preset or connection name that matches nothing
+  3  authorization was cancelled or refused, or nothing could ask for the password
+
+A change asks for the administrator password through your desktop&apos;s polkit agent, or on this
+terminal when none runs. Run as root, polkit asks nothing.
+</source>
+        <translation>Aufruf:
+  nimbrel                          startet Nimbrel in der Kontrollleiste (ohne Argumente)
+  nimbrel status [--all] [--json]  die angezeigten Verbindungen (mit --all jedes Profil), ihr DNS
+                                   und die Voreinstellung, die sie verwenden
+  nimbrel use PRESET [--connection NAME|UUID]...
+                                   wendet eine Voreinstellung an (Name in beliebiger Schreibweise oder
+                                   ID); ohne --connection auf jede angezeigte Verbindung, die aktiv ist
+  nimbrel auto [--connection NAME|UUID]...
+                                   kehrt zu automatischem DNS zurück (über DHCP)
+  nimbrel presets [--json]         listet die Voreinstellungen auf
+  nimbrel presets export FILE|-    schreibt die Voreinstellungen als {&quot;presets&quot;: [...]}
+  nimbrel presets import FILE|-    fügt die Voreinstellungen der Datei hinzu; eine mit vorhandener ID
+                                   wird aktualisiert
+  nimbrel --help | --version
+
+Exit-Status:
+  0  erledigt
+  1  eine Änderung oder ein Lesen ist fehlgeschlagen (der Grund steht in der Standardfehlerausgabe)
+  2  Aufruffehler: unbekannter Befehl oder unbekannte Option, oder der Name einer Voreinstellung oder
+     Verbindung passt auf nichts
+  3  die Legitimierung wurde abgebrochen oder verweigert, oder nichts konnte nach dem Passwort fragen
+
+Eine Änderung fragt über den polkit-Agenten Ihrer Arbeitsumgebung nach dem Administratorpasswort,
+oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
+</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; needs a preset name or id</source>
+        <translation>„%1“ braucht den Namen oder die ID einer Voreinstellung</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; needs a file name, or - for the standard stream</source>
+        <translation>„%1“ braucht einen Dateinamen oder - für die Standardein- bzw. -ausgabe</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::CommandLine</name>
+    <message>
+        <source>NetworkManager has no connection profiles.</source>
+        <translation>NetworkManager hat keine Verbindungsprofile.</translation>
+    </message>
+    <message>
+        <source>No connections are shown. Choose them in Settings, or list every profile with: nimbrel status --all</source>
+        <translation>Es werden keine Verbindungen angezeigt. Wählen Sie sie in den Einstellungen aus, oder listen Sie jedes Profil auf mit: nimbrel status --all</translation>
+    </message>
+    <message>
+        <source>CONNECTION</source>
+        <translation>VERBINDUNG</translation>
+    </message>
+    <message>
+        <source>KIND</source>
+        <translation>ART</translation>
+    </message>
+    <message>
+        <source>STATE</source>
+        <translation>ZUSTAND</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>PRESET</source>
+        <translation>VOREINSTELLUNG</translation>
+    </message>
+    <message>
+        <source>active</source>
+        <translation>aktiv</translation>
+    </message>
+    <message>
+        <source>inactive</source>
+        <translation>inaktiv</translation>
+    </message>
+    <message>
+        <source>automatic DNS</source>
+        <translation>automatisches DNS</translation>
+    </message>
+    <message>
+        <source>no preset is named &quot;%1&quot;; &quot;nimbrel presets&quot; lists them</source>
+        <translation>keine Voreinstellung heißt „%1“; „nimbrel presets“ listet sie auf</translation>
+    </message>
+    <message>
+        <source>no connection is named &quot;%1&quot;; &quot;nimbrel status --all&quot; lists them</source>
+        <translation>keine Verbindung heißt „%1“; „nimbrel status --all“ listet sie auf</translation>
+    </message>
+    <message>
+        <source>none of the shown connections is active now. Name one with --connection NAME|UUID (&quot;nimbrel status --all&quot; lists them).</source>
+        <translation>keine der angezeigten Verbindungen ist gerade aktiv. Nennen Sie eine mit --connection NAME|UUID („nimbrel status --all“ listet sie auf).</translation>
+    </message>
+    <message>
+        <source>%1: authorization was cancelled; its DNS was not changed.</source>
+        <translation>%1: Die Legitimierung wurde abgebrochen; ihr DNS wurde nicht geändert.</translation>
+    </message>
+    <message>
+        <source>No authentication agent is running to ask for an administrator password, and there is no terminal to ask on. Run the command in a terminal, where it asks for the password itself, or start your desktop&apos;s polkit authentication agent.</source>
+        <translation>Es läuft kein Authentifizierungsagent, der nach einem Administratorpasswort fragen könnte, und es gibt kein Terminal, in dem gefragt werden könnte. Führen Sie den Befehl in einem Terminal aus, wo er selbst nach dem Passwort fragt, oder starten Sie den polkit-Authentifizierungsagenten Ihrer Arbeitsumgebung.</translation>
+    </message>
+    <message>
+        <source>SERVERS</source>
+        <translation>SERVER</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>could not write %1: %2</source>
+        <translation>%1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>Standardeingabe</translation>
+    </message>
+    <message>
+        <source>could not read %1: %2</source>
+        <translation>%1 konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2; nothing was imported.</source>
+        <translation>%1: %2; es wurde nichts importiert.</translation>
+    </message>
+    <message>
+        <source>unavailable</source>
+        <translation>nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>automatic</source>
+        <translation>automatisch</translation>
+    </message>
+    <message>
+        <source>%1 (partly)</source>
+        <translation>%1 (teilweise)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n presets are named &quot;%1&quot;; name one by its id: %2</source>
+        <translation>
+            <numerusform>%n Voreinstellung heißt „%1“; nennen Sie eine über ihre ID: %2</numerusform>
+            <numerusform>%n Voreinstellungen heißen „%1“; nennen Sie eine über ihre ID: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n connections are named &quot;%1&quot;; name one by its UUID</source>
+        <translation>
+            <numerusform>%n Verbindung heißt „%1“; nennen Sie eine über ihre UUID</numerusform>
+            <numerusform>%n Verbindungen heißen „%1“; nennen Sie eine über ihre UUID</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: %2. %3</source>
+        <extracomment>A connection&apos;s name, then what happened to it and why, as one line</extracomment>
+        <translation>%1: %2. %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>exported %n to %1.</source>
+        <translation>
+            <numerusform>%n Voreinstellung nach %1 exportiert.</numerusform>
+            <numerusform>%n Voreinstellungen nach %1 exportiert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>imported %n from %1: %2 updated, %3 added.</source>
+        <translation>
+            <numerusform>%n Voreinstellung aus %1 importiert: %2 aktualisiert, %3 hinzugefügt.</numerusform>
+            <numerusform>%n Voreinstellungen aus %1 importiert: %2 aktualisiert, %3 hinzugefügt.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::ConnectionText</name>
+    <message>
+        <source>Wi-Fi</source>
+        <translation>WLAN</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Aktiv</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::ConnectionsTab</name>
+    <message>
+        <source>Show these connections in the menu:</source>
+        <translation>Diese Verbindungen im Menü anzeigen:</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::DNSPreset</name>
+    <message>
+        <source>not an object</source>
+        <translation>kein Objekt</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::GeneralTab</name>
+    <message>
+        <source>Launch at login</source>
+        <translation>Beim Anmelden starten</translation>
+    </message>
+    <message>
+        <source>Check for updates automatically</source>
+        <translation>Automatisch nach Aktualisierungen suchen</translation>
+    </message>
+    <message>
+        <source>Updates for this build come with your distribution.</source>
+        <translation>Aktualisierungen dieser Ausgabe kommen mit Ihrer Distribution.</translation>
+    </message>
+    <message>
+        <source>Check Now</source>
+        <translation>Jetzt suchen</translation>
+    </message>
+    <message>
+        <source>Never checked for updates</source>
+        <translation>Noch nie nach Aktualisierungen gesucht</translation>
+    </message>
+    <message>
+        <source>Last checked %1</source>
+        <translation>Zuletzt gesucht: %1</translation>
+    </message>
+    <message>
+        <source>Last check failed: %1, %2</source>
+        <translation>Letzte Suche fehlgeschlagen: %1, %2</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::JsonRead</name>
+    <message>
+        <source>not a number</source>
+        <translation>keine Zahl</translation>
+    </message>
+    <message>
+        <source>not an integer that fits in 64 bits</source>
+        <translation>keine ganze Zahl, die in 64 Bit passt</translation>
+    </message>
+    <message>
+        <source>not true or false</source>
+        <translation>weder true noch false</translation>
+    </message>
+    <message>
+        <source>not a string</source>
+        <translation>keine Zeichenkette</translation>
+    </message>
+    <message>
+        <source>not an array</source>
+        <translation>keine Liste</translation>
+    </message>
+    <message>
+        <source>not a UUID</source>
+        <translation>keine UUID</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>fehlt</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::LeftoverRule</name>
+    <message>
+        <source>Remove the old passwordless-sudo rule?</source>
+        <translation>Die alte Regel für sudo ohne Passwort entfernen?</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Leave It</source>
+        <translation>Belassen</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t remove it</source>
+        <translation>Sie konnte nicht entfernt werden</translation>
+    </message>
+    <message>
+        <source>Removed</source>
+        <translation>Entfernt</translation>
+    </message>
+    <message>
+        <source>The old rule is gone. Nimbrel no longer needs it.</source>
+        <translation>Die alte Regel ist entfernt. Nimbrel braucht sie nicht mehr.</translation>
+    </message>
+    <message>
+        <source>An earlier version of Nimbrel installed a rule at %1 so it could change DNS without a password.
+
+This version uses NetworkManager&apos;s own configuration interface instead and never runs those commands, so that rule now grants passwordless root for nothing. Any program running as you can still use it.
+
+Removing it asks for your password once.</source>
+        <translation>Eine frühere Version von Nimbrel hat unter %1 eine Regel angelegt, um DNS ohne Passwort ändern zu können.
+
+Diese Version verwendet stattdessen die Konfigurationsschnittstelle von NetworkManager und führt diese Befehle nie aus. Die Regel gewährt root-Rechte ohne Passwort also für nichts – und jedes Programm, das unter Ihrem Benutzer läuft, kann sie weiterhin nutzen.
+
+Zum Entfernen wird einmal nach Ihrem Passwort gefragt.</translation>
+    </message>
+    <message>
+        <source>Remove it manually with:
+
+%1</source>
+        <translation>Entfernen Sie sie von Hand mit:
+
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::NetworkManagerCall</name>
+    <message>
+        <source>NetworkManager did not answer in time.</source>
+        <translation>NetworkManager hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::NetworkManagerPreferences</name>
+    <message>
+        <source>The configuration was opened for reading only.</source>
+        <translation>Die Konfiguration wurde nur zum Lesen geöffnet.</translation>
+    </message>
+    <message>
+        <source>This connection has no IP settings.</source>
+        <translation>Diese Verbindung hat keine IP-Einstellungen.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::NetworkManagerStore</name>
+    <message>
+        <source>NetworkManager is not running.</source>
+        <translation>NetworkManager läuft nicht.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::PresetInput</name>
+    <message>
+        <source>Name cannot be empty</source>
+        <translation>Der Name darf nicht leer sein</translation>
+    </message>
+    <message>
+        <source>At least one server is required</source>
+        <translation>Mindestens ein Server ist nötig</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a valid IP address</source>
+        <translation>„%1“ ist keine gültige IP-Adresse</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::PresetRow</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Move earlier in the menu</source>
+        <translation>Im Menü nach oben verschieben</translation>
+    </message>
+    <message>
+        <source>Move later in the menu</source>
+        <translation>Im Menü nach unten verschieben</translation>
+    </message>
+    <message>
+        <source>Delete preset</source>
+        <translation>Voreinstellung löschen</translation>
+    </message>
+    <message>
+        <source>Servers, one per line</source>
+        <translation>Server, einer pro Zeile</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::PresetTransfer</name>
+    <message>
+        <source>&quot;%1&quot; is not an IP address</source>
+        <translation>„%1“ ist keine IP-Adresse</translation>
+    </message>
+    <message>
+        <source>not JSON: %1 at byte %2</source>
+        <translation>kein JSON: %1 bei Byte %2</translation>
+    </message>
+    <message>
+        <source>no server listed</source>
+        <translation>kein Server angegeben</translation>
+    </message>
+    <message>
+        <source>New Preset</source>
+        <translation>Neue Voreinstellung</translation>
+    </message>
+    <message>
+        <source>not an object</source>
+        <translation>kein Objekt</translation>
+    </message>
+    <message>
+        <source>not an array</source>
+        <translation>keine Liste</translation>
+    </message>
+    <message>
+        <source>the same id as an earlier preset</source>
+        <translation>dieselbe ID wie eine frühere Voreinstellung</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::PresetsTab</name>
+    <message>
+        <source>Preset files (*.json);;All files (*)</source>
+        <translation>Voreinstellungsdateien (*.json);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Import Presets</source>
+        <translation>Voreinstellungen importieren</translation>
+    </message>
+    <message>
+        <source>Export Presets</source>
+        <translation>Voreinstellungen exportieren</translation>
+    </message>
+    <message>
+        <source>Add Preset</source>
+        <translation>Voreinstellung hinzufügen</translation>
+    </message>
+    <message>
+        <source>Import…</source>
+        <translation>Importieren…</translation>
+    </message>
+    <message>
+        <source>Add the presets of a file; a preset already here is updated</source>
+        <translation>Die Voreinstellungen einer Datei hinzufügen; eine bereits vorhandene wird aktualisiert</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>Voreinstellungen importieren</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exportieren…</translation>
+    </message>
+    <message>
+        <source>Save every preset to a file</source>
+        <translation>Alle Voreinstellungen in einer Datei speichern</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>Voreinstellungen exportieren</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read &quot;%1&quot;: %2. Choose a file you can read.</source>
+        <translation>„%1“ konnte nicht gelesen werden: %2. Wählen Sie eine Datei, die Sie lesen können.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t import &quot;%1&quot;: %2</source>
+        <translation>„%1“ konnte nicht importiert werden: %2</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t export to &quot;%1&quot;: %2. Choose a folder you can write to.</source>
+        <translation>Export nach „%1“ nicht möglich: %2. Wählen Sie einen Ordner, in den Sie schreiben können.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::ProfileDNS</name>
+    <message>
+        <source>This connection shares its network with other devices and takes no DNS servers.</source>
+        <translation>Diese Verbindung teilt ihr Netzwerk mit anderen Geräten und nimmt keine DNS-Server an.</translation>
+    </message>
+    <message>
+        <source>This connection has IPv4 turned off.</source>
+        <translation>Bei dieser Verbindung ist IPv4 ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>This connection has IPv6 turned off.</source>
+        <translation>Bei dieser Verbindung ist IPv6 ausgeschaltet.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::ServiceID</name>
+    <message>
+        <source>not a string</source>
+        <translation>keine Zeichenkette</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::SettingsDocument</name>
+    <message>
+        <source>not JSON: %1 at offset %2</source>
+        <translation>kein JSON: %1 an Position %2</translation>
+    </message>
+    <message>
+        <source>not an object</source>
+        <translation>kein Objekt</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::SettingsModel</name>
+    <message>
+        <source>%1. Nothing was changed; correct the file and import it again.</source>
+        <translation>%1. Es wurde nichts geändert; korrigieren Sie die Datei und importieren Sie sie erneut.</translation>
+    </message>
+    <message>
+        <source>the presets are in the list but couldn&apos;t be saved: %1</source>
+        <translation>die Voreinstellungen stehen in der Liste, konnten aber nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t enable launch at login. Check that your autostart folder can be written. (%1)</source>
+        <translation>Starten beim Anmelden konnte nicht eingeschaltet werden. Prüfen Sie, ob in Ihren Autostart-Ordner geschrieben werden kann. (%1)</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t disable launch at login. Check that your autostart folder can be written. (%1)</source>
+        <translation>Starten beim Anmelden konnte nicht ausgeschaltet werden. Prüfen Sie, ob in Ihren Autostart-Ordner geschrieben werden kann. (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::SettingsStore</name>
+    <message>
+        <source>&quot;%1&quot; could not be used (%2) and could not be moved aside (%3)</source>
+        <translation>„%1“ war nicht verwendbar (%2) und konnte nicht beiseitegelegt werden (%3)</translation>
+    </message>
+    <message>
+        <source>Could not create the folder &quot;%1&quot;: %2</source>
+        <translation>Der Ordner „%1“ konnte nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Could not open &quot;%1&quot; for writing: %2</source>
+        <translation>„%1“ konnte nicht zum Schreiben geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>Could not write &quot;%1&quot;: %2</source>
+        <translation>„%1“ konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Could not replace &quot;%1&quot;: %2</source>
+        <translation>„%1“ konnte nicht ersetzt werden: %2</translation>
+    </message>
+    <message>
+        <source>Could not write the folder &quot;%1&quot; to the disk: %2</source>
+        <translation>Der Ordner „%1“ konnte nicht auf den Datenträger geschrieben werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::SettingsView</name>
+    <message>
+        <source>DNS Servers</source>
+        <translation>DNS-Server</translation>
+    </message>
+    <message>
+        <source>Connections</source>
+        <translation>Verbindungen</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>The settings shown are the defaults: %1. Make the settings folder writable and start Nimbrel again.</source>
+        <translation>Angezeigt werden die Standardeinstellungen: %1. Machen Sie den Einstellungsordner beschreibbar und starten Sie Nimbrel neu.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save settings: %1</source>
+        <translation>Die Einstellungen konnten nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>Nimbrel Settings</source>
+        <translation>Nimbrel-Einstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::StatusMenu</name>
+    <message>
+        <source>unavailable</source>
+        <translation>nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>No network services selected</source>
+        <translation>Keine Netzwerkdienste ausgewählt</translation>
+    </message>
+    <message>
+        <source>Automatic (DHCP)</source>
+        <translation>Automatisch (DHCP)</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>Nach Aktualisierungen suchen…</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Einstellungen…</translation>
+    </message>
+    <message>
+        <source>Quit Nimbrel</source>
+        <translation>Nimbrel beenden</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatisch</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::UpdateAlerts</name>
+    <message>
+        <source>It came out on %1. You have version %2.</source>
+        <translation>Sie ist am %1 erschienen. Sie haben Version %2.</translation>
+    </message>
+    <message>
+        <source>You have version %1.</source>
+        <translation>Sie haben Version %1.</translation>
+    </message>
+    <message>
+        <source>Nimbrel %1 is available.</source>
+        <translation>Nimbrel %1 ist verfügbar.</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Später</translation>
+    </message>
+    <message>
+        <source>Nimbrel is up to date.</source>
+        <translation>Nimbrel ist auf dem neuesten Stand.</translation>
+    </message>
+    <message>
+        <source>Version %1 is the newest version.</source>
+        <translation>Version %1 ist die neueste Version.</translation>
+    </message>
+    <message>
+        <source>You have version %1; the newest release is %2.</source>
+        <translation>Sie haben Version %1; die neueste Veröffentlichung ist %2.</translation>
+    </message>
+    <message>
+        <source>Nimbrel could not check for updates.</source>
+        <translation>Nimbrel konnte nicht nach Aktualisierungen suchen.</translation>
+    </message>
+    <message>
+        <source>This build has no update feed; updates come with your distribution.</source>
+        <translation>Diese Ausgabe hat keine Aktualisierungsquelle; Aktualisierungen kommen mit Ihrer Distribution.</translation>
+    </message>
+    <message>
+        <source>The web browser could not be opened.</source>
+        <translation>Der Webbrowser konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Nimbrel %1 is available at %2</source>
+        <translation>Nimbrel %1 ist unter %2 erhältlich</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::UpdateFeed</name>
+    <message>
+        <source>The update feed is empty or damaged.</source>
+        <translation>Die Aktualisierungsquelle ist leer oder beschädigt.</translation>
+    </message>
+    <message>
+        <source>The update feed is not a list of Nimbrel releases.</source>
+        <translation>Die Aktualisierungsquelle ist keine Liste von Nimbrel-Veröffentlichungen.</translation>
+    </message>
+    <message>
+        <source>The update feed is damaged and could not be read.</source>
+        <translation>Die Aktualisierungsquelle ist beschädigt und konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The update feed is for another application (%1).</source>
+        <translation>Die Aktualisierungsquelle gehört zu einer anderen Anwendung (%1).</translation>
+    </message>
+    <message>
+        <source>The update feed lists no releases.</source>
+        <translation>Die Aktualisierungsquelle nennt keine Veröffentlichungen.</translation>
+    </message>
+    <message>
+        <source>The update feed gives no web address for version %1.</source>
+        <translation>Die Aktualisierungsquelle nennt keine Webadresse für Version %1.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::UpdateFetcher</name>
+    <message>
+        <source>The update server did not answer in time.</source>
+        <translation>Der Aktualisierungsserver hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message>
+        <source>The update feed is too large to be genuine.</source>
+        <translation>Die Aktualisierungsquelle ist zu groß, um echt zu sein.</translation>
+    </message>
+    <message>
+        <source>The update server sent the feed packed in a form Nimbrel cannot read.</source>
+        <translation>Der Aktualisierungsserver hat die Quelle in einer Form gepackt geschickt, die Nimbrel nicht lesen kann.</translation>
+    </message>
+    <message>
+        <source>The update feed arrived damaged and could not be unpacked.</source>
+        <translation>Die Aktualisierungsquelle kam beschädigt an und konnte nicht entpackt werden.</translation>
+    </message>
+    <message>
+        <source>The update server has no update feed at this address (error %1).</source>
+        <translation>Der Aktualisierungsserver hat unter dieser Adresse keine Aktualisierungsquelle (Fehler %1).</translation>
+    </message>
+    <message>
+        <source>The update server reported a problem (error %1).</source>
+        <translation>Der Aktualisierungsserver hat ein Problem gemeldet (Fehler %1).</translation>
+    </message>
+    <message>
+        <source>The update server sent Nimbrel on too many times.</source>
+        <translation>Der Aktualisierungsserver hat Nimbrel zu oft weitergeleitet.</translation>
+    </message>
+    <message>
+        <source>The update server could not prove its identity: its security certificate was not accepted.</source>
+        <translation>Der Aktualisierungsserver konnte seine Identität nicht nachweisen: Sein Sicherheitszertifikat wurde nicht akzeptiert.</translation>
+    </message>
+    <message>
+        <source>The update server could not be found. Check that this computer is connected to the internet.</source>
+        <translation>Der Aktualisierungsserver wurde nicht gefunden. Prüfen Sie, ob dieser Computer mit dem Internet verbunden ist.</translation>
+    </message>
+    <message>
+        <source>The update server refused the connection.</source>
+        <translation>Der Aktualisierungsserver hat die Verbindung abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The update server closed the connection before it answered.</source>
+        <translation>Der Aktualisierungsserver hat die Verbindung geschlossen, bevor er geantwortet hat.</translation>
+    </message>
+    <message>
+        <source>A secure connection to the update server could not be made.</source>
+        <translation>Eine sichere Verbindung zum Aktualisierungsserver konnte nicht hergestellt werden.</translation>
+    </message>
+    <message>
+        <source>The update feed could not be loaded: %1</source>
+        <translation>Die Aktualisierungsquelle konnte nicht geladen werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::UpdateUrlPolicy</name>
+    <message>
+        <source>The update feed address is not a valid web address.</source>
+        <translation>Die Adresse der Aktualisierungsquelle ist keine gültige Webadresse.</translation>
+    </message>
+    <message>
+        <source>The update feed address must start with https:// so that its answer cannot be forged.</source>
+        <translation>Die Adresse der Aktualisierungsquelle muss mit https:// beginnen, damit ihre Antwort nicht gefälscht werden kann.</translation>
+    </message>
+    <message>
+        <source>The update server sent Nimbrel on to an address that is not secure.</source>
+        <translation>Der Aktualisierungsserver hat Nimbrel an eine Adresse weitergeleitet, die nicht sicher ist.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::Updater</name>
+    <message>
+        <source>This copy of Nimbrel does not know its own version, so it cannot compare.</source>
+        <translation>Diese Kopie von Nimbrel kennt ihre eigene Version nicht und kann daher nicht vergleichen.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::XdgAutostartLoginItem</name>
+    <message>
+        <source>The folder %1 could not be created: %2.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden: %2.</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2.</source>
+        <translation>%1 konnte nicht geschrieben werden: %2.</translation>
+    </message>
+    <message>
+        <source>%1 could not be removed: %2.</source>
+        <translation>%1 konnte nicht entfernt werden: %2.</translation>
+    </message>
+</context>
+</TS>
