@@ -479,6 +479,41 @@ Zum Entfernen wird einmal nach Ihrem Passwort gefragt.</translation>
     </message>
 </context>
 <context>
+    <name>nimbrel::NoTrayWindow</name>
+    <message>
+        <source>Nimbrel – No System Tray</source>
+        <translation>Nimbrel – Kein Systembereich</translation>
+    </message>
+    <message>
+        <source>No system tray found</source>
+        <translation>Kein Systembereich gefunden</translation>
+    </message>
+    <message>
+        <source>Nimbrel lives in the system tray, but this desktop has none, so its icon and menu have nowhere to go.
+
+On GNOME, install the “AppIndicator and KStatusNotifierItem Support” extension (Debian package gnome-shell-extension-appindicator) and turn it on in Extensions.
+
+On other desktops, add a system tray (also called notification area or status notifier) to the panel.
+
+Nimbrel puts its icon up as soon as a tray appears, and this window then closes by itself. Closing it quits Nimbrel.</source>
+        <translation>Nimbrel lebt im Systembereich der Leiste, doch diese Arbeitsumgebung hat keinen, daher haben Symbol und Menü keinen Platz.
+
+Installieren Sie unter GNOME die Erweiterung „AppIndicator and KStatusNotifierItem Support“ (Debian-Paket gnome-shell-extension-appindicator) und schalten Sie sie unter „Erweiterungen“ ein.
+
+Fügen Sie in anderen Arbeitsumgebungen der Leiste einen Systembereich hinzu (auch Benachrichtigungsfeld oder Statusbereich genannt).
+
+Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses Fenster schließt sich von selbst. Wenn Sie es schließen, wird Nimbrel beendet.</translation>
+    </message>
+    <message>
+        <source>Open Settings…</source>
+        <translation>Einstellungen öffnen …</translation>
+    </message>
+    <message>
+        <source>Quit Nimbrel</source>
+        <translation>Nimbrel beenden</translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::PresetInput</name>
     <message>
         <source>Name cannot be empty</source>

@@ -479,6 +479,41 @@ La supprimer demande votre mot de passe une fois.</translation>
     </message>
 </context>
 <context>
+    <name>nimbrel::NoTrayWindow</name>
+    <message>
+        <source>Nimbrel – No System Tray</source>
+        <translation>Nimbrel – Aucune zone de notification</translation>
+    </message>
+    <message>
+        <source>No system tray found</source>
+        <translation>Aucune zone de notification trouvée</translation>
+    </message>
+    <message>
+        <source>Nimbrel lives in the system tray, but this desktop has none, so its icon and menu have nowhere to go.
+
+On GNOME, install the “AppIndicator and KStatusNotifierItem Support” extension (Debian package gnome-shell-extension-appindicator) and turn it on in Extensions.
+
+On other desktops, add a system tray (also called notification area or status notifier) to the panel.
+
+Nimbrel puts its icon up as soon as a tray appears, and this window then closes by itself. Closing it quits Nimbrel.</source>
+        <translation>Nimbrel vit dans la zone de notification, mais ce bureau n’en a pas : son icône et son menu n’ont nulle part où aller.
+
+Sous GNOME, installez l’extension « AppIndicator and KStatusNotifierItem Support » (paquet Debian gnome-shell-extension-appindicator) et activez-la dans Extensions.
+
+Sur les autres bureaux, ajoutez une zone de notification (aussi appelée barre d’état système) au tableau de bord.
+
+Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cette fenêtre se ferme alors d’elle-même. La fermer quitte Nimbrel.</translation>
+    </message>
+    <message>
+        <source>Open Settings…</source>
+        <translation>Ouvrir les paramètres…</translation>
+    </message>
+    <message>
+        <source>Quit Nimbrel</source>
+        <translation>Quitter Nimbrel</translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::PresetInput</name>
     <message>
         <source>Name cannot be empty</source>

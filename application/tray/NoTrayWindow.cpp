@@ -36,7 +36,7 @@ NoTrayWindow::NoTrayWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 
     m_explanation = paragraph(
         tr("Nimbrel lives in the system tray, but this desktop has none, so its icon and menu have nowhere to go.\n\n"
-           "On GNOME, install the \u201cAppIndicator and KStatusNotifierItem Support\u201d extension (Debian package "
+           "On GNOME, install the “AppIndicator and KStatusNotifierItem Support” extension (Debian package "
            "gnome-shell-extension-appindicator) and turn it on in Extensions.\n\n"
            "On other desktops, add a system tray (also called notification area or status notifier) to the panel.\n\n"
            "Nimbrel puts its icon up as soon as a tray appears, and this window then closes by itself. Closing it "
