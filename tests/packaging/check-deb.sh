@@ -26,8 +26,9 @@ package_status() { dpkg-query --show --showformat='${db:Status-Status}' "$1" 2>/
 [ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
 
 # One run at a time on this machine, whichever checkout it comes from.
-exec 9>/run/lock/nimbrel-package-test.lock
-flock --wait 1200 9 || fail "another run of this test held /run/lock/nimbrel-package-test.lock for 20 minutes"
+lock=/run/nimbrel-package-test.lock
+exec 9>"$lock"
+flock --wait 1200 9 || fail "another run of this test held $lock for 20 minutes"
 
 status=$(package_status nimbrel)
 [ "$status" = not-installed ] ||
