@@ -1,17 +1,21 @@
 # Shared by scripts/run and scripts/test. Source it; it defines functions only.
 
-# Installs the packages of scripts/packages that are missing: one apt-get update, then one install.
+# Installs the packages of the lists that are missing: one apt-get update, then one install.
+#   nimbrel_ensure_packages [list...]   lists relative to the repository root; default: scripts/packages
 nimbrel_ensure_packages() {
-    local root missing=()
+    local root list missing=()
     root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-    while read -r package; do
-        package=${package%%#*}
-        package=${package//[[:space:]]/}
-        [ -n "$package" ] || continue
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-            missing+=("$package")
-        fi
-    done <"$root/scripts/packages"
+    [ $# -gt 0 ] || set -- scripts/packages
+    for list in "$@"; do
+        while read -r package; do
+            package=${package%%#*}
+            package=${package//[[:space:]]/}
+            [ -n "$package" ] || continue
+            if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+                missing+=("$package")
+            fi
+        done <"$root/$list"
+    done
     [ ${#missing[@]} -eq 0 ] && return 0
 
     echo "Installing missing packages: ${missing[*]}"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Validates the desktop file and the AppStream metainfo, then installs the build into a temporary prefix and
 # checks that the binary (as nimbrel), its man page and bash completion, the desktop file, icons, metainfo and
-# translations land where desktops and the binary look for them.
-# Usage: check-packaging.sh <source folder> <build folder>
+# translations (the list installed-files) land where desktops and the binary look for them.
+# Usage: check-install.sh <source folder> <build folder>
 set -euo pipefail
 source=$1
 build=$2
@@ -13,20 +13,12 @@ appstreamcli validate --no-net --explain "$source/packaging/org.nimbrel.Nimbrel.
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/nimbrel \
-    share/man/man1/nimbrel.1 \
-    share/bash-completion/completions/nimbrel \
-    share/applications/org.nimbrel.Nimbrel.desktop \
-    share/metainfo/org.nimbrel.Nimbrel.metainfo.xml \
-    share/icons/hicolor/scalable/apps/org.nimbrel.Nimbrel.svg \
-    share/icons/hicolor/symbolic/apps/org.nimbrel.Nimbrel-symbolic.svg \
-    share/nimbrel/translations/nimbrel_de.qm \
-    share/nimbrel/translations/nimbrel_fr.qm; do
+while read -r file; do
     if [ ! -s "$prefix/$file" ]; then
         echo "cmake --install did not put $file in place" >&2
         exit 1
     fi
-done
+done < <(grep -v '^#' "$(dirname "$0")/installed-files")
 [ -x "$prefix/bin/nimbrel" ] || { echo "the installed nimbrel is not executable" >&2; exit 1; }
 grep -qx 'Exec=nimbrel' "$prefix/share/applications/org.nimbrel.Nimbrel.desktop" ||
     { echo "the desktop file does not start the installed nimbrel" >&2; exit 1; }
@@ -36,4 +28,4 @@ env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 "$prefix/bin/nimbrel" 
 man -l "$prefix/share/man/man1/nimbrel.1" >/dev/null 2>&1 || [ ! -x "$(command -v man)" ] ||
     { echo "the man page does not render" >&2; exit 1; }
 bash -n "$prefix/share/bash-completion/completions/nimbrel" || { echo "the bash completion is no bash" >&2; exit 1; }
-echo "packaging: desktop file and metainfo valid, install complete"
+echo "packaging_install: desktop file and metainfo valid, install complete"
