@@ -1,8 +1,10 @@
 #include "application/AppDelegate.h"
 #include "application/MessageBoxPresenter.h"
 #include "application/SingleInstance.h"
+#include "application/SpeedTestSetup.h"
 #include "application/cli/CommandLine.h"
 #include "application/cli/TerminalAgentAuthority.h"
+#include "platform/linux/AresDNSQueryClient.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
@@ -92,6 +94,9 @@ int main(int argc, char *argv[])
     MessageBoxPresenter alerts;
     PolkitAuthorityBackend authority;
     XdgAutostartLoginItem loginItem(XdgAutostartLoginItem::defaultDirectory(), QCoreApplication::applicationFilePath());
+    // The speed test lives as long as Nimbrel runs, and with it the results it keeps for the settings window.
+    AresDNSQueryClient dnsClient;
+    SpeedTest speedTest(dnsClient, SpeedTestSetup::options(defaults));
     std::unique_ptr<NetworkManagerStore> networkStore;
     const auto openNetworkStore = [&networkStore]() -> NetworkStore & {
         if (!networkStore)
@@ -101,7 +106,7 @@ int main(int argc, char *argv[])
 
     AppDelegate delegate(std::make_unique<MenuController>(SettingsStore::defaultDirectory(), authority,
                                                           openNetworkStore, std::make_unique<Updater>(defaults, alerts),
-                                                          alerts, loginItem),
+                                                          alerts, loginItem, speedTest),
                          alerts, defaults);
     QObject::connect(&instance, &SingleInstance::showSettingsRequested, &app, [&delegate] { delegate.showSettings(); });
     QTimer::singleShot(0, &app, [&delegate] { delegate.applicationDidFinishLaunching(); });
