@@ -51,7 +51,17 @@ int runCommandLine(int argc, char *argv[])
         }
         return *network;
     };
-    CommandLine commandLine(store, openNetwork, in, outStream, errStream);
+    std::unique_ptr<AresDNSQueryClient> dnsClient;
+    std::unique_ptr<SpeedTest> speedTest;
+    const auto openSpeedTest = [&]() -> SpeedTest & {
+        if (!speedTest) {
+            const QSettings defaults(QStringLiteral("Nimbrel"), QStringLiteral("org.nimbrel.Nimbrel"));
+            dnsClient = std::make_unique<AresDNSQueryClient>();
+            speedTest = std::make_unique<SpeedTest>(*dnsClient, SpeedTestSetup::options(defaults));
+        }
+        return *speedTest;
+    };
+    CommandLine commandLine(store, openNetwork, openSpeedTest, in, outStream, errStream);
     return int(commandLine.run(QCoreApplication::arguments().sliced(1)));
 }
 

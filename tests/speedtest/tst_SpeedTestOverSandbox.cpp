@@ -1,10 +1,17 @@
+#include "core/SettingsStore.h"
 #include "core/SpeedTest.h"
 #include "platform/linux/AresDNSQueryClient.h"
 #include "tests/support/DelayedDnsResponder.h"
 #include "tests/support/DnsResponder.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QSet>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace nimbrel;
@@ -45,7 +52,7 @@ qint64 milliseconds(std::optional<std::chrono::microseconds> time)
 } // namespace
 
 // The speed test over c-ares inside the sandbox's network namespace, against responders that answer at once, late
-// and not at all: the figures, their order, the fastest mark and Cancel.
+// and not at all: the figures, their order, the fastest mark and Cancel, in process and from the built binary.
 class TestSpeedTestOverSandbox : public QObject
 {
     Q_OBJECT
@@ -57,6 +64,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void figuresComeOutInOrder();
     void cancelStopsEveryQuery();
+    void commandLineJsonParsesBack();
 
 private:
     std::unique_ptr<DnsResponder> m_atOnce;
@@ -162,6 +170,54 @@ void TestSpeedTestOverSandbox::cancelStopsEveryQuery()
     QCOMPARE(progressed.size(), reported);
     QCOMPARE(finished.size(), 0);
     QVERIFY(!test.last());
+}
+
+void TestSpeedTestOverSandbox::commandLineJsonParsesBack()
+{
+    QTemporaryDir config;
+    AppSettings settings;
+    settings.presets = presets;
+    QVERIFY(SettingsStore(config.filePath("Nimbrel")).save(settings).has_value());
+    {
+        QSettings defaults(config.filePath("Nimbrel/org.nimbrel.Nimbrel.conf"), QSettings::IniFormat);
+        defaults.setValue("speedTest/domain", "nimbrel.test");
+    }
+
+    QProcess nimbrel;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", config.path());
+    environment.insert("HOME", config.path());
+    nimbrel.setProcessEnvironment(environment);
+    nimbrel.start(NIMBREL_BINARY, {"test", "--json"});
+    QVERIFY(nimbrel.waitForFinished(30000));
+    const QByteArray err = nimbrel.readAllStandardError();
+    QVERIFY2(nimbrel.exitStatus() == QProcess::NormalExit && nimbrel.exitCode() == 0, err.constData());
+    QVERIFY2(err.isEmpty(), err.constData());
+
+    QJsonParseError error;
+    const QJsonObject document = QJsonDocument::fromJson(nimbrel.readAllStandardOutput(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(document.value("domain").toString(), "nimbrel.test");
+    const QJsonArray tested = document.value("presets").toArray();
+    QCOMPARE(tested.size(), 4);
+    QStringList names;
+    QList<bool> fastest;
+    for (const QJsonValue &preset : tested) {
+        names.append(preset.toObject().value("name").toString());
+        fastest.append(preset.toObject().value("fastest").toBool());
+    }
+    QCOMPARE(names, (QStringList{"Late", "Silent", "At once behind a silent one", "Uneven"}));
+    QCOMPARE(fastest, (QList<bool>{false, false, true, false}));
+    const QJsonObject silentOne = tested.at(1).toObject();
+    QCOMPARE(silentOne.value("answered").toBool(), false);
+    QVERIFY(silentOne.value("medianMs").isNull());
+    QVERIFY(silentOne.value("bestServer").isNull());
+    const QJsonObject atOnceOne = tested.at(2).toObject();
+    QCOMPARE(atOnceOne.value("bestServer").toString(), atOnce);
+    QVERIFY(atOnceOne.value("medianMs").toDouble() < unevenBy);
+    QVERIFY(tested.at(0).toObject().value("medianMs").toDouble() >= lateBy);
+    const double unevenMedian = tested.at(3).toObject().value("medianMs").toDouble();
+    QVERIFY2(unevenMedian >= unevenBy && unevenMedian < lateBy, qPrintable(QString::number(unevenMedian)));
 }
 
 QTEST_GUILESS_MAIN(TestSpeedTestOverSandbox)
