@@ -1,7 +1,8 @@
 #pragma once
 
+#include "tests/support/ResponderProcess.h"
+
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <expected>
@@ -24,7 +25,6 @@ public:
 
     // Starts it and waits until it listens on every address; the error holds its output.
     static std::expected<std::unique_ptr<DelayedDnsResponder>, QString> start(const QList<Listener> &listeners);
-    ~DelayedDnsResponder();
 
     // The questions it has received so far, one line each ("query k3j9x0q2m1z8c7v6.nimbrel.test to 10.87.2.10").
     QStringList queries();
@@ -32,8 +32,7 @@ public:
 private:
     DelayedDnsResponder() = default;
 
-    QProcess m_process;
-    QString m_log;
+    ResponderProcess m_process;
 };
 
 } // namespace nimbrel::test

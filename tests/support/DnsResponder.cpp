@@ -1,6 +1,5 @@
 #include "tests/support/DnsResponder.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <sys/stat.h>
 
@@ -23,38 +22,19 @@ std::expected<std::unique_ptr<DnsResponder>, QString> DnsResponder::start(const 
                           QStringLiteral("--log-facility=-")};
     for (const QString &address : addresses)
         arguments.append(QStringLiteral("--listen-address=") + address);
-    responder->m_process.setProcessChannelMode(QProcess::MergedChannels);
-    responder->m_process.start(QStringLiteral("dnsmasq"), arguments);
-    if (!responder->m_process.waitForStarted())
-        return std::unexpected(QStringLiteral("could not start dnsmasq (package dnsmasq-base): ") +
-                               responder->m_process.errorString());
     // It reads its settings and binds every address before it logs that it started.
-    const QDeadlineTimer deadline(10000);
-    while (!responder->m_log.contains(QLatin1String("started, version"))) {
-        if (responder->m_process.state() == QProcess::NotRunning || deadline.hasExpired())
-            return std::unexpected(QStringLiteral("dnsmasq did not start: ") + responder->m_log);
-        responder->m_process.waitForReadyRead(100);
-        responder->m_log += QString::fromUtf8(responder->m_process.readAll());
-    }
+    if (const auto started =
+            responder->m_process.start(QStringLiteral("dnsmasq"), arguments, QStringLiteral("started, version"),
+                                       QStringLiteral("dnsmasq (package dnsmasq-base)"));
+        !started)
+        return std::unexpected(started.error());
     return responder;
-}
-
-DnsResponder::~DnsResponder()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
 }
 
 QStringList DnsResponder::queries()
 {
-    m_log += QString::fromUtf8(m_process.readAll());
     QStringList found;
-    for (const QString &line : m_log.split(u'\n')) {
+    for (const QString &line : m_process.lines()) {
         const qsizetype at = line.indexOf(QLatin1String("query["));
         if (at >= 0)
             found.append(line.mid(at));

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "tests/support/ResponderProcess.h"
+
 #include <QString>
 #include <QStringList>
 #include <expected>
@@ -21,7 +22,6 @@ public:
 
     // Starts it and waits until it listens; the error holds its output.
     static std::expected<std::unique_ptr<DnsResponder>, QString> start(const QStringList &addresses);
-    ~DnsResponder();
 
     // The questions it has logged so far, one line each ("query[A] answered.nimbrel.test from 10.87.1.10").
     QStringList queries();
@@ -29,8 +29,7 @@ public:
 private:
     DnsResponder() = default;
 
-    QProcess m_process;
-    QString m_log;
+    ResponderProcess m_process;
 };
 
 // Fails unless this process runs inside the NetworkManager sandbox's network namespace (NIMBREL_SANDBOX_NETNS),
