@@ -160,6 +160,11 @@ void PresetRow::showSpeed(const std::optional<Speed> &speed)
     m_speed->setAccessibleName(tr("Speed: %1").arg(speed->text));
 }
 
+void PresetRow::setSpeedWidth(int width)
+{
+    m_speed->setMinimumWidth(width);
+}
+
 void PresetRow::nameEdited(const QString &name)
 {
     auto current = m_preset.get();

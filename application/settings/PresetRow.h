@@ -56,6 +56,8 @@ public:
     void refresh();
     // Shows the preset's speed; none shows nothing.
     void showSpeed(const std::optional<Speed> &speed);
+    // Gives the speed at least this width, so that the rows' names end in one line.
+    void setSpeedWidth(int width);
 
     // The row's controls in the order Tab visits them.
     QList<QWidget *> focusOrder() const;

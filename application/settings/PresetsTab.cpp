@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -370,13 +371,18 @@ void PresetsTab::refreshSpeeds()
     }
     // The fastest of those shown, once the test is over.
     const std::optional<qsizetype> fastest = running ? std::nullopt : SpeedTestRules::fastestPreset(measured);
-    for (qsizetype i = 0, next = 0; i < m_entries.size(); ++i) {
-        std::optional<PresetRow::Speed> speed;
-        if (next < rowOf.size() && rowOf.at(next) == i) {
-            speed = speedShown(measured.at(next), fastest == next);
-            ++next;
-        }
-        m_entries.at(i).row->showSpeed(speed);
+    QList<std::optional<PresetRow::Speed>> speeds(m_entries.size());
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int width = 0;
+    for (qsizetype next = 0; next < rowOf.size(); ++next) {
+        speeds[rowOf.at(next)] = speedShown(measured.at(next), fastest == next);
+        width = std::max(width, metrics.horizontalAdvance(speeds[rowOf.at(next)]->text));
+    }
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        m_entries.at(i).row->setSpeedWidth(width);
+        m_entries.at(i).row->showSpeed(speeds.at(i));
     }
 }
 
