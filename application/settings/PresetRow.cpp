@@ -156,7 +156,8 @@ void PresetRow::showSpeed(const std::optional<Speed> &speed)
     font.setBold(speed->look == Speed::Look::fastest);
     m_speed->setFont(font);
     m_speed->setText(speed->text);
-    m_speed->setToolTip(speed->details);
+    // Tooltips take markup; the servers, from the settings file, are shown as they are written.
+    m_speed->setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>").arg(speed->details.toHtmlEscaped()));
     m_speed->setAccessibleName(tr("Speed: %1").arg(speed->text));
 }
 

@@ -41,7 +41,7 @@ public:
         enum class Look { measuring, measured, fastest, noAnswer };
 
         QString text;    // "12 ms"
-        QString details; // its tooltip: a line per server
+        QString details; // its tooltip, plain text: a line per server
         Look look = Look::measured;
 
         bool operator==(const Speed &) const = default;

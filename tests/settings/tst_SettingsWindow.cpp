@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -105,12 +106,13 @@ struct SpeedFixture : SettingsFixture
     std::map<QString, DNSQueryResult> results;
     DNSQueryClient::Ticket nextTicket = 1;
 
-    SpeedFixture()
+    explicit SpeedFixture(const QList<DNSPreset> &presets = {preset("Cloudflare", {"1.1.1.1"}),
+                                                             preset("Office", {"10.9.9.9"}),
+                                                             preset("Quad9", {"9.9.9.9", "149.112.112.112"})})
     {
         using namespace std::chrono_literals;
         AppSettings settings;
-        settings.presets = {preset("Cloudflare", {"1.1.1.1"}), preset("Office", {"10.9.9.9"}),
-                            preset("Quad9", {"9.9.9.9", "149.112.112.112"})};
+        settings.presets = presets;
         writeSettings(settings);
         model = makeModel();
         tab = std::make_unique<PresetsTab>(*model, speedTest);
@@ -142,6 +144,14 @@ struct SpeedFixture : SettingsFixture
         }
     }
 };
+
+// The text a speed figure's tooltip shows.
+QString details(const PresetRow *row)
+{
+    QTextDocument document;
+    document.setHtml(row->speedLabel()->toolTip());
+    return document.toPlainText();
+}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -196,6 +206,7 @@ private Q_SLOTS:
     void aCancelledDialogDoesNothing();
     void testSpeedShowsFiguresOnTheRows();
     void cancelStopsTheSpeedTest();
+    void speedDetailsShowServersAsWritten();
     void connectionsTab();
     void generalTab();
     void updateChecksWithAFeed();
@@ -524,11 +535,10 @@ void TestSettingsWindow::testSpeedShowsFiguresOnTheRows()
     QVERIFY(!f.row(0)->speedLabel()->font().bold());
     QCOMPARE(f.speedText(1), "no answer");
     QCOMPARE(f.speedColour(1), SettingsLook::errorText(tab.palette()));
-    QCOMPARE(f.row(1)->speedLabel()->toolTip(), "10.9.9.9: no answer, 5 lost");
+    QCOMPARE(details(f.row(1)), "10.9.9.9: no answer, 5 lost");
     QCOMPARE(f.speedText(2), "8.0 ms · fastest");
     QVERIFY(f.row(2)->speedLabel()->font().bold());
-    QCOMPARE(f.row(2)->speedLabel()->toolTip(),
-             "9.9.9.9: 8.0 ms, 5 of 5 answered\n149.112.112.112: 12 ms, 5 of 5 answered");
+    QCOMPARE(details(f.row(2)), "9.9.9.9: 8.0 ms, 5 of 5 answered\n149.112.112.112: 12 ms, 5 of 5 answered");
     QCOMPARE(f.row(2)->speedLabel()->accessibleName(), "Speed: 8.0 ms · fastest");
     // The results stay in memory: the settings file is as it was.
     QCOMPARE(fileBytes(f.settingsFile()), settingsBefore);
@@ -561,6 +571,16 @@ void TestSettingsWindow::cancelStopsTheSpeedTest()
     QCOMPARE(tab.speedLine()->text(), "The speed test was cancelled. " + measured);
     QCOMPARE(f.speedText(1), "no answer");
     QCOMPARE(f.speedText(2), "8.0 ms · fastest");
+}
+
+// A hand-edited settings file may hold anything as a server; its tooltip shows it as it is, markup and all.
+void TestSettingsWindow::speedDetailsShowServersAsWritten()
+{
+    SpeedFixture f({preset("Odd", {"<b>10.0.0.1</b>"})});
+    QTest::mouseClick(f.tab->testSpeedButton(), Qt::LeftButton);
+    f.answer();
+    QCOMPARE(f.speedText(0), "no answer");
+    QCOMPARE(details(f.row(0)), "<b>10.0.0.1</b>: no answer, 5 lost");
 }
 
 void TestSettingsWindow::connectionsTab()
