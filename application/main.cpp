@@ -1,9 +1,11 @@
 #include "application/AppDelegate.h"
 #include "application/MessageBoxPresenter.h"
 #include "application/SingleInstance.h"
+#include "application/SpeedTestSetup.h"
 #include "application/Translations.h"
 #include "application/cli/CommandLine.h"
 #include "application/cli/TerminalAgentAuthority.h"
+#include "platform/linux/AresDNSQueryClient.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
@@ -51,7 +53,17 @@ int runCommandLine(int argc, char *argv[])
         }
         return *network;
     };
-    CommandLine commandLine(store, openNetwork, in, outStream, errStream);
+    std::unique_ptr<AresDNSQueryClient> dnsClient;
+    std::unique_ptr<SpeedTest> speedTest;
+    const auto openSpeedTest = [&]() -> SpeedTest & {
+        if (!speedTest) {
+            const QSettings defaults(QStringLiteral("Nimbrel"), QStringLiteral("org.nimbrel.Nimbrel"));
+            dnsClient = std::make_unique<AresDNSQueryClient>();
+            speedTest = std::make_unique<SpeedTest>(*dnsClient, SpeedTestSetup::options(defaults));
+        }
+        return *speedTest;
+    };
+    CommandLine commandLine(store, openNetwork, openSpeedTest, in, outStream, errStream);
     return int(commandLine.run(QCoreApplication::arguments().sliced(1)));
 }
 
@@ -103,6 +115,9 @@ int main(int argc, char *argv[])
     MessageBoxPresenter alerts;
     PolkitAuthorityBackend authority;
     XdgAutostartLoginItem loginItem(XdgAutostartLoginItem::defaultDirectory(), QCoreApplication::applicationFilePath());
+    // The speed test lives as long as Nimbrel runs, and with it the results it keeps for the settings window.
+    AresDNSQueryClient dnsClient;
+    SpeedTest speedTest(dnsClient, SpeedTestSetup::options(defaults));
     std::unique_ptr<NetworkManagerStore> networkStore;
     const auto openNetworkStore = [&networkStore]() -> NetworkStore & {
         if (!networkStore)
@@ -112,7 +127,7 @@ int main(int argc, char *argv[])
 
     AppDelegate delegate(std::make_unique<MenuController>(SettingsStore::defaultDirectory(), authority,
                                                           openNetworkStore, std::make_unique<Updater>(defaults, alerts),
-                                                          alerts, loginItem),
+                                                          alerts, loginItem, speedTest),
                          std::make_unique<TrayAvailability>(), alerts, defaults);
     QObject::connect(&instance, &SingleInstance::showSettingsRequested, &app, [&delegate] { delegate.showSettings(); });
     QTimer::singleShot(0, &app, [&delegate] { delegate.applicationDidFinishLaunching(); });

@@ -3,6 +3,7 @@
 #include "application/menu/MenuController.h"
 #include "core/NetworkConfig.h"
 #include "core/SettingsStore.h"
+#include "platform/linux/AresDNSQueryClient.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
@@ -24,7 +25,7 @@ struct MenuRig
           defaults(folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat),
           controller(
               folder.path(), authority, [this]() -> NetworkStore & { return store; },
-              std::make_unique<Updater>(defaults, alerts), alerts, loginItem),
+              std::make_unique<Updater>(defaults, alerts), alerts, loginItem, speedTest),
           holder(authority), network(store, holder)
     {}
 
@@ -69,6 +70,9 @@ struct MenuRig
     PolkitAuthorityBackend authority;
     XdgAutostartLoginItem loginItem;
     QSettings defaults;
+    // Never started here: the menu only needs one to hand to the settings window.
+    AresDNSQueryClient dnsClient;
+    SpeedTest speedTest{dnsClient};
     MenuController controller;
     AuthorizationHolder holder;
     NetworkConfig network;

@@ -8,11 +8,11 @@ namespace nimbrel {
 // One command line, as parsed: what to do and with what. Fields a command does not take stay empty.
 struct CliCommand
 {
-    enum class Kind { help, version, status, use, automatic, presets, presetsExport, presetsImport };
+    enum class Kind { help, version, status, use, automatic, presets, presetsExport, presetsImport, speedTest };
 
     Kind kind = Kind::help;
     bool all = false;          // status: every profile, not only the shown connections
-    bool json = false;         // status, presets: one JSON document on standard output
+    bool json = false;         // status, presets, test: one JSON document on standard output
     QString preset{};          // use: a preset's name (any case) or id
     QStringList connections{}; // use, auto: names or UUIDs; empty means every shown connection that is active
     QString file{};            // presets export/import: a path, or "-" for standard output/input

@@ -33,7 +33,52 @@ QJsonValue preset(const ConnectionStatus &connection)
     };
 }
 
+QJsonValue milliseconds(const std::optional<std::chrono::microseconds> &time)
+{
+    if (!time)
+        return QJsonValue::Null;
+    return double(time->count()) / 1000.0;
+}
+
+QJsonObject presetSpeed(const PresetSpeed &preset, bool fastest)
+{
+    QJsonArray servers;
+    for (const ServerSpeed &server : preset.perServer) {
+        servers.append(QJsonObject{
+            {QStringLiteral("server"), server.server},
+            {QStringLiteral("answered"), qint64(server.answered)},
+            {QStringLiteral("lost"), qint64(server.lost)},
+            {QStringLiteral("medianMs"), milliseconds(server.median)},
+        });
+    }
+    return QJsonObject{
+        {QStringLiteral("id"), preset.id.toString(QUuid::WithoutBraces).toUpper()},
+        {QStringLiteral("name"), preset.name},
+        {QStringLiteral("servers"), QJsonArray::fromStringList(preset.servers)},
+        {QStringLiteral("answered"), preset.best.has_value()},
+        {QStringLiteral("medianMs"), milliseconds(preset.median())},
+        {QStringLiteral("bestServer"), preset.best ? QJsonValue(preset.servers.at(*preset.best)) : QJsonValue()},
+        {QStringLiteral("fastest"), fastest},
+        {QStringLiteral("perServer"), servers},
+    };
+}
+
 } // namespace
+
+QByteArray speedTest(const SpeedTestResult &result)
+{
+    QJsonArray presets;
+    for (qsizetype i = 0; i < result.presets.size(); ++i)
+        presets.append(presetSpeed(result.presets.at(i), result.fastest == i));
+    return QJsonDocument(QJsonObject{
+                             {QStringLiteral("takenAt"), result.takenAt.toUTC().toString(Qt::ISODate)},
+                             {QStringLiteral("domain"), result.domain},
+                             {QStringLiteral("queriesPerServer"), qint64(result.queriesPerServer)},
+                             {QStringLiteral("timeoutMs"), qint64(result.timeout.count())},
+                             {QStringLiteral("presets"), presets},
+                         })
+        .toJson(QJsonDocument::Indented);
+}
 
 QByteArray status(const QList<ConnectionStatus> &connections)
 {

@@ -99,6 +99,13 @@ std::expected<CliCommand, QString> parse(const QStringList &arguments)
             command.preset = positionals->first();
         return expecting(1, tr("\"%1\" needs a preset name or id"), word, *positionals, command);
     }
+    if (word == QLatin1StringView("test")) {
+        command.kind = CliCommand::Kind::speedTest;
+        const auto positionals = readArguments(arguments, 1, word, {.json = true}, command);
+        if (!positionals)
+            return std::unexpected(positionals.error());
+        return expecting(0, {}, word, *positionals, command);
+    }
     if (word == QLatin1StringView("presets")) {
         const QString sub = arguments.size() > 1 ? arguments.at(1) : QString();
         if (sub == QLatin1StringView("export") || sub == QLatin1StringView("import")) {
@@ -140,11 +147,13 @@ QString usage()
               "  nimbrel presets [--json]         list the presets\n"
               "  nimbrel presets export FILE|-    write the presets as {\"presets\": [...]}\n"
               "  nimbrel presets import FILE|-    add the file's presets; one with an existing id is updated\n"
+              "  nimbrel test [--json]            measure how fast the servers of each preset answer from here\n"
               "  nimbrel --help | --version\n"
               "\n"
               "Exit status:\n"
               "  0  done\n"
-              "  1  a change or a read failed (the reason is on standard error)\n"
+              "  1  a change or a read failed, or no server answered the speed test (the reason is on\n"
+              "     standard error)\n"
               "  2  usage error: unknown command or option, or a preset or connection name that matches nothing\n"
               "  3  authorization was cancelled or refused, or nothing could ask for the password\n"
               "\n"

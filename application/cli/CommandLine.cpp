@@ -1,6 +1,7 @@
 #include "application/cli/CommandLine.h"
 
 #include "application/ChangeTexts.h"
+#include "application/SpeedTexts.h"
 #include "application/cli/CliJson.h"
 #include "application/cli/CliParser.h"
 #include "application/cli/ConnectionStatus.h"
@@ -8,6 +9,7 @@
 #include "core/ServiceFilter.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QSaveFile>
 
@@ -53,7 +55,10 @@ QString table(const QList<QStringList> &rows)
         QStringList cells;
         for (qsizetype i = 0; i < row.size(); ++i)
             cells.append(i + 1 < row.size() ? row.at(i).leftJustified(widths.at(i)) : row.at(i));
-        text += cells.join(QStringLiteral("  ")) + u'\n';
+        QString line = cells.join(QStringLiteral("  "));
+        while (line.endsWith(u' '))
+            line.chop(1);
+        text += line + u'\n';
     }
     return text;
 }
@@ -95,9 +100,9 @@ QString idText(const QUuid &id)
 
 } // namespace
 
-CommandLine::CommandLine(SettingsStore &store, NetworkFactory network, QIODevice &in, QTextStream &out,
-                         QTextStream &err)
-    : m_store(store), m_network(std::move(network)), m_in(in), m_out(out), m_err(err)
+CommandLine::CommandLine(SettingsStore &store, NetworkFactory network, SpeedTestFactory speedTest, QIODevice &in,
+                         QTextStream &out, QTextStream &err)
+    : m_store(store), m_network(std::move(network)), m_speedTest(std::move(speedTest)), m_in(in), m_out(out), m_err(err)
 {}
 
 ExitStatus CommandLine::run(const QStringList &arguments)
@@ -136,6 +141,9 @@ ExitStatus CommandLine::run(const CliCommand &command)
         break;
     case CliCommand::Kind::presetsImport:
         result = importPresets(command);
+        break;
+    case CliCommand::Kind::speedTest:
+        result = testSpeed(command);
         break;
     }
     m_out.flush();
@@ -353,6 +361,47 @@ ExitStatus CommandLine::importPresets(const CliCommand &command)
                  .arg(updated)
                  .arg(imported->size() - updated)
           << '\n';
+    return ExitStatus::done;
+}
+
+ExitStatus CommandLine::testSpeed(const CliCommand &command)
+{
+    const QList<DNSPreset> presets = m_store.load().presets;
+    SpeedTest &test = m_speedTest();
+    QEventLoop loop;
+    QObject::connect(&test, &SpeedTest::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&test, &SpeedTest::cancelled, &loop, &QEventLoop::quit);
+    test.start(presets);
+    if (test.isRunning())
+        loop.exec();
+    if (!test.last())
+        return fail(ExitStatus::failed, tr("the speed test was stopped before its end."));
+    const SpeedTestResult &result = *test.last();
+
+    if (command.json) {
+        m_out << CliJson::speedTest(result);
+    } else if (result.presets.isEmpty()) {
+        m_out << tr("No preset has servers to test. Add some in Settings, or import them with: nimbrel presets "
+                    "import FILE")
+              << '\n';
+    } else {
+        QList<QStringList> rows{{tr("PRESET"), tr("MEDIAN"), tr("SERVER"), tr("LOST"), QString()}};
+        for (qsizetype i = 0; i < result.presets.size(); ++i) {
+            const PresetSpeed &preset = result.presets.at(i);
+            const ServerSpeed *best = preset.best ? &preset.perServer.at(*preset.best) : nullptr;
+            rows.append({preset.name, SpeedTexts::figure(preset), best ? best->server : QStringLiteral("-"),
+                         best ? tr("%1 of %2").arg(best->lost).arg(best->answered + best->lost) : QStringLiteral("-"),
+                         result.fastest == i ? tr("fastest") : QString()});
+        }
+        m_out << table(rows) << SpeedTexts::measured(result, QLocale()) << '\n';
+    }
+    const bool anyAnswered =
+        std::ranges::any_of(result.presets, [](const PresetSpeed &preset) { return preset.best.has_value(); });
+    if (!result.presets.isEmpty() && !anyAnswered) {
+        return fail(ExitStatus::failed, tr("no server answered within %1 ms. Check that this computer is "
+                                           "connected to a network, then test again.")
+                                            .arg(result.timeout.count()));
+    }
     return ExitStatus::done;
 }
 

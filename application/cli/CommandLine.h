@@ -5,6 +5,7 @@
 #include "core/AppSettings.h"
 #include "core/NetworkConfig.h"
 #include "core/SettingsStore.h"
+#include "core/SpeedTest.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
@@ -16,7 +17,8 @@ namespace nimbrel {
 
 // Runs one command of `nimbrel` over the same settings file, visibility rules, matching and network gateway as
 // the tray. Results go to `out`, messages and errors to `err` (one line each, "nimbrel: ..."); "-" as a file
-// name means `in` or `out`. The store, streams and the network the factory hands out must outlive it.
+// name means `in` or `out`. The store, streams, and the network and speed test the factories hand out must outlive
+// it.
 class CommandLine
 {
     Q_DECLARE_TR_FUNCTIONS(nimbrel::CommandLine)
@@ -24,8 +26,11 @@ class CommandLine
 public:
     // Hands out the network gateway; called on first use only, so that presets commands never touch the network.
     using NetworkFactory = std::function<NetworkConfig &()>;
+    // Hands out the speed test; called by `test` only.
+    using SpeedTestFactory = std::function<SpeedTest &()>;
 
-    CommandLine(SettingsStore &store, NetworkFactory network, QIODevice &in, QTextStream &out, QTextStream &err);
+    CommandLine(SettingsStore &store, NetworkFactory network, SpeedTestFactory speedTest, QIODevice &in,
+                QTextStream &out, QTextStream &err);
 
     // Parses the arguments after the program name and runs the command; a usage error prints its line and the
     // usage to `err`.
@@ -38,6 +43,8 @@ private:
     ExitStatus listPresets(const CliCommand &command);
     ExitStatus exportPresets(const CliCommand &command);
     ExitStatus importPresets(const CliCommand &command);
+    // Runs the speed test over the presets to its end, with this thread's event loop.
+    ExitStatus testSpeed(const CliCommand &command);
 
     AppSettings loadSettings();
     // The network when NetworkManager can be read; else says why on `err`.
@@ -46,6 +53,7 @@ private:
 
     SettingsStore &m_store;
     NetworkFactory m_network;
+    SpeedTestFactory m_speedTest;
     QIODevice &m_in;
     QTextStream &m_out;
     QTextStream &m_err;

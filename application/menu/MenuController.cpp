@@ -29,10 +29,10 @@ int MenuController::availableHeight() const
 
 MenuController::MenuController(const QString &settingsDirectory, Authority &authority,
                                NetworkStoreFactory makeNetworkStore, std::unique_ptr<Updater> updater,
-                               AlertPresenter &alerts, LoginItem &loginItem, QObject *parent)
+                               AlertPresenter &alerts, LoginItem &loginItem, SpeedTest &speedTest, QObject *parent)
     : QObject(parent), m_store(settingsDirectory), m_settings(m_store), m_authorization(authority),
       m_networkStore(std::move(makeNetworkStore)), m_updater(std::move(updater)), m_alerts(alerts),
-      m_loginItem(loginItem)
+      m_loginItem(loginItem), m_speedTest(speedTest)
 {
     m_toolTipRefresh.setSingleShot(true);
     m_toolTipRefresh.setInterval(1000);
@@ -150,7 +150,7 @@ void MenuController::openSettings()
 {
     if (!m_settingsWindowController) {
         m_settingsWindowController =
-            std::make_unique<SettingsWindowController>(m_store, network(), *m_updater, m_loginItem);
+            std::make_unique<SettingsWindowController>(m_store, network(), *m_updater, m_loginItem, m_speedTest);
     }
     m_settingsWindowController->show();
 }

@@ -9,6 +9,7 @@
 #include "core/NetworkConfig.h"
 #include "core/SettingsCache.h"
 #include "core/SettingsStore.h"
+#include "core/SpeedTest.h"
 
 #include <QObject>
 #include <QTimer>
@@ -35,7 +36,7 @@ public:
     using NetworkStoreFactory = std::function<NetworkStore &()>;
 
     MenuController(const QString &settingsDirectory, Authority &authority, NetworkStoreFactory makeNetworkStore,
-                   std::unique_ptr<Updater> updater, AlertPresenter &alerts, LoginItem &loginItem,
+                   std::unique_ptr<Updater> updater, AlertPresenter &alerts, LoginItem &loginItem, SpeedTest &speedTest,
                    QObject *parent = nullptr);
     ~MenuController() override;
 
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<SettingsWindowController> m_settingsWindowController;
     AlertPresenter &m_alerts;
     LoginItem &m_loginItem;
+    SpeedTest &m_speedTest;
     QTimer m_toolTipRefresh;
 };
 

@@ -40,6 +40,10 @@ PresetRow::PresetRow(PresetBinding preset, Actions actions, bool canMoveUp, bool
     m_name = new QLineEdit(this);
     m_name->setPlaceholderText(tr("Name"));
     m_name->setAccessibleName(tr("Name"));
+    m_speed = new QLabel(this);
+    m_speed->setTextFormat(Qt::PlainText);
+    m_speed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_speed->hide();
     m_moveUp = imageButton(SettingsLook::icon({QStringLiteral("go-up-symbolic"), QStringLiteral("go-up")},
                                               QStringLiteral("chevron-up"), colours),
                            tr("Move earlier in the menu"), this);
@@ -70,6 +74,7 @@ PresetRow::PresetRow(PresetBinding preset, Actions actions, bool canMoveUp, bool
 
     auto *header = new QHBoxLayout;
     header->addWidget(m_name, 1);
+    header->addWidget(m_speed);
     header->addWidget(m_moveUp);
     header->addWidget(m_moveDown);
     header->addWidget(m_delete);
@@ -129,6 +134,36 @@ void PresetRow::refresh()
         m_shownServers = current->servers;
         m_servers->setPlainText(current->servers.join(u'\n'));
     }
+}
+
+void PresetRow::showSpeed(const std::optional<Speed> &speed)
+{
+    if (speed == m_shownSpeed)
+        return;
+    m_shownSpeed = speed;
+    m_speed->setVisible(speed.has_value());
+    if (!speed) {
+        m_speed->clear();
+        return;
+    }
+    QPalette colours = palette();
+    if (speed->look == Speed::Look::measuring)
+        colours.setColor(QPalette::WindowText, colours.color(QPalette::PlaceholderText));
+    else if (speed->look == Speed::Look::noAnswer)
+        colours.setColor(QPalette::WindowText, SettingsLook::errorText(colours));
+    m_speed->setPalette(colours);
+    QFont font = this->font();
+    font.setBold(speed->look == Speed::Look::fastest);
+    m_speed->setFont(font);
+    m_speed->setText(speed->text);
+    // Tooltips take markup; the servers, from the settings file, are shown as they are written.
+    m_speed->setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>").arg(speed->details.toHtmlEscaped()));
+    m_speed->setAccessibleName(tr("Speed: %1").arg(speed->text));
+}
+
+void PresetRow::setSpeedWidth(int width)
+{
+    m_speed->setMinimumWidth(width);
 }
 
 void PresetRow::nameEdited(const QString &name)

@@ -15,7 +15,8 @@ class QToolButton;
 namespace nimbrel {
 
 // The editor of one preset: its name, its servers one per line, buttons to move it and to delete it, and a
-// red line under the name or the servers while they are not acceptable. Every keystroke is checked; a change
+// red line under the name or the servers while they are not acceptable. Right of the name, how fast its servers
+// answered in the last speed test, when there is one. Every keystroke is checked; a change
 // that is valid is written through the binding and committed at once, an invalid one only shows its message.
 // The servers text belongs to the row: it is filled from the preset when the row is made, and from then on shows
 // exactly what the person typed (blank lines, stray blanks, invalid entries), while the preset receives the
@@ -33,6 +34,19 @@ public:
         std::function<void()> remove;
     };
 
+    // What the row shows of its preset's speed.
+    struct Speed
+    {
+        // Measuring: figures still coming in, in a quieter tone; noAnswer in red; fastest in bold.
+        enum class Look { measuring, measured, fastest, noAnswer };
+
+        QString text;    // "12 ms"
+        QString details; // its tooltip, plain text: a line per server
+        Look look = Look::measured;
+
+        bool operator==(const Speed &) const = default;
+    };
+
     PresetRow(PresetBinding preset, Actions actions, bool canMoveUp, bool canMoveDown, QWidget *parent = nullptr);
 
     void setCanMoveUp(bool enabled);
@@ -40,12 +54,17 @@ public:
     // Shows the preset's name and servers again should they have been changed elsewhere; servers the row wrote
     // itself leave its text as it is.
     void refresh();
+    // Shows the preset's speed; none shows nothing.
+    void showSpeed(const std::optional<Speed> &speed);
+    // Gives the speed at least this width, so that the rows' names end in one line.
+    void setSpeedWidth(int width);
 
     // The row's controls in the order Tab visits them.
     QList<QWidget *> focusOrder() const;
 
     QLineEdit *nameField() const { return m_name; }
     QPlainTextEdit *serversEditor() const { return m_servers; }
+    QLabel *speedLabel() const { return m_speed; }
     QLabel *nameErrorLine() const { return m_nameError; }
     QLabel *serversErrorLine() const { return m_serversError; }
     QToolButton *moveUpButton() const { return m_moveUp; }
@@ -63,6 +82,8 @@ private:
     QStringList m_shownServers;
     Actions m_actions;
     QLineEdit *m_name;
+    QLabel *m_speed;
+    std::optional<Speed> m_shownSpeed;
     QToolButton *m_moveUp;
     QToolButton *m_moveDown;
     QToolButton *m_delete;

@@ -1,18 +1,22 @@
 #include "application/settings/PresetsTab.h"
 
+#include "application/SpeedTexts.h"
 #include "application/settings/PresetRow.h"
 #include "application/settings/SettingsLook.h"
 #include "application/settings/SettingsModel.h"
 #include "core/PresetOrdering.h"
+#include "core/SpeedTest.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
@@ -26,6 +30,28 @@ namespace {
 QString presetFilesFilter()
 {
     return PresetsTab::tr("Preset files (*.json);;All files (*)");
+}
+
+// A row's figure: quieter while its queries come in, red without an answer, the lost ones of its best server named.
+PresetRow::Speed speedShown(const PresetSpeed &preset, bool fastest)
+{
+    using Look = PresetRow::Speed::Look;
+    PresetRow::Speed speed{SpeedTexts::figure(preset), SpeedTexts::serverLines(preset), Look::measured};
+    if (!preset.complete()) {
+        speed.look = Look::measuring;
+        return speed;
+    }
+    if (!preset.best) {
+        speed.look = Look::noAnswer;
+        return speed;
+    }
+    if (const QString lost = SpeedTexts::lostNote(preset); !lost.isEmpty())
+        speed.text = PresetsTab::tr("%1, %2").arg(speed.text, lost);
+    if (fastest) {
+        speed.text = PresetsTab::tr("%1 · fastest").arg(speed.text);
+        speed.look = Look::fastest;
+    }
+    return speed;
 }
 
 } // namespace
@@ -44,8 +70,8 @@ PresetsTab::FileDialogs PresetsTab::systemFileDialogs()
     };
 }
 
-PresetsTab::PresetsTab(SettingsModel &model, FileDialogs dialogs, QWidget *parent)
-    : QWidget(parent), m_model(model), m_dialogs(std::move(dialogs))
+PresetsTab::PresetsTab(SettingsModel &model, SpeedTest &speedTest, FileDialogs dialogs, QWidget *parent)
+    : QWidget(parent), m_model(model), m_speedTest(speedTest), m_dialogs(std::move(dialogs))
 {
     auto *content = new QWidget;
     m_list = new QVBoxLayout(content);
@@ -68,12 +94,29 @@ PresetsTab::PresetsTab(SettingsModel &model, FileDialogs dialogs, QWidget *paren
     m_export = new QPushButton(tr("Export…"), this);
     m_export->setToolTip(tr("Save every preset to a file"));
     m_export->setAccessibleName(tr("Export presets"));
+    m_testSpeed = new QPushButton(tr("Test Speed"), this);
+    m_testSpeed->setToolTip(tr("Measure how fast the servers of each preset answer on the network you are on now"));
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(14, 0, 14, 0);
     buttons->addWidget(m_add);
+    buttons->addWidget(m_testSpeed);
     buttons->addStretch(1);
     buttons->addWidget(m_import);
     buttons->addWidget(m_export);
+
+    m_speedLine = new QLabel(this);
+    SettingsLook::makeSecondaryLine(*m_speedLine);
+    m_speedLine->setWordWrap(true);
+    m_speedProgress = new QProgressBar(this);
+    m_speedProgress->setFormat(tr("%v of %m queries"));
+    m_speedProgress->setAccessibleName(tr("Speed test progress"));
+    m_cancelSpeed = new QPushButton(tr("Cancel"), this);
+    m_cancelSpeed->setAccessibleName(tr("Cancel the speed test"));
+    auto *speed = new QHBoxLayout;
+    speed->setContentsMargins(14, 4, 14, 0);
+    speed->addWidget(m_speedLine, 1);
+    speed->addWidget(m_speedProgress);
+    speed->addWidget(m_cancelSpeed);
 
     m_transferError = new QLabel(this);
     SettingsLook::makeErrorLine(*m_transferError);
@@ -83,11 +126,24 @@ PresetsTab::PresetsTab(SettingsModel &model, FileDialogs dialogs, QWidget *paren
     layout->setContentsMargins(0, 14, 0, 14);
     layout->addWidget(m_scroll, 1);
     layout->addLayout(buttons);
+    layout->addLayout(speed);
     layout->addWidget(m_transferError);
 
     connect(m_add, &QPushButton::clicked, this, &PresetsTab::addPreset);
     connect(m_import, &QPushButton::clicked, this, &PresetsTab::importPresets);
     connect(m_export, &QPushButton::clicked, this, &PresetsTab::exportPresets);
+    connect(m_testSpeed, &QPushButton::clicked, this, [this] { m_speedTest.start(m_model.settings().presets); });
+    connect(m_cancelSpeed, &QPushButton::clicked, &m_speedTest, &SpeedTest::cancel);
+    connect(&m_speedTest, &SpeedTest::started, this, [this] {
+        m_speedTestCancelled = false;
+        refreshSpeeds();
+    });
+    connect(&m_speedTest, &SpeedTest::cancelled, this, [this] {
+        m_speedTestCancelled = true;
+        refreshSpeeds();
+    });
+    connect(&m_speedTest, &SpeedTest::progressed, this, &PresetsTab::refreshSpeeds);
+    connect(&m_speedTest, &SpeedTest::finished, this, &PresetsTab::refreshSpeeds);
     connect(&m_model, &SettingsModel::settingsChanged, this, &PresetsTab::refresh);
     refresh();
 }
@@ -182,8 +238,10 @@ void PresetsTab::refreshOnce()
     }
     if (before)
         setTabOrder(before, m_add);
-    setTabOrder(m_add, m_import);
+    setTabOrder(m_add, m_testSpeed);
+    setTabOrder(m_testSpeed, m_import);
     setTabOrder(m_import, m_export);
+    setTabOrder(m_export, m_cancelSpeed);
 
     if (focusIndex >= 0) {
         if (focusIndex < m_entries.size())
@@ -191,6 +249,7 @@ void PresetsTab::refreshOnce()
         else
             m_add->setFocus(Qt::OtherFocusReason);
     }
+    refreshSpeeds();
 }
 
 PresetsTab::Entry PresetsTab::makeEntry(const QUuid &id, qsizetype occurrence)
@@ -265,6 +324,66 @@ void PresetsTab::showTransferError(const QString &error)
 {
     m_transferError->setText(error);
     m_transferError->setVisible(!error.isEmpty());
+}
+
+void PresetsTab::refreshSpeeds()
+{
+    const bool running = m_speedTest.isRunning();
+    const QList<DNSPreset> &presets = m_model.settings().presets;
+    m_testSpeed->setEnabled(
+        !running && std::ranges::any_of(presets, [](const DNSPreset &preset) { return !preset.servers.isEmpty(); }));
+    m_speedProgress->setVisible(running);
+    m_cancelSpeed->setVisible(running);
+    if (running) {
+        m_speedProgress->setMaximum(int(std::max<qsizetype>(1, m_speedTest.queriesTotal())));
+        m_speedProgress->setValue(int(m_speedTest.queriesEnded()));
+    }
+    const std::optional<SpeedTestResult> &last = m_speedTest.last();
+    const SpeedTestResult *shown = running ? &m_speedTest.current() : last ? &*last : nullptr;
+
+    QStringList line;
+    if (running)
+        line.append(tr("Testing the servers of every preset…"));
+    if (!running && m_speedTestCancelled)
+        line.append(tr("The speed test was cancelled."));
+    if (!running && last)
+        line.append(SpeedTexts::measured(*last, locale()));
+    m_speedLine->setText(line.join(u' '));
+    m_speedLine->setVisible(!line.isEmpty());
+
+    // A row shows the figure of its preset (the n-th of its id for the n-th row of that id) while its servers are
+    // still those that were tested.
+    QList<PresetSpeed> measured;
+    QList<qsizetype> rowOf;
+    for (qsizetype i = 0; shown && i < m_entries.size(); ++i) {
+        const Entry &entry = m_entries.at(i);
+        const std::optional<DNSPreset> preset = m_model.preset(entry.id, entry.occurrence);
+        qsizetype seen = 0;
+        for (const PresetSpeed &speed : shown->presets) {
+            if (speed.id != entry.id || seen++ != entry.occurrence)
+                continue;
+            if (preset && speed.servers == preset->servers) {
+                measured.append(speed);
+                rowOf.append(i);
+            }
+            break;
+        }
+    }
+    // The fastest of those shown, once the test is over.
+    const std::optional<qsizetype> fastest = running ? std::nullopt : SpeedTestRules::fastestPreset(measured);
+    QList<std::optional<PresetRow::Speed>> speeds(m_entries.size());
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int width = 0;
+    for (qsizetype next = 0; next < rowOf.size(); ++next) {
+        speeds[rowOf.at(next)] = speedShown(measured.at(next), fastest == next);
+        width = std::max(width, metrics.horizontalAdvance(speeds[rowOf.at(next)]->text));
+    }
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        m_entries.at(i).row->setSpeedWidth(width);
+        m_entries.at(i).row->showSpeed(speeds.at(i));
+    }
 }
 
 } // namespace nimbrel

@@ -44,6 +44,11 @@ QFont captionFont(const QFont &base)
     return font;
 }
 
+QColor errorText(const QPalette &palette)
+{
+    return isDark(palette) ? QColor(0xff, 0x7b, 0x63) : QColor(0xc0, 0x1c, 0x28);
+}
+
 void makeErrorLine(QLabel &label)
 {
     label.setTextFormat(Qt::PlainText);
@@ -51,7 +56,7 @@ void makeErrorLine(QLabel &label)
     label.setWordWrap(true);
     label.setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, isDark(palette) ? QColor(0xff, 0x7b, 0x63) : QColor(0xc0, 0x1c, 0x28));
+    palette.setColor(QPalette::WindowText, errorText(palette));
     label.setPalette(palette);
     label.hide();
 }

@@ -21,6 +21,9 @@ QColor fieldBorder(const QPalette &palette);
 // A smaller font for captions, error lines and the last-check line.
 QFont captionFont(const QFont &base);
 
+// The theme's red for text that says something failed: darker on light themes, lighter on dark ones.
+QColor errorText(const QPalette &palette);
+
 // A caption line in the theme's red, wrapped; starts hidden.
 void makeErrorLine(QLabel &label);
 // A caption line in the secondary text colour.

@@ -14,9 +14,10 @@
 
 namespace nimbrel {
 
-SettingsView::SettingsView(SettingsModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+SettingsView::SettingsView(SettingsModel &model, SpeedTest &speedTest, QWidget *parent)
+    : QWidget(parent), m_model(model)
 {
-    m_presets = new PresetsTab(model);
+    m_presets = new PresetsTab(model, speedTest);
     m_connections = new ConnectionsTab(model);
     m_general = new GeneralTab(model);
 

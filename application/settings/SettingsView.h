@@ -11,6 +11,7 @@ class ConnectionsTab;
 class GeneralTab;
 class PresetsTab;
 class SettingsModel;
+class SpeedTest;
 
 // The settings window's content: three tabs, "DNS Servers", "Connections" and "General", over one model. The
 // first tab is selected when it is made. Escape and Ctrl+W close the window; Ctrl+Q asks to quit the application. At
@@ -21,7 +22,7 @@ class SettingsView : public QWidget
     Q_OBJECT
 
 public:
-    explicit SettingsView(SettingsModel &model, QWidget *parent = nullptr);
+    SettingsView(SettingsModel &model, SpeedTest &speedTest, QWidget *parent = nullptr);
 
     QTabWidget *tabs() const { return m_tabs; }
     PresetsTab *presetsTab() const { return m_presets; }

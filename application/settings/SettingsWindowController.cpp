@@ -12,8 +12,8 @@
 namespace nimbrel {
 
 SettingsWindowController::SettingsWindowController(SettingsStore &store, NetworkConfig &network, Updater &updater,
-                                                   LoginItem &loginItem)
-    : m_store(store), m_network(network), m_updater(updater), m_loginItem(loginItem)
+                                                   LoginItem &loginItem, SpeedTest &speedTest)
+    : m_store(store), m_network(network), m_updater(updater), m_loginItem(loginItem), m_speedTest(speedTest)
 {}
 
 SettingsWindowController::~SettingsWindowController() = default;
@@ -24,7 +24,7 @@ void SettingsWindowController::show()
     QScreen *screen = nullptr;
     if (first) {
         m_model = std::make_unique<SettingsModel>(m_store, m_network, m_updater, m_loginItem);
-        m_window = std::make_unique<SettingsView>(*m_model);
+        m_window = std::make_unique<SettingsView>(*m_model, m_speedTest);
         m_window->setWindowTitle(SettingsView::tr("Nimbrel Settings"));
         m_window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                  Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);

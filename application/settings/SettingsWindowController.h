@@ -11,6 +11,7 @@ class NetworkConfig;
 class SettingsModel;
 class SettingsStore;
 class SettingsView;
+class SpeedTest;
 class Updater;
 
 // Builds the settings window once, on the first show(), and brings it back on every later one. Closing the
@@ -19,7 +20,8 @@ class Updater;
 class SettingsWindowController
 {
 public:
-    SettingsWindowController(SettingsStore &store, NetworkConfig &network, Updater &updater, LoginItem &loginItem);
+    SettingsWindowController(SettingsStore &store, NetworkConfig &network, Updater &updater, LoginItem &loginItem,
+                             SpeedTest &speedTest);
     ~SettingsWindowController();
     SettingsWindowController(const SettingsWindowController &) = delete;
     SettingsWindowController &operator=(const SettingsWindowController &) = delete;
@@ -37,6 +39,7 @@ private:
     NetworkConfig &m_network;
     Updater &m_updater;
     LoginItem &m_loginItem;
+    SpeedTest &m_speedTest;
     // The window goes first: its views refer to the model.
     std::unique_ptr<SettingsModel> m_model;
     std::unique_ptr<SettingsView> m_window;

@@ -44,6 +44,8 @@ void TestCliParser::commands_data()
                                     << CliCommand{.kind = Kind::presets, .json = true};
     QTest::newRow("presets export -") << QStringList{"presets", "export", "-"}
                                       << CliCommand{.kind = Kind::presetsExport, .file = "-"};
+    QTest::newRow("test") << QStringList{"test"} << CliCommand{.kind = Kind::speedTest};
+    QTest::newRow("test --json") << QStringList{"test", "--json"} << CliCommand{.kind = Kind::speedTest, .json = true};
     QTest::newRow("presets import FILE") << QStringList{"presets", "import", "/tmp/p.json"}
                                          << CliCommand{.kind = Kind::presetsImport, .file = "/tmp/p.json"};
 }
@@ -83,6 +85,9 @@ void TestCliParser::usageErrors_data()
                                          << "\"presets export\" needs a file name, or - for the standard stream";
     QTest::newRow("import --json") << QStringList{"presets", "import", "--json", "f"}
                                    << "unknown option \"--json\" for \"presets import\"";
+    QTest::newRow("test with an argument")
+        << QStringList{"test", "Cloudflare"} << "unexpected argument \"Cloudflare\" for \"test\"";
+    QTest::newRow("test --all") << QStringList{"test", "--all"} << "unknown option \"--all\" for \"test\"";
     QTest::newRow("--version with more") << QStringList{"--version", "status"}
                                          << "unexpected argument \"status\" for \"--version\"";
 }

@@ -1,5 +1,6 @@
 #include "application/cli/CommandLine.h"
 #include "core/PresetTransfer.h"
+#include "tests/support/ScriptedDNSQueryClient.h"
 #include "tests/support/TestNetwork.h"
 
 #include <QBuffer>
@@ -18,18 +19,26 @@ const QUuid cloudflareID = QUuid::fromString(QStringLiteral("11111111-1111-4111-
 const QUuid routerID = QUuid::fromString(QStringLiteral("22222222-2222-4222-8222-222222222222"));
 
 // A command line over a temporary settings folder and the in-memory network: Wi-Fi (active, Cloudflare's
-// servers), Wired (active, automatic) and a VPN that is shown only with --all.
+// servers), Wired (active, automatic) and a VPN that is shown only with --all. Its speed test's queries end with
+// the results `dns` has for their servers.
 struct Fixture
 {
     QTemporaryDir folder;
     SettingsStore store{folder.path()};
     TestNetwork net;
+    ScriptedDNSQueryClient dns;
+    SpeedTest speedTest{dns, {QStringLiteral("nimbrel.test"), 5, std::chrono::seconds(2), 4}};
     QBuffer in;
     QString out;
     QString err;
     QTextStream outStream{&out};
     QTextStream errStream{&err};
-    CommandLine commandLine{store, [this]() -> NetworkConfig & { return net.config; }, in, outStream, errStream};
+    CommandLine commandLine{store,
+                            [this]() -> NetworkConfig & { return net.config; },
+                            [this]() -> SpeedTest & { return speedTest; },
+                            in,
+                            outStream,
+                            errStream};
     ServiceID wifi =
         net.store.addService({ServiceID("wifi-uuid"), "Wi-Fi", "IEEE80211", "wlan0", true}, {"1.1.1.1", "1.0.0.1"});
     ServiceID wired = net.store.addService({ServiceID("wired-uuid"), "Wired", "Ethernet", "eth0", true});
@@ -79,6 +88,10 @@ private Q_SLOTS:
     void importMergesById();
     void invalidDocumentsChangeNothing_data();
     void invalidDocumentsChangeNothing();
+    void speedTestTable();
+    void speedTestJson();
+    void speedTestWithoutAnswers_data();
+    void speedTestWithoutAnswers();
 };
 
 void TestCommandLine::statusJsonShape()
@@ -246,7 +259,8 @@ void TestCommandLine::exportImportRoundTrip()
     // Into an empty settings folder: the seeded presets stay, the file's come after them with their ids.
     SettingsStore other(elsewhere.filePath("config"));
     CommandLine importing(
-        other, [&f]() -> NetworkConfig & { return f.net.config; }, f.in, f.outStream, f.errStream);
+        other, [&f]() -> NetworkConfig & { return f.net.config; }, [&f]() -> SpeedTest & { return f.speedTest; }, f.in,
+        f.outStream, f.errStream);
     QCOMPARE(importing.run(QStringList{"presets", "import", file}), ExitStatus::done);
     const QList<DNSPreset> imported = other.load().presets;
     QCOMPARE(imported.size(), AppSettings::seeded().presets.size() + exported.size());
@@ -326,6 +340,95 @@ void TestCommandLine::invalidDocumentsChangeNothing()
 
     QCOMPARE(f.run({"presets", "import", f.folder.filePath("missing.json")}), ExitStatus::failed);
     QVERIFY(f.err.startsWith("nimbrel: could not read " + f.folder.filePath("missing.json") + ": "));
+}
+
+void TestCommandLine::speedTestTable()
+{
+    using namespace std::chrono_literals;
+    Fixture f;
+    f.dns.automatic.emplace("1.1.1.1", DNSQueryResult::answer(12ms));
+    f.dns.automatic.emplace("1.0.0.1", DNSQueryResult::answer(30ms));
+    f.dns.automatic.emplace("192.168.88.1", DNSQueryResult::failure("No response within 2000 ms.", 2s));
+    QCOMPARE(f.run({"test"}), ExitStatus::done);
+    QStringList lines = f.out.split(u'\n');
+    QCOMPARE(lines.takeLast(), QString());
+    QVERIFY2(lines.takeLast().startsWith("Measured "), qPrintable(f.out));
+    QCOMPARE(lines,
+             (QStringList{"PRESET      MEDIAN     SERVER   LOST", "Cloudflare  12 ms      1.1.1.1  0 of 5  fastest",
+                          "Router      no answer  -        -"}));
+    QVERIFY(f.err.isEmpty());
+    QCOMPARE(f.dns.sent.size(), 15);
+    QVERIFY(f.net.store.writes().isEmpty());
+}
+
+void TestCommandLine::speedTestJson()
+{
+    using namespace std::chrono_literals;
+    Fixture f;
+    f.dns.automatic.emplace("1.1.1.1", DNSQueryResult::failure("The server refused the query.", 1ms));
+    f.dns.automatic.emplace("1.0.0.1", DNSQueryResult::answer(1500us));
+    f.dns.automatic.emplace("192.168.88.1", DNSQueryResult::answer(800us));
+    QCOMPARE(f.run({"test", "--json"}), ExitStatus::done);
+    const QJsonObject document = parsedObject(f.out);
+    QVERIFY(QDateTime::fromString(document.value("takenAt").toString(), Qt::ISODate).isValid());
+    QCOMPARE(document.value("domain").toString(), "nimbrel.test");
+    QCOMPARE(document.value("queriesPerServer").toInt(), 5);
+    QCOMPARE(document.value("timeoutMs").toInt(), 2000);
+    const QJsonArray presets = document.value("presets").toArray();
+    QCOMPARE(presets.size(), 2);
+    const QJsonObject cloudflare = presets.at(0).toObject();
+    QCOMPARE(cloudflare.value("id").toString(), "11111111-1111-4111-8111-111111111111");
+    QCOMPARE(cloudflare.value("name").toString(), "Cloudflare");
+    QCOMPARE(cloudflare.value("servers").toArray(), QJsonArray({"1.1.1.1", "1.0.0.1"}));
+    QCOMPARE(cloudflare.value("answered").toBool(), true);
+    QCOMPARE(cloudflare.value("medianMs").toDouble(), 1.5);
+    QCOMPARE(cloudflare.value("bestServer").toString(), "1.0.0.1");
+    QCOMPARE(cloudflare.value("fastest").toBool(), false);
+    QCOMPARE(cloudflare.value("perServer").toArray(),
+             QJsonArray({QJsonObject{{"server", "1.1.1.1"}, {"answered", 0}, {"lost", 5}, {"medianMs", QJsonValue()}},
+                         QJsonObject{{"server", "1.0.0.1"}, {"answered", 5}, {"lost", 0}, {"medianMs", 1.5}}}));
+    const QJsonObject router = presets.at(1).toObject();
+    QCOMPARE(router.value("medianMs").toDouble(), 0.8);
+    QCOMPARE(router.value("fastest").toBool(), true);
+    QVERIFY(f.err.isEmpty());
+}
+
+void TestCommandLine::speedTestWithoutAnswers_data()
+{
+    QTest::addColumn<QList<DNSPreset>>("presets");
+    QTest::addColumn<ExitStatus>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("no server answered")
+        << QList<DNSPreset>{{QUuid::createUuid(), "Office", {"10.9.9.9"}}} << ExitStatus::failed
+        << "PRESET  MEDIAN     SERVER  LOST\nOffice  no answer  -       -\n"
+        << "nimbrel: no server answered within 2000 ms. Check that this computer is connected to a network, then "
+           "test again.\n";
+    QTest::newRow("no preset has servers")
+        << QList<DNSPreset>{{QUuid::createUuid(), "Empty", {}}} << ExitStatus::done
+        << "No preset has servers to test. Add some in Settings, or import them with: nimbrel presets import FILE\n"
+        << QString();
+}
+
+void TestCommandLine::speedTestWithoutAnswers()
+{
+    using namespace std::chrono_literals;
+    QFETCH(QList<DNSPreset>, presets);
+    QFETCH(ExitStatus, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    Fixture f;
+    AppSettings settings;
+    settings.presets = presets;
+    QVERIFY(f.store.save(settings).has_value());
+    f.dns.automatic.emplace("10.9.9.9", DNSQueryResult::failure("No response within 2000 ms.", 2s));
+    QCOMPARE(f.run({"test"}), status);
+    // The line that says when it was measured follows the table.
+    QStringList lines = f.out.split(u'\n');
+    lines.removeIf([](const QString &line) { return line.startsWith("Measured "); });
+    QCOMPARE(lines.join(u'\n'), out);
+    QCOMPARE(f.err, err);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

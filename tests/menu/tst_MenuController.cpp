@@ -5,6 +5,7 @@
 #include "tests/support/InMemoryNetworkStore.h"
 #include "tests/support/RecordingAlerts.h"
 #include "tests/support/ScriptedAuthority.h"
+#include "tests/support/ScriptedDNSQueryClient.h"
 
 #include <QApplication>
 #include <QFile>
@@ -45,6 +46,8 @@ struct Fixture
     test::RecordingAlerts alerts;
     UnusedLoginItem loginItem;
     QSettings updaterSettings{dir.filePath("updater.ini"), QSettings::IniFormat};
+    test::ScriptedDNSQueryClient dnsClient;
+    SpeedTest speedTest{dnsClient};
     int storeRequests = 0;
     MenuController controller{dir.filePath("settings"),
                               authority,
@@ -54,7 +57,8 @@ struct Fixture
                               },
                               offlineUpdater(updaterSettings, alerts),
                               alerts,
-                              loginItem};
+                              loginItem,
+                              speedTest};
 
     Fixture()
     {

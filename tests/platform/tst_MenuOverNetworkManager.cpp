@@ -3,6 +3,7 @@
 #include "tests/support/RecordingAlerts.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/ScriptedAuthority.h"
+#include "tests/support/ScriptedDNSQueryClient.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -52,9 +53,11 @@ void TestMenuOverNetworkManager::followsNetworkManagerAwayAndBack()
     UnusedLoginItem loginItem;
     QSettings updaterSettings(dir.filePath("updater.ini"), QSettings::IniFormat);
     updaterSettings.setValue(QStringLiteral("updates/feedUrl"), QString());
+    test::ScriptedDNSQueryClient dnsClient;
+    SpeedTest speedTest(dnsClient);
     MenuController controller(
         dir.filePath("settings"), authority, [&store]() -> NetworkStore & { return store; },
-        std::make_unique<Updater>(updaterSettings, alerts), alerts, loginItem);
+        std::make_unique<Updater>(updaterSettings, alerts), alerts, loginItem, speedTest);
 
     const QString wired = QStringLiteral("Wired Manual  \u00b7  9.9.9.9, 149.112.112.112");
     QTRY_VERIFY(titlesOf(controller.describeMenu()).contains(wired));

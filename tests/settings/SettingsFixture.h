@@ -4,8 +4,10 @@
 #include "application/settings/SettingsModel.h"
 #include "application/updates/Updater.h"
 #include "core/SettingsStore.h"
+#include "core/SpeedTest.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "tests/support/RecordingAlerts.h"
+#include "tests/support/ScriptedDNSQueryClient.h"
 #include "tests/support/TestNetwork.h"
 
 #include <QDir>
@@ -20,7 +22,8 @@
 namespace nimbrel::test {
 
 // Everything the settings window shares with the menu, in a temporary folder: the settings store, an in-memory
-// network with three connections, an updater without a feed, and the autostart folder.
+// network with three connections, an updater without a feed, the autostart folder, and a speed test whose queries
+// end when the test says so.
 struct SettingsFixture
 {
     QTemporaryDir dir;
@@ -34,6 +37,8 @@ struct SettingsFixture
     std::unique_ptr<Updater> updater;
     QString autostart = dir.filePath("autostart");
     XdgAutostartLoginItem loginItem{autostart, "/usr/bin/Nimbrel"};
+    ScriptedDNSQueryClient dnsClient;
+    SpeedTest speedTest{dnsClient, {QStringLiteral("nimbrel.test"), 5, std::chrono::seconds(2), 4}};
 
     SettingsFixture()
     {

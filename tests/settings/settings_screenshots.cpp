@@ -6,7 +6,9 @@
 #include "application/settings/SettingsWindowController.h"
 #include "application/updates/Updater.h"
 #include "core/SettingsStore.h"
+#include "core/SpeedTest.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
+#include "tests/support/ScriptedDNSQueryClient.h"
 #include "tests/support/TestNetwork.h"
 
 #include <QApplication>
@@ -67,7 +69,9 @@ int main(int argc, char *argv[])
     Updater updater(updaterSettings, alerts);
     XdgAutostartLoginItem loginItem(dir.filePath("autostart"), QCoreApplication::applicationFilePath());
 
-    SettingsWindowController controller(store, net.config, updater, loginItem);
+    test::ScriptedDNSQueryClient dnsClient;
+    SpeedTest speedTest(dnsClient);
+    SettingsWindowController controller(store, net.config, updater, loginItem, speedTest);
     controller.show();
     SettingsView &window = *controller.window();
 

@@ -3,6 +3,7 @@
 #include "application/settings/GeneralTab.h"
 #include "application/settings/PresetRow.h"
 #include "application/settings/PresetsTab.h"
+#include "application/settings/SettingsLook.h"
 #include "application/settings/SettingsView.h"
 #include "application/settings/SettingsWindowController.h"
 #include "core/PresetTransfer.h"
@@ -16,10 +17,12 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -30,7 +33,7 @@ namespace {
 
 struct WindowFixture : SettingsFixture
 {
-    SettingsWindowController controller{store, net.config, *updater, loginItem};
+    SettingsWindowController controller{store, net.config, *updater, loginItem, speedTest};
 
     SettingsView &show()
     {
@@ -63,7 +66,7 @@ struct TransferFixture : SettingsFixture
         writeSettings(settings);
         model = makeModel();
         const auto answer = [this](QWidget *) { return chosen; };
-        tab = std::make_unique<PresetsTab>(*model, PresetsTab::FileDialogs{answer, answer});
+        tab = std::make_unique<PresetsTab>(*model, speedTest, PresetsTab::FileDialogs{answer, answer});
     }
 
     QStringList rowNames() const
@@ -93,6 +96,68 @@ struct TransferFixture : SettingsFixture
     }
     const QLabel *errorLine() const { return tab->transferErrorLine(); }
 };
+
+// The DNS Servers tab alone over a speed test whose queries end when the test says so: each with the result its
+// server has in `results` (no entry: lost).
+struct SpeedFixture : SettingsFixture
+{
+    std::unique_ptr<SettingsModel> model;
+    std::unique_ptr<PresetsTab> tab;
+    std::map<QString, DNSQueryResult> results;
+    DNSQueryClient::Ticket nextTicket = 1;
+
+    explicit SpeedFixture(const QList<DNSPreset> &presets = {preset("Cloudflare", {"1.1.1.1"}),
+                                                             preset("Office", {"10.9.9.9"}),
+                                                             preset("Quad9", {"9.9.9.9", "149.112.112.112"})})
+    {
+        using namespace std::chrono_literals;
+        AppSettings settings;
+        settings.presets = presets;
+        writeSettings(settings);
+        model = makeModel();
+        tab = std::make_unique<PresetsTab>(*model, speedTest);
+        results.emplace("1.1.1.1", DNSQueryResult::answer(20ms));
+        results.emplace("9.9.9.9", DNSQueryResult::answer(8ms));
+        results.emplace("149.112.112.112", DNSQueryResult::answer(12ms));
+    }
+
+    PresetRow *row(qsizetype index) const { return tab->rows().at(index); }
+    QString speedText(qsizetype index) const
+    {
+        const QLabel *label = row(index)->speedLabel();
+        return label->isHidden() ? QStringLiteral("(hidden)") : label->text();
+    }
+    QColor speedColour(qsizetype index) const
+    {
+        return row(index)->speedLabel()->palette().color(QPalette::WindowText);
+    }
+    // Ends the next `count` queries sent (every open one by default), oldest first.
+    void answer(qsizetype count = std::numeric_limits<qsizetype>::max())
+    {
+        using namespace std::chrono_literals;
+        for (; count > 0 && dnsClient.open() > 0; --count, ++nextTicket) {
+            const QString server = dnsClient.sent.at(qsizetype(nextTicket - 1)).server;
+            const auto found = results.find(server);
+            dnsClient.finish(nextTicket, found != results.end()
+                                             ? found->second
+                                             : DNSQueryResult::failure("No response within 2000 ms.", 2s));
+        }
+    }
+};
+
+// The text a speed figure's tooltip shows.
+QString details(const PresetRow *row)
+{
+    QTextDocument document;
+    document.setHtml(row->speedLabel()->toolTip());
+    return document.toPlainText();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Clicks where a person clicks a check box: on its box.
 void clickBox(QCheckBox *box)
@@ -139,6 +204,9 @@ private Q_SLOTS:
     void anImportThatCannotBeSaved();
     void exportWritesEveryPreset();
     void aCancelledDialogDoesNothing();
+    void testSpeedShowsFiguresOnTheRows();
+    void cancelStopsTheSpeedTest();
+    void speedDetailsShowServersAsWritten();
     void connectionsTab();
     void generalTab();
     void updateChecksWithAFeed();
@@ -425,6 +493,96 @@ void TestSettingsWindow::aCancelledDialogDoesNothing()
     QCOMPARE(QDir(f.dir.path()).entryList({"*.json"}, QDir::Files), QStringList());
 }
 
+void TestSettingsWindow::testSpeedShowsFiguresOnTheRows()
+{
+    SpeedFixture f;
+    PresetsTab &tab = *f.tab;
+    const QByteArray settingsBefore = fileBytes(f.settingsFile());
+    QVERIFY(!settingsBefore.isEmpty());
+    QVERIFY(tab.testSpeedButton()->isEnabled());
+    QVERIFY(tab.speedProgress()->isHidden());
+    QVERIFY(tab.cancelSpeedButton()->isHidden());
+    QVERIFY(tab.speedLine()->isHidden());
+    QCOMPARE(f.speedText(0), "(hidden)");
+
+    QTest::mouseClick(tab.testSpeedButton(), Qt::LeftButton);
+    QVERIFY(f.speedTest.isRunning());
+    QVERIFY(!tab.testSpeedButton()->isEnabled());
+    QVERIFY(!tab.speedProgress()->isHidden());
+    QVERIFY(!tab.cancelSpeedButton()->isHidden());
+    QCOMPARE(tab.speedProgress()->maximum(), 20); // four servers, five queries each
+    QCOMPARE(tab.speedProgress()->value(), 0);
+    QCOMPARE(f.speedText(0), "testing…");
+    const QColor quiet = tab.palette().color(QPalette::PlaceholderText);
+    QCOMPARE(f.speedColour(0), quiet);
+
+    // The first round: figures come in, still in the quieter tone, and no preset is marked yet.
+    f.answer(4);
+    QCOMPARE(tab.speedProgress()->value(), 4);
+    QCOMPARE(f.speedText(0), "20 ms");
+    QCOMPARE(f.speedColour(0), quiet);
+    QCOMPARE(f.speedText(1), "testing…");
+    QCOMPARE(f.speedText(2), "8.0 ms");
+
+    f.answer();
+    QVERIFY(!f.speedTest.isRunning());
+    QVERIFY(tab.speedProgress()->isHidden());
+    QVERIFY(tab.cancelSpeedButton()->isHidden());
+    QVERIFY(tab.testSpeedButton()->isEnabled());
+    QVERIFY2(tab.speedLine()->text().startsWith("Measured "), qPrintable(tab.speedLine()->text()));
+    QCOMPARE(f.speedText(0), "20 ms");
+    QCOMPARE(f.speedColour(0), tab.palette().color(QPalette::WindowText));
+    QVERIFY(!f.row(0)->speedLabel()->font().bold());
+    QCOMPARE(f.speedText(1), "no answer");
+    QCOMPARE(f.speedColour(1), SettingsLook::errorText(tab.palette()));
+    QCOMPARE(details(f.row(1)), "10.9.9.9: no answer, 5 lost");
+    QCOMPARE(f.speedText(2), "8.0 ms · fastest");
+    QVERIFY(f.row(2)->speedLabel()->font().bold());
+    QCOMPARE(details(f.row(2)), "9.9.9.9: 8.0 ms, 5 of 5 answered\n149.112.112.112: 12 ms, 5 of 5 answered");
+    QCOMPARE(f.row(2)->speedLabel()->accessibleName(), "Speed: 8.0 ms · fastest");
+    // The results stay in memory: the settings file is as it was.
+    QCOMPARE(fileBytes(f.settingsFile()), settingsBefore);
+
+    // A preset whose servers changed shows no figure, and the fastest mark goes to the fastest of those shown.
+    f.row(2)->serversEditor()->setPlainText("9.9.9.10");
+    QCOMPARE(f.speedText(2), "(hidden)");
+    QCOMPARE(f.speedText(0), "20 ms · fastest");
+}
+
+void TestSettingsWindow::cancelStopsTheSpeedTest()
+{
+    SpeedFixture f;
+    PresetsTab &tab = *f.tab;
+    QTest::mouseClick(tab.testSpeedButton(), Qt::LeftButton);
+    f.answer();
+    const QString measured = tab.speedLine()->text();
+
+    QTest::mouseClick(tab.testSpeedButton(), Qt::LeftButton);
+    f.answer(2);
+    QCOMPARE(f.dnsClient.open(), 4);
+    QTest::mouseClick(tab.cancelSpeedButton(), Qt::LeftButton);
+    QCOMPARE(f.dnsClient.open(), 0);
+    QCOMPARE(f.speedTest.queriesInFlight(), 0);
+    QVERIFY(!f.speedTest.isRunning());
+    QVERIFY(tab.speedProgress()->isHidden());
+    QVERIFY(tab.cancelSpeedButton()->isHidden());
+    QVERIFY(tab.testSpeedButton()->isEnabled());
+    // The last test that ran to its end shows again.
+    QCOMPARE(tab.speedLine()->text(), "The speed test was cancelled. " + measured);
+    QCOMPARE(f.speedText(1), "no answer");
+    QCOMPARE(f.speedText(2), "8.0 ms · fastest");
+}
+
+// A hand-edited settings file may hold anything as a server; its tooltip shows it as it is, markup and all.
+void TestSettingsWindow::speedDetailsShowServersAsWritten()
+{
+    SpeedFixture f({preset("Odd", {"<b>10.0.0.1</b>"})});
+    QTest::mouseClick(f.tab->testSpeedButton(), Qt::LeftButton);
+    f.answer();
+    QCOMPARE(f.speedText(0), "no answer");
+    QCOMPARE(details(f.row(0)), "<b>10.0.0.1</b>: no answer, 5 lost");
+}
+
 void TestSettingsWindow::connectionsTab()
 {
     WindowFixture f;
@@ -534,6 +692,7 @@ void TestSettingsWindow::everyControlIsReachedWithTab()
         }
     }
     expected.append(window.presetsTab()->addButton());
+    expected.append(window.presetsTab()->testSpeedButton());
     expected.append(window.presetsTab()->importButton());
     expected.append(window.presetsTab()->exportButton());
     QCOMPARE(tabCycle(tabBar), expected);
@@ -591,7 +750,7 @@ void TestSettingsWindow::theFootSaysWhySettingsAreNotSaved()
     const QString folder = f.unusableFileAtThePathLimit("[]");
     SettingsStore store(folder);
     const auto model = f.makeModel(store);
-    SettingsView view(*model);
+    SettingsView view(*model, f.speedTest);
     QVERIFY(!view.defaultsLine()->isHidden());
     const QString text = view.defaultsLine()->text();
     QVERIFY2(text.startsWith("The settings shown are the defaults: \"" + folder +

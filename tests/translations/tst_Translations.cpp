@@ -25,8 +25,11 @@
 #include "core/ServiceID.h"
 #include "core/SettingsDocument.h"
 #include "tests/settings/SettingsFixture.h"
+#include "tests/support/ScriptedDNSQueryClient.h"
 
 #include <QApplication>
+#include "tests/support/ScriptedDNSQueryClient.h"
+
 #include <QBuffer>
 #include <QCheckBox>
 #include <QLabel>
@@ -117,7 +120,8 @@ void TranslationsTest::theMenuIsGerman()
 void TranslationsTest::theSettingsWindowIsGerman()
 {
     SettingsFixture fixture;
-    SettingsWindowController controller{fixture.store, fixture.net.config, *fixture.updater, fixture.loginItem};
+    SettingsWindowController controller{fixture.store, fixture.net.config, *fixture.updater, fixture.loginItem,
+                                        fixture.speedTest};
     controller.show();
     const SettingsView &window = *controller.window();
     QCOMPARE(window.windowTitle(), QStringLiteral("Nimbrel-Einstellungen"));
@@ -205,8 +209,11 @@ void TranslationsTest::eachPlaceThatWordsTextsIsGerman_data()
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
+    ScriptedDNSQueryClient dns;
+    SpeedTest speedTest{dns, {QStringLiteral("nimbrel.test"), 5, std::chrono::seconds(2), 4}};
     CommandLine commandLine(
-        store, [&net]() -> NetworkConfig & { return net.config; }, in, outStream, errStream);
+        store, [&net]() -> NetworkConfig & { return net.config; }, [&speedTest]() -> SpeedTest & { return speedTest; },
+        in, outStream, errStream);
     commandLine.run(QStringList{"presets", "export", dir.filePath("presets.json")});
     QTest::newRow("CommandLine") << err
                                  << "nimbrel: 2 Voreinstellungen nach " + dir.filePath("presets.json") +
