@@ -3,6 +3,9 @@
 #include "application/SingleInstance.h"
 #include "application/cli/CommandLine.h"
 #include "application/cli/TerminalAgentAuthority.h"
+#include "platform/linux/AresDNSQueryClient.h"
+#include "platform/linux/FreedesktopNotifier.h"
+#include "platform/linux/LinuxSystemResolver.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
@@ -99,10 +102,17 @@ int main(int argc, char *argv[])
         return *networkStore;
     };
 
-    AppDelegate delegate(std::make_unique<MenuController>(SettingsStore::defaultDirectory(), authority,
-                                                          openNetworkStore, std::make_unique<Updater>(defaults, alerts),
-                                                          alerts, loginItem),
-                         alerts, defaults);
+    // What follows a switch: DNS queries to the new servers, what the system's resolver uses, a notification.
+    AresDNSQueryClient dnsQueries;
+    LinuxSystemResolver systemResolver;
+    FreedesktopNotifier notifier;
+    CheckOptions checkOptions(defaults);
+
+    AppDelegate delegate(
+        std::make_unique<MenuController>(SettingsStore::defaultDirectory(), authority, openNetworkStore,
+                                         std::make_unique<Updater>(defaults, alerts), alerts, loginItem,
+                                         SwitchChecking{dnsQueries, systemResolver, notifier, checkOptions}),
+        alerts, defaults);
     QObject::connect(&instance, &SingleInstance::showSettingsRequested, &app, [&delegate] { delegate.showSettings(); });
     QTimer::singleShot(0, &app, [&delegate] { delegate.applicationDidFinishLaunching(); });
     app.exec();

@@ -12,8 +12,8 @@
 namespace nimbrel {
 
 SettingsWindowController::SettingsWindowController(SettingsStore &store, NetworkConfig &network, Updater &updater,
-                                                   LoginItem &loginItem)
-    : m_store(store), m_network(network), m_updater(updater), m_loginItem(loginItem)
+                                                   LoginItem &loginItem, CheckOptions *checkOptions)
+    : m_store(store), m_network(network), m_updater(updater), m_loginItem(loginItem), m_checkOptions(checkOptions)
 {}
 
 SettingsWindowController::~SettingsWindowController() = default;
@@ -23,7 +23,7 @@ void SettingsWindowController::show()
     const bool first = !m_window;
     QScreen *screen = nullptr;
     if (first) {
-        m_model = std::make_unique<SettingsModel>(m_store, m_network, m_updater, m_loginItem);
+        m_model = std::make_unique<SettingsModel>(m_store, m_network, m_updater, m_loginItem, m_checkOptions);
         m_window = std::make_unique<SettingsView>(*m_model);
         m_window->setWindowTitle(QObject::tr("Nimbrel Settings"));
         m_window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

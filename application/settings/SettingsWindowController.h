@@ -6,6 +6,7 @@ class QWidget;
 
 namespace nimbrel {
 
+class CheckOptions;
 class LoginItem;
 class NetworkConfig;
 class SettingsModel;
@@ -19,7 +20,8 @@ class Updater;
 class SettingsWindowController
 {
 public:
-    SettingsWindowController(SettingsStore &store, NetworkConfig &network, Updater &updater, LoginItem &loginItem);
+    SettingsWindowController(SettingsStore &store, NetworkConfig &network, Updater &updater, LoginItem &loginItem,
+                             CheckOptions *checkOptions = nullptr);
     ~SettingsWindowController();
     SettingsWindowController(const SettingsWindowController &) = delete;
     SettingsWindowController &operator=(const SettingsWindowController &) = delete;
@@ -37,6 +39,7 @@ private:
     NetworkConfig &m_network;
     Updater &m_updater;
     LoginItem &m_loginItem;
+    CheckOptions *m_checkOptions;
     // The window goes first: its views refer to the model.
     std::unique_ptr<SettingsModel> m_model;
     std::unique_ptr<SettingsView> m_window;
