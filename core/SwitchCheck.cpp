@@ -7,16 +7,15 @@
 namespace nimbrel {
 
 SwitchCheck::SwitchCheck(DNSQueryClient &queries, SystemResolver &resolver, QObject *parent)
-    : QObject(parent), m_batch(queries, DNSQueryBatch::defaultMaxInFlight), m_resolver(resolver)
+    : QObject(parent), m_queries(queries), m_resolver(resolver)
 {
     m_reread.setSingleShot(true);
     connect(&m_reread, &QTimer::timeout, this, &SwitchCheck::readResolver);
-    connect(&m_batch, &DNSQueryBatch::finished, this, [this] {
-        for (const std::optional<DNSQueryResult> &answer : m_batch.results())
-            m_result.answers.append(answer.value_or(DNSQueryResult::failure(QStringLiteral("No result."))));
-        m_queriesDone = true;
-        finishWhenDone();
-    });
+}
+
+SwitchCheck::~SwitchCheck()
+{
+    cancel();
 }
 
 void SwitchCheck::start(Request request)
@@ -24,26 +23,53 @@ void SwitchCheck::start(Request request)
     cancel();
     m_request = std::move(request);
     m_result = SwitchCheckResult{m_request.servers, {}, {}};
+    m_answers = QList<std::optional<DNSQueryResult>>(m_request.servers.size());
     m_running = true;
-    m_queriesDone = false;
     m_inUseDone = m_request.device.isEmpty();
     m_deadline = QDeadlineTimer(m_request.timeout);
 
-    QList<DNSQuery> queries;
-    for (const QString &server : m_request.servers)
-        queries.append(DNSQuery{server, m_request.name, m_request.timeout});
-    m_batch.start(queries);
+    for (qsizetype index = 0; index < m_request.servers.size(); ++index)
+        ask(index, m_request.timeout);
     if (!m_inUseDone)
         readResolver();
+    // Nothing to ask and nothing to read: the end comes from the event loop, like any other.
+    if (m_request.servers.isEmpty())
+        QTimer::singleShot(0, this, [this, generation = m_generation] {
+            if (generation == m_generation)
+                finishWhenDone();
+        });
 }
 
 void SwitchCheck::cancel()
 {
     ++m_generation;
-    m_batch.cancel();
+    for (const DNSQueryClient::Ticket ticket : std::exchange(m_inFlight, {}))
+        m_queries.cancel(ticket);
     m_reread.stop();
     m_running = false;
     m_reading = false;
+}
+
+void SwitchCheck::ask(qsizetype index, std::chrono::milliseconds timeout)
+{
+    m_inFlight.insert(index, m_queries.send(DNSQuery{m_request.servers.at(index), m_request.name, timeout},
+                                            [this, index](const DNSQueryResult &result) { answered(index, result); }));
+}
+
+void SwitchCheck::answered(qsizetype index, const DNSQueryResult &result)
+{
+    m_inFlight.remove(index);
+    if (result.unreachable && m_deadline.remainingTimeAsDuration() > rereadInterval) {
+        QTimer::singleShot(rereadInterval, this, [this, index, generation = m_generation] {
+            // Sent again with what is left of the time.
+            if (generation == m_generation)
+                ask(index,
+                    std::max(std::chrono::milliseconds(1), std::chrono::milliseconds(m_deadline.remainingTime())));
+        });
+        return;
+    }
+    m_answers[index] = result;
+    finishWhenDone();
 }
 
 void SwitchCheck::readResolver()
@@ -78,8 +104,15 @@ void SwitchCheck::resolverRead(const SystemResolver::Servers &servers)
 
 void SwitchCheck::finishWhenDone()
 {
-    if (!m_running || !m_queriesDone || !m_inUseDone)
+    if (!m_running || !m_inUseDone)
         return;
+    for (const std::optional<DNSQueryResult> &answer : m_answers) {
+        if (!answer)
+            return;
+    }
+    m_result.answers.clear();
+    for (const std::optional<DNSQueryResult> &answer : m_answers)
+        m_result.answers.append(*answer);
     m_running = false;
     Q_EMIT finished(m_result);
 }

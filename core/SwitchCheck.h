@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/DNSQueryBatch.h"
+#include "core/DNSQueryClient.h"
 #include "core/SwitchCheckResult.h"
 #include "core/SystemResolver.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QObject>
 #include <QTimer>
 
@@ -12,8 +13,10 @@ namespace nimbrel {
 
 // The checks after a switch, run in the background: one DNS query to each new server, and, for a connection that
 // is active, reading what the system's resolver uses until it lists the new servers or the time is up (the
-// system takes the change a moment after it was written). Both end within the timeout; then `finished` reports
-// what they found. The query client and the resolver must outlive the check.
+// system takes the change a moment after it was written). A query that cannot reach its server is sent again
+// until the time is up, as the connection's addresses and routes are being set again right after a switch. Both
+// end within the timeout; then `finished` reports what they found. The query client and the resolver must
+// outlive the check.
 class SwitchCheck : public QObject
 {
     Q_OBJECT
@@ -27,10 +30,12 @@ public:
         QString device; // where the connection runs; empty when it is not active, and the system's use is not read
     };
 
-    // How often the system's resolver is read again while it does not list the new servers.
+    // How often the system's resolver is read again while it does not list the new servers, and how long an
+    // unreachable server's query waits before it is sent again.
     static constexpr std::chrono::milliseconds rereadInterval{100};
 
     SwitchCheck(DNSQueryClient &queries, SystemResolver &resolver, QObject *parent = nullptr);
+    ~SwitchCheck() override;
 
     // Starts the checks, stopping any that run.
     void start(Request request);
@@ -42,19 +47,22 @@ Q_SIGNALS:
     void finished(const nimbrel::SwitchCheckResult &result);
 
 private:
+    void ask(qsizetype index, std::chrono::milliseconds timeout);
+    void answered(qsizetype index, const DNSQueryResult &result);
     void readResolver();
     void resolverRead(const SystemResolver::Servers &servers);
     void finishWhenDone();
 
-    DNSQueryBatch m_batch;
+    DNSQueryClient &m_queries;
     SystemResolver &m_resolver;
+    QHash<qsizetype, DNSQueryClient::Ticket> m_inFlight; // by server index
+    QList<std::optional<DNSQueryResult>> m_answers;
     QTimer m_reread;
     QDeadlineTimer m_deadline;
     Request m_request;
     SwitchCheckResult m_result;
-    quint64 m_generation = 0; // which start a resolver reading belongs to
+    quint64 m_generation = 0; // which start a resolver reading or a query sent again belongs to
     bool m_running = false;
-    bool m_queriesDone = false;
     bool m_inUseDone = false;
     bool m_reading = false;
 };

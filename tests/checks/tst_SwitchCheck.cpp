@@ -26,6 +26,7 @@ private Q_SLOTS:
     void waitsForTheSystemToTakeTheServers();
     void saysWhatTheSystemUsesWhenTheTimeIsUp_data();
     void saysWhatTheSystemUsesWhenTheTimeIsUp();
+    void unreachableServerIsAskedAgain();
     void inactiveConnectionIsNotRead();
     void cancelReportsNothing();
     void inUseRule_data();
@@ -106,6 +107,33 @@ void TestSwitchCheck::saysWhatTheSystemUsesWhenTheTimeIsUp()
     QVERIFY2(clock.elapsed() >= 300 && clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(resolver.devices.size() >= 2);
     QCOMPARE(finished.first().first().value<SwitchCheckResult>().inUse, inUse);
+}
+
+void TestSwitchCheck::unreachableServerIsAskedAgain()
+{
+    ScriptedDNSQueryClient queries;
+    ScriptedSystemResolver resolver;
+    SwitchCheck check(queries, resolver);
+    QSignalSpy finished(&check, &SwitchCheck::finished);
+    check.start({{"fd00:1::53", "10.0.0.53"}, "example.com", 1s, {}});
+    // Right after the switch the route to one server is not there yet; a refusal is an answer of the server's own.
+    queries.finish(1, DNSQueryResult::unreached("The server could not be reached."));
+    queries.finish(2, DNSQueryResult::failure("The server refused the query."));
+    QTRY_COMPARE(queries.sent.size(), 3);
+    QCOMPARE(queries.sent.last().server, "fd00:1::53");
+    QVERIFY(queries.sent.last().timeout < 1s);
+    queries.finish(3, DNSQueryResult::answer(2ms));
+    QCOMPARE(finished.size(), 1);
+    const auto result = finished.first().first().value<SwitchCheckResult>();
+    QCOMPARE(result.answers, (QList<DNSQueryResult>{DNSQueryResult::answer(2ms),
+                                                    DNSQueryResult::failure("The server refused the query.")}));
+
+    // One that stays out of reach ends with the time, as unreachable.
+    queries.automatic = {{"192.0.2.1", DNSQueryResult::unreached("The server could not be reached.")}};
+    check.start({{"192.0.2.1"}, "example.com", 350ms, {}});
+    QVERIFY(finished.wait(1500));
+    QCOMPARE(finished.last().first().value<SwitchCheckResult>().answers.first().unreachable, true);
+    QVERIFY(queries.sent.size() >= 5);
 }
 
 void TestSwitchCheck::inactiveConnectionIsNotRead()

@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedAuthority.h"
 #include "tests/support/ScriptedDNSQueryClient.h"
 #include "tests/support/ScriptedSystemResolver.h"
+#include "tests/support/UnusedLoginItem.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,18 +20,12 @@
 #include <QTest>
 
 using namespace nimbrel;
+using nimbrel::test::UnusedLoginItem;
 using namespace std::chrono_literals;
 using test::RecordingNotifier;
 using Notice = RecordingNotifier::Notice;
 
 namespace {
-
-class UnusedLoginItem final : public LoginItem
-{
-public:
-    std::expected<void, QString> registerItem() override { return {}; }
-    std::expected<void, QString> unregisterItem() override { return {}; }
-};
 
 const NetworkServiceInfo wifi{ServiceID("wifi-uuid"), "Wi-Fi", "IEEE80211", "wlan0", true};
 const NetworkServiceInfo ethernet{ServiceID("eth-uuid"), "Wired", "Ethernet", "eth0", true};
