@@ -59,8 +59,8 @@ void SwitchCheck::ask(qsizetype index, std::chrono::milliseconds timeout)
 void SwitchCheck::answered(qsizetype index, const DNSQueryResult &result)
 {
     m_inFlight.remove(index);
-    if (result.unreachable && m_deadline.remainingTimeAsDuration() > rereadInterval) {
-        QTimer::singleShot(rereadInterval, this, [this, index, generation = m_generation] {
+    if (result.unreachable && m_deadline.remainingTimeAsDuration() > resendInterval) {
+        QTimer::singleShot(resendInterval, this, [this, index, generation = m_generation] {
             // Sent again with what is left of the time.
             if (generation == m_generation)
                 ask(index,

@@ -30,9 +30,10 @@ public:
         QString device; // where the connection runs; empty when it is not active, and the system's use is not read
     };
 
-    // How often the system's resolver is read again while it does not list the new servers, and how long an
-    // unreachable server's query waits before it is sent again.
+    // How often the system's resolver is read again while it does not list the new servers.
     static constexpr std::chrono::milliseconds rereadInterval{100};
+    // How long the query of a server that could not be reached waits before it is sent again.
+    static constexpr std::chrono::milliseconds resendInterval{25};
 
     SwitchCheck(DNSQueryClient &queries, SystemResolver &resolver, QObject *parent = nullptr);
     ~SwitchCheck() override;

@@ -188,10 +188,11 @@ void MenuController::followUp(const PresetSelection &selection, const DNSReadRes
     }
     NetworkConfig &config = network();
     const AppSettings settings = m_settings.load([&config](const QStringList &) { return config.serviceIDsByName(); });
-    m_followUp->changed(
-        SwitchFollowUp::Change{*service, selection.choice, written,
-                               before.kind == DNSReadResult::Kind::servers ? before.servers : QStringList(),
-                               CheckTexts::choiceLabel(before, settings.presets), notice, true});
+    // A preset without a name is called by its servers.
+    const QString choice = selection.choice.isEmpty() ? written.join(QStringLiteral(", ")) : selection.choice;
+    m_followUp->changed(SwitchFollowUp::Change{
+        *service, choice, written, before.kind == DNSReadResult::Kind::servers ? before.servers : QStringList(),
+        CheckTexts::choiceLabel(before, settings.presets), notice, true});
 }
 
 void MenuController::goBack(const NetworkServiceInfo &service, const QStringList &servers, const QString &label)
