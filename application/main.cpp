@@ -6,6 +6,8 @@
 #include "application/cli/CommandLine.h"
 #include "application/cli/TerminalAgentAuthority.h"
 #include "platform/linux/AresDNSQueryClient.h"
+#include "platform/linux/FreedesktopNotifier.h"
+#include "platform/linux/LinuxSystemResolver.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
@@ -125,10 +127,17 @@ int main(int argc, char *argv[])
         return *networkStore;
     };
 
-    AppDelegate delegate(std::make_unique<MenuController>(SettingsStore::defaultDirectory(), authority,
-                                                          openNetworkStore, std::make_unique<Updater>(defaults, alerts),
-                                                          alerts, loginItem, speedTest),
-                         std::make_unique<TrayAvailability>(), alerts, defaults);
+    // What follows a switch: DNS queries to the new servers (through the speed test's client), what the system's
+    // resolver uses, a notification.
+    LinuxSystemResolver systemResolver;
+    FreedesktopNotifier notifier;
+    CheckOptions checkOptions(defaults);
+
+    AppDelegate delegate(
+        std::make_unique<MenuController>(SettingsStore::defaultDirectory(), authority, openNetworkStore,
+                                         std::make_unique<Updater>(defaults, alerts), alerts, loginItem, speedTest,
+                                         SwitchChecking{dnsClient, systemResolver, notifier, checkOptions}),
+        std::make_unique<TrayAvailability>(), alerts, defaults);
     QObject::connect(&instance, &SingleInstance::showSettingsRequested, &app, [&delegate] { delegate.showSettings(); });
     QTimer::singleShot(0, &app, [&delegate] { delegate.applicationDidFinishLaunching(); });
     app.exec();

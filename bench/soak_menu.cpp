@@ -79,7 +79,7 @@ int main(int argc, char *argv[])
             const QStringList servers = (++switches % 2)
                                             ? QStringList{QStringLiteral("1.1.1.1"), QStringLiteral("1.0.0.1")}
                                             : QStringList{QStringLiteral("9.9.9.9")};
-            rig.controller.selectPreset(PresetSelection{wired->id, servers});
+            rig.controller.selectPreset(PresetSelection{wired->id, servers, {}});
             if (!alerts.shown.isEmpty()) {
                 err << "soak_menu: switch " << switches << " failed: " << alerts.shown.first().message << " "
                     << alerts.shown.first().informativeText << "\n";

@@ -95,6 +95,73 @@
     </message>
 </context>
 <context>
+    <name>nimbrel::CheckTexts</name>
+    <message>
+        <source>under 1 ms</source>
+        <translation>unter 1 ms</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>%1 did not answer.</source>
+        <translation>%1 hat nicht geantwortet.</translation>
+    </message>
+    <message>
+        <source>%1 answered in %2</source>
+        <translation>%1 hat in %2 geantwortet</translation>
+    </message>
+    <message>
+        <source>; %1 did not answer.</source>
+        <translation>; %1 hat nicht geantwortet.</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>Automatic (DHCP)</source>
+        <translation>Automatisch (DHCP)</translation>
+    </message>
+    <message>
+        <source>Go Back to %1</source>
+        <translation>Zurück zu %1</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>Behalten</translation>
+    </message>
+    <message>
+        <source>None of the servers of “%1” answered (%2).</source>
+        <translation>Keiner der Server von „%1“ hat geantwortet (%2).</translation>
+    </message>
+    <message>
+        <source>Names may not resolve on %1 now.</source>
+        <translation>Namen werden auf %1 jetzt möglicherweise nicht aufgelöst.</translation>
+    </message>
+    <message>
+        <source>%1 now uses %2</source>
+        <translation>%1 verwendet jetzt %2</translation>
+    </message>
+    <message>
+        <source>In use by the system.</source>
+        <translation>Vom System verwendet.</translation>
+    </message>
+    <message>
+        <source>Not in use: the system lists no DNS servers for this connection.</source>
+        <translation>Nicht in Verwendung: Das System führt für diese Verbindung keine DNS-Server.</translation>
+    </message>
+    <message>
+        <source>Not in use: the system uses %1 instead.</source>
+        <translation>Nicht in Verwendung: Das System verwendet stattdessen %1.</translation>
+    </message>
+    <message>
+        <source>Whether the system uses them is unknown: %1</source>
+        <translation>Ob das System sie verwendet, ist unbekannt: %1</translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::CliParser</name>
     <message>
         <source>%1 needs a connection name or UUID</source>
@@ -129,6 +196,14 @@
         <translation>unbekannter Befehl „%1“</translation>
     </message>
     <message>
+        <source>&quot;%1&quot; needs a preset name or id</source>
+        <translation>„%1“ braucht den Namen oder die ID einer Voreinstellung</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; needs a file name, or - for the standard stream</source>
+        <translation>„%1“ braucht einen Dateinamen oder - für die Standardein- bzw. -ausgabe</translation>
+    </message>
+    <message>
         <source>Usage:
   nimbrel                          start the tray (no arguments)
   nimbrel status [--all] [--json]  the shown connections (every profile with --all), their DNS
@@ -141,11 +216,13 @@
   nimbrel presets [--json]         list the presets
   nimbrel presets export FILE|-    write the presets as {&quot;presets&quot;: [...]}
   nimbrel presets import FILE|-    add the file&apos;s presets; one with an existing id is updated
+  nimbrel test [--json]            measure how fast the servers of each preset answer from here
   nimbrel --help | --version
 
 Exit status:
   0  done
-  1  a change or a read failed (the reason is on standard error)
+  1  a change or a read failed, or no server answered the speed test (the reason is on
+     standard error)
   2  usage error: unknown command or option, or a preset or connection name that matches nothing
   3  authorization was cancelled or refused, or nothing could ask for the password
 
@@ -165,11 +242,13 @@ terminal when none runs. Run as root, polkit asks nothing.
   nimbrel presets export FILE|-    schreibt die Voreinstellungen als {&quot;presets&quot;: [...]}
   nimbrel presets import FILE|-    fügt die Voreinstellungen der Datei hinzu; eine mit vorhandener ID
                                    wird aktualisiert
+  nimbrel test [--json]            misst, wie schnell die Server jeder Voreinstellung von hier aus antworten
   nimbrel --help | --version
 
 Exit-Status:
   0  erledigt
-  1  eine Änderung oder ein Lesen ist fehlgeschlagen (der Grund steht in der Standardfehlerausgabe)
+  1  eine Änderung oder ein Lesen ist fehlgeschlagen, oder beim Geschwindigkeitstest hat kein Server
+     geantwortet (der Grund steht in der Standardfehlerausgabe)
   2  Aufruffehler: unbekannter Befehl oder unbekannte Option, oder der Name einer Voreinstellung oder
      Verbindung passt auf nichts
   3  die Legitimierung wurde abgebrochen oder verweigert, oder nichts konnte nach dem Passwort fragen
@@ -177,14 +256,6 @@ Exit-Status:
 Eine Änderung fragt über den polkit-Agenten Ihrer Arbeitsumgebung nach dem Administratorpasswort,
 oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
 </translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; needs a preset name or id</source>
-        <translation>„%1“ braucht den Namen oder die ID einer Voreinstellung</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; needs a file name, or - for the standard stream</source>
-        <translation>„%1“ braucht einen Dateinamen oder - für die Standardein- bzw. -ausgabe</translation>
     </message>
 </context>
 <context>
@@ -318,6 +389,38 @@ oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
             <numerusform>%n Voreinstellungen aus %1 importiert: %2 aktualisiert, %3 hinzugefügt.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>the speed test was stopped before its end.</source>
+        <translation>der Geschwindigkeitstest wurde vor seinem Ende angehalten.</translation>
+    </message>
+    <message>
+        <source>No preset has servers to test. Add some in Settings, or import them with: nimbrel presets import FILE</source>
+        <translation>Keine Voreinstellung hat Server zum Testen. Fügen Sie in den Einstellungen welche hinzu oder importieren Sie sie mit: nimbrel presets import FILE</translation>
+    </message>
+    <message>
+        <source>MEDIAN</source>
+        <translation>MEDIAN</translation>
+    </message>
+    <message>
+        <source>SERVER</source>
+        <translation>SERVER</translation>
+    </message>
+    <message>
+        <source>LOST</source>
+        <translation>VERLOREN</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>fastest</source>
+        <translation>am schnellsten</translation>
+    </message>
+    <message>
+        <source>no server answered within %1 ms. Check that this computer is connected to a network, then test again.</source>
+        <translation>kein Server hat innerhalb von %1 ms geantwortet. Prüfen Sie, ob dieser Computer mit einem Netzwerk verbunden ist, und testen Sie erneut.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ConnectionText</name>
@@ -373,6 +476,10 @@ oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
     <message>
         <source>Last check failed: %1, %2</source>
         <translation>Letzte Suche fehlgeschlagen: %1, %2</translation>
+    </message>
+    <message>
+        <source>Show a notification after each change</source>
+        <translation>Nach jeder Änderung eine Benachrichtigung anzeigen</translation>
     </message>
 </context>
 <context>
@@ -506,7 +613,7 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     </message>
     <message>
         <source>Open Settings…</source>
-        <translation>Einstellungen öffnen …</translation>
+        <translation>Einstellungen öffnen…</translation>
     </message>
     <message>
         <source>Quit Nimbrel</source>
@@ -549,6 +656,10 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     <message>
         <source>Servers, one per line</source>
         <translation>Server, einer pro Zeile</translation>
+    </message>
+    <message>
+        <source>Speed: %1</source>
+        <translation>Geschwindigkeit: %1</translation>
     </message>
 </context>
 <context>
@@ -635,6 +746,46 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     <message>
         <source>Couldn&apos;t export to &quot;%1&quot;: %2. Choose a folder you can write to.</source>
         <translation>Export nach „%1“ nicht möglich: %2. Wählen Sie einen Ordner, in den Sie schreiben können.</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1 · fastest</source>
+        <translation>%1 · am schnellsten</translation>
+    </message>
+    <message>
+        <source>Test Speed</source>
+        <translation>Geschwindigkeit testen</translation>
+    </message>
+    <message>
+        <source>Measure how fast the servers of each preset answer on the network you are on now</source>
+        <translation>Messen, wie schnell die Server jeder Voreinstellung im aktuellen Netzwerk antworten</translation>
+    </message>
+    <message>
+        <source>%v of %m queries</source>
+        <translation>%v von %m Anfragen</translation>
+    </message>
+    <message>
+        <source>Speed test progress</source>
+        <translation>Fortschritt des Geschwindigkeitstests</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancel the speed test</source>
+        <translation>Geschwindigkeitstest abbrechen</translation>
+    </message>
+    <message>
+        <source>Testing the servers of every preset…</source>
+        <translation>Die Server jeder Voreinstellung werden getestet…</translation>
+    </message>
+    <message>
+        <source>The speed test was cancelled.</source>
+        <translation>Der Geschwindigkeitstest wurde abgebrochen.</translation>
     </message>
 </context>
 <context>
@@ -741,6 +892,41 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     <message>
         <source>Nimbrel Settings</source>
         <translation>Nimbrel-Einstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::SpeedTexts</name>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>keine Antwort</translation>
+    </message>
+    <message>
+        <source>testing…</source>
+        <translation>wird getestet…</translation>
+    </message>
+    <message>
+        <source>%1 of %2 lost</source>
+        <translation>%1 von %2 verloren</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 of %4 answered</source>
+        <translation>%1: %2, %3 von %4 beantwortet</translation>
+    </message>
+    <message>
+        <source>%1: no answer, %2 lost</source>
+        <translation>%1: keine Antwort, %2 verloren</translation>
+    </message>
+    <message>
+        <source>%1: testing…</source>
+        <translation>%1: wird getestet…</translation>
+    </message>
+    <message>
+        <source>Measured %1: %2 queries to each server, for names under %3.</source>
+        <translation>Gemessen %1: %2 Anfragen an jeden Server, für Namen unter %3.</translation>
     </message>
 </context>
 <context>

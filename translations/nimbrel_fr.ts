@@ -95,6 +95,73 @@
     </message>
 </context>
 <context>
+    <name>nimbrel::CheckTexts</name>
+    <message>
+        <source>under 1 ms</source>
+        <translation>moins de 1 ms</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>%1 did not answer.</source>
+        <translation>%1 n&apos;a pas répondu.</translation>
+    </message>
+    <message>
+        <source>%1 answered in %2</source>
+        <translation>%1 a répondu en %2</translation>
+    </message>
+    <message>
+        <source>; %1 did not answer.</source>
+        <translation> ; %1 n&apos;a pas répondu.</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 et %2</translation>
+    </message>
+    <message>
+        <source>Automatic (DHCP)</source>
+        <translation>Automatique (DHCP)</translation>
+    </message>
+    <message>
+        <source>Go Back to %1</source>
+        <translation>Revenir à %1</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>Conserver</translation>
+    </message>
+    <message>
+        <source>None of the servers of “%1” answered (%2).</source>
+        <translation>Aucun des serveurs de « %1 » n&apos;a répondu (%2).</translation>
+    </message>
+    <message>
+        <source>Names may not resolve on %1 now.</source>
+        <translation>Les noms risquent de ne plus être résolus sur %1.</translation>
+    </message>
+    <message>
+        <source>%1 now uses %2</source>
+        <translation>%1 utilise maintenant %2</translation>
+    </message>
+    <message>
+        <source>In use by the system.</source>
+        <translation>Utilisé par le système.</translation>
+    </message>
+    <message>
+        <source>Not in use: the system lists no DNS servers for this connection.</source>
+        <translation>Non utilisé : le système n&apos;indique aucun serveur DNS pour cette connexion.</translation>
+    </message>
+    <message>
+        <source>Not in use: the system uses %1 instead.</source>
+        <translation>Non utilisé : le système utilise %1 à la place.</translation>
+    </message>
+    <message>
+        <source>Whether the system uses them is unknown: %1</source>
+        <translation>On ne sait pas si le système les utilise : %1</translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::CliParser</name>
     <message>
         <source>%1 needs a connection name or UUID</source>
@@ -129,6 +196,14 @@
         <translation>commande inconnue «&#xa0;%1&#xa0;»</translation>
     </message>
     <message>
+        <source>&quot;%1&quot; needs a preset name or id</source>
+        <translation>«&#xa0;%1&#xa0;» attend le nom ou l&apos;identifiant d&apos;un préréglage</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; needs a file name, or - for the standard stream</source>
+        <translation>«&#xa0;%1&#xa0;» attend un nom de fichier, ou - pour l&apos;entrée ou la sortie standard</translation>
+    </message>
+    <message>
         <source>Usage:
   nimbrel                          start the tray (no arguments)
   nimbrel status [--all] [--json]  the shown connections (every profile with --all), their DNS
@@ -141,50 +216,46 @@
   nimbrel presets [--json]         list the presets
   nimbrel presets export FILE|-    write the presets as {&quot;presets&quot;: [...]}
   nimbrel presets import FILE|-    add the file&apos;s presets; one with an existing id is updated
+  nimbrel test [--json]            measure how fast the servers of each preset answer from here
   nimbrel --help | --version
 
 Exit status:
   0  done
-  1  a change or a read failed (the reason is on standard error)
+  1  a change or a read failed, or no server answered the speed test (the reason is on
+     standard error)
   2  usage error: unknown command or option, or a preset or connection name that matches nothing
   3  authorization was cancelled or refused, or nothing could ask for the password
 
 A change asks for the administrator password through your desktop&apos;s polkit agent, or on this
 terminal when none runs. Run as root, polkit asks nothing.
 </source>
-        <translation>Utilisation&#xa0;:
+        <translation>Utilisation :
   nimbrel                          lance Nimbrel dans la zone de notification (sans argument)
   nimbrel status [--all] [--json]  les connexions affichées (tous les profils avec --all), leur DNS
                                    et le préréglage qu&apos;elles utilisent
   nimbrel use PRESET [--connection NAME|UUID]...
                                    applique un préréglage (nom en majuscules ou minuscules, ou
-                                   identifiant)&#xa0;; par défaut à chaque connexion affichée qui est active
+                                   identifiant) ; par défaut à chaque connexion affichée qui est active
   nimbrel auto [--connection NAME|UUID]...
                                    revient au DNS automatique (fourni par DHCP)
   nimbrel presets [--json]         liste les préréglages
   nimbrel presets export FILE|-    écrit les préréglages sous la forme {&quot;presets&quot;: [...]}
-  nimbrel presets import FILE|-    ajoute les préréglages du fichier&#xa0;; celui dont l&apos;identifiant existe
+  nimbrel presets import FILE|-    ajoute les préréglages du fichier ; celui dont l&apos;identifiant existe
                                    déjà est mis à jour
+  nimbrel test [--json]            mesure la vitesse de réponse des serveurs de chaque préréglage d&apos;ici
   nimbrel --help | --version
 
-Code de sortie&#xa0;:
+Code de sortie :
   0  terminé
-  1  une modification ou une lecture a échoué (la raison figure sur la sortie d&apos;erreur standard)
-  2  erreur d&apos;utilisation&#xa0;: commande ou option inconnue, ou nom de préréglage ou de connexion qui ne
+  1  une modification ou une lecture a échoué, ou aucun serveur n&apos;a répondu au test de vitesse
+     (la raison figure sur la sortie d&apos;erreur standard)
+  2  erreur d&apos;utilisation : commande ou option inconnue, ou nom de préréglage ou de connexion qui ne
      correspond à rien
   3  l&apos;autorisation a été annulée ou refusée, ou rien n&apos;a pu demander le mot de passe
 
 Une modification demande le mot de passe administrateur par l&apos;agent polkit de votre bureau, ou dans
 ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne demande rien.
 </translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; needs a preset name or id</source>
-        <translation>«&#xa0;%1&#xa0;» attend le nom ou l&apos;identifiant d&apos;un préréglage</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; needs a file name, or - for the standard stream</source>
-        <translation>«&#xa0;%1&#xa0;» attend un nom de fichier, ou - pour l&apos;entrée ou la sortie standard</translation>
     </message>
 </context>
 <context>
@@ -318,6 +389,38 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
             <numerusform>%n préréglages importés depuis %1&#xa0;: %2 mis à jour, %3 ajoutés.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>the speed test was stopped before its end.</source>
+        <translation>le test de vitesse a été arrêté avant la fin.</translation>
+    </message>
+    <message>
+        <source>No preset has servers to test. Add some in Settings, or import them with: nimbrel presets import FILE</source>
+        <translation>Aucun préréglage n&apos;a de serveurs à tester. Ajoutez-en dans les paramètres, ou importez-les avec : nimbrel presets import FILE</translation>
+    </message>
+    <message>
+        <source>MEDIAN</source>
+        <translation>MÉDIANE</translation>
+    </message>
+    <message>
+        <source>SERVER</source>
+        <translation>SERVEUR</translation>
+    </message>
+    <message>
+        <source>LOST</source>
+        <translation>PERDUES</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 sur %2</translation>
+    </message>
+    <message>
+        <source>fastest</source>
+        <translation>le plus rapide</translation>
+    </message>
+    <message>
+        <source>no server answered within %1 ms. Check that this computer is connected to a network, then test again.</source>
+        <translation>aucun serveur n&apos;a répondu en %1 ms. Vérifiez que cet ordinateur est connecté à un réseau, puis relancez le test.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ConnectionText</name>
@@ -373,6 +476,10 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
     <message>
         <source>Last check failed: %1, %2</source>
         <translation>La dernière recherche a échoué&#xa0;: %1, %2</translation>
+    </message>
+    <message>
+        <source>Show a notification after each change</source>
+        <translation>Afficher une notification après chaque modification</translation>
     </message>
 </context>
 <context>
@@ -550,6 +657,10 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
         <source>Servers, one per line</source>
         <translation>Serveurs, un par ligne</translation>
     </message>
+    <message>
+        <source>Speed: %1</source>
+        <translation>Vitesse : %1</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::PresetTransfer</name>
@@ -635,6 +746,46 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     <message>
         <source>Couldn&apos;t export to &quot;%1&quot;: %2. Choose a folder you can write to.</source>
         <translation>Impossible d&apos;exporter vers «&#xa0;%1&#xa0;»&#xa0;: %2. Choisissez un dossier où vous pouvez écrire.</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1 · fastest</source>
+        <translation>%1 · le plus rapide</translation>
+    </message>
+    <message>
+        <source>Test Speed</source>
+        <translation>Tester la vitesse</translation>
+    </message>
+    <message>
+        <source>Measure how fast the servers of each preset answer on the network you are on now</source>
+        <translation>Mesurer la vitesse de réponse des serveurs de chaque préréglage sur le réseau actuel</translation>
+    </message>
+    <message>
+        <source>%v of %m queries</source>
+        <translation>%v requêtes sur %m</translation>
+    </message>
+    <message>
+        <source>Speed test progress</source>
+        <translation>Progression du test de vitesse</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Cancel the speed test</source>
+        <translation>Annuler le test de vitesse</translation>
+    </message>
+    <message>
+        <source>Testing the servers of every preset…</source>
+        <translation>Test des serveurs de chaque préréglage…</translation>
+    </message>
+    <message>
+        <source>The speed test was cancelled.</source>
+        <translation>Le test de vitesse a été annulé.</translation>
     </message>
 </context>
 <context>
@@ -741,6 +892,41 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     <message>
         <source>Nimbrel Settings</source>
         <translation>Paramètres de Nimbrel</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::SpeedTexts</name>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>aucune réponse</translation>
+    </message>
+    <message>
+        <source>testing…</source>
+        <translation>test en cours…</translation>
+    </message>
+    <message>
+        <source>%1 of %2 lost</source>
+        <translation>%1 sur %2 perdues</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 of %4 answered</source>
+        <translation>%1 : %2, %3 sur %4 ont répondu</translation>
+    </message>
+    <message>
+        <source>%1: no answer, %2 lost</source>
+        <translation>%1 : aucune réponse, %2 perdues</translation>
+    </message>
+    <message>
+        <source>%1: testing…</source>
+        <translation>%1 : test en cours…</translation>
+    </message>
+    <message>
+        <source>Measured %1: %2 queries to each server, for names under %3.</source>
+        <translation>Mesuré %1 : %2 requêtes par serveur, pour des noms sous %3.</translation>
     </message>
 </context>
 <context>

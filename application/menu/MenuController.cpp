@@ -1,10 +1,13 @@
 #include "application/menu/MenuController.h"
 
 #include "application/ChangeTexts.h"
+#include "application/checks/CheckTexts.h"
+#include "application/checks/SwitchFollowUp.h"
 #include "application/menu/MenuRenderer.h"
 #include "application/menu/StatusMenu.h"
 #include "application/menu/TrayIcon.h"
 #include "application/settings/SettingsWindowController.h"
+#include "core/AddressValidator.h"
 #include "core/ServiceFilter.h"
 
 #include <QCoreApplication>
@@ -29,11 +32,20 @@ int MenuController::availableHeight() const
 
 MenuController::MenuController(const QString &settingsDirectory, Authority &authority,
                                NetworkStoreFactory makeNetworkStore, std::unique_ptr<Updater> updater,
-                               AlertPresenter &alerts, LoginItem &loginItem, SpeedTest &speedTest, QObject *parent)
+                               AlertPresenter &alerts, LoginItem &loginItem, SpeedTest &speedTest,
+                               std::optional<SwitchChecking> checking, QObject *parent)
     : QObject(parent), m_store(settingsDirectory), m_settings(m_store), m_authorization(authority),
-      m_networkStore(std::move(makeNetworkStore)), m_updater(std::move(updater)), m_alerts(alerts),
-      m_loginItem(loginItem), m_speedTest(speedTest)
+      m_networkStore(std::move(makeNetworkStore)), m_updater(std::move(updater)), m_checking(checking),
+      m_alerts(alerts), m_loginItem(loginItem), m_speedTest(speedTest)
 {
+    if (m_checking) {
+        m_followUp =
+            std::make_unique<SwitchFollowUp>(*m_checking, m_alerts,
+                                             [this](const NetworkServiceInfo &service, const QStringList &servers,
+                                                    const QString &label) { goBack(service, servers, label); });
+        // A warning sign may have come or gone with the checks.
+        connect(m_followUp.get(), &SwitchFollowUp::checked, this, &MenuController::refreshToolTip);
+    }
     m_toolTipRefresh.setSingleShot(true);
     m_toolTipRefresh.setInterval(1000);
     connect(&m_toolTipRefresh, &QTimer::timeout, this, &MenuController::refreshToolTip);
@@ -73,8 +85,10 @@ StatusMenu::Input MenuController::readMenuInput()
     // Without NetworkManager a line says so in place of the services.
     if (input.network != NetworkStore::Availability::available)
         return input;
-    for (const NetworkServiceInfo &service : ServiceFilter::visible(config.services(), settings))
-        input.services.append({service, config.currentDNS(service.id)});
+    for (const NetworkServiceInfo &service : ServiceFilter::visible(config.services(), settings)) {
+        const DNSReadResult dns = config.currentDNS(service.id);
+        input.services.append({service, dns, m_followUp && m_followUp->warns(service.id, dns)});
+    }
     return input;
 }
 
@@ -126,17 +140,65 @@ void MenuController::choose(const MenuLine &line)
 
 void MenuController::selectPreset(const PresetSelection &selection)
 {
+    // Read before the change: what going back restores.
+    const DNSReadResult before = m_followUp ? network().currentDNS(selection.service) : DNSReadResult();
+    if (const std::optional<DNSApplyNotice> notice = change(selection.service, selection.servers); notice && m_followUp)
+        followUp(selection, before, *notice);
+    // NetworkManager tells its clients of the change a moment after the write: read again now and once more then.
+    refreshToolTip();
+    m_toolTipRefresh.start();
+}
+
+std::optional<DNSApplyNotice> MenuController::change(const ServiceID &service, const QStringList &servers)
+{
     // A preset without servers switches to automatic, like the Automatic line.
-    const auto applied = selection.servers.isEmpty() ? network().applyAutomatic(selection.service)
-                                                     : network().apply(selection.servers, selection.service);
+    const auto applied = servers.isEmpty() ? network().applyAutomatic(service) : network().apply(servers, service);
     if (!applied) {
         if (applied.error().kind != DNSApplyError::Kind::cancelled)
             presentError(applied.error());
-    } else if (!applied->isQuiet()) {
+        return std::nullopt;
+    }
+    if (!applied->isQuiet()) {
         m_alerts.present(Alert{
             ChangeTexts::noticeTitle(*applied), ChangeTexts::noticeText(*applied), Alert::Style::information, {}});
     }
-    // NetworkManager tells its clients of the change a moment after the write: read again now and once more then.
+    return *applied;
+}
+
+void MenuController::followUp(const PresetSelection &selection, const DNSReadResult &before,
+                              const DNSApplyNotice &notice)
+{
+    std::optional<NetworkServiceInfo> service;
+    for (const NetworkServiceInfo &listed : network().services()) {
+        if (listed.id == selection.service)
+            service = listed;
+    }
+    if (!service)
+        return;
+    // The servers that were written: each once, without those the connection takes none of.
+    QSet<QString> leftOut;
+    for (const DNSApplyNotice::LeftOut &family : notice.leftOut) {
+        for (const QString &server : family.servers)
+            leftOut.insert(AddressValidator::comparable(server));
+    }
+    QStringList written;
+    for (const QString &server : AddressValidator::withoutRepeats(selection.servers)) {
+        if (!leftOut.contains(AddressValidator::comparable(server)))
+            written.append(server);
+    }
+    NetworkConfig &config = network();
+    const AppSettings settings = m_settings.load([&config](const QStringList &) { return config.serviceIDsByName(); });
+    // A preset without a name is called by its servers.
+    const QString choice = selection.choice.isEmpty() ? written.join(QStringLiteral(", ")) : selection.choice;
+    m_followUp->changed(SwitchFollowUp::Change{
+        *service, choice, written, before.kind == DNSReadResult::Kind::servers ? before.servers : QStringList(),
+        CheckTexts::choiceLabel(before, settings.presets), notice, true});
+}
+
+void MenuController::goBack(const NetworkServiceInfo &service, const QStringList &servers, const QString &label)
+{
+    if (const std::optional<DNSApplyNotice> notice = change(service.id, servers); notice && m_followUp)
+        m_followUp->changed(SwitchFollowUp::Change{service, label, servers, {}, {}, *notice, false});
     refreshToolTip();
     m_toolTipRefresh.start();
 }
@@ -149,8 +211,8 @@ void MenuController::presentError(const DNSApplyError &error)
 void MenuController::openSettings()
 {
     if (!m_settingsWindowController) {
-        m_settingsWindowController =
-            std::make_unique<SettingsWindowController>(m_store, network(), *m_updater, m_loginItem, m_speedTest);
+        m_settingsWindowController = std::make_unique<SettingsWindowController>(
+            m_store, network(), *m_updater, m_loginItem, m_speedTest, m_checking ? &m_checking->options : nullptr);
     }
     m_settingsWindowController->show();
 }

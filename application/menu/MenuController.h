@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/Alert.h"
+#include "application/checks/SwitchChecking.h"
 #include "application/menu/MenuLine.h"
 #include "application/menu/StatusMenu.h"
 #include "application/updates/Updater.h"
@@ -23,10 +24,13 @@ class QSystemTrayIcon;
 namespace nimbrel {
 
 class SettingsWindowController;
+class SwitchFollowUp;
 
 // The tray icon and its menu: rebuilt from the settings and the network on every opening, it applies the
-// chosen preset and reports a failed change in an alert. It owns the long-lived objects the menu and the
-// settings window share; nothing reads the settings or the network before the menu is first opened.
+// chosen preset and reports a failed change in an alert. Given the parts for them, it follows each change with
+// the checks and the notification of SwitchFollowUp; without them, a change is all that happens. It owns the
+// long-lived objects the menu and the settings window share; nothing reads the settings or the network before
+// the menu is first opened.
 class MenuController : public QObject
 {
     Q_OBJECT
@@ -37,7 +41,7 @@ public:
 
     MenuController(const QString &settingsDirectory, Authority &authority, NetworkStoreFactory makeNetworkStore,
                    std::unique_ptr<Updater> updater, AlertPresenter &alerts, LoginItem &loginItem, SpeedTest &speedTest,
-                   QObject *parent = nullptr);
+                   std::optional<SwitchChecking> checking = std::nullopt, QObject *parent = nullptr);
     ~MenuController() override;
 
     // Creates the tray icon with its (still empty) menu.
@@ -57,6 +61,8 @@ public:
     QMenu *menu() const { return m_menu.get(); }
     QSystemTrayIcon *statusItem() const { return m_statusItem.get(); }
     SettingsWindowController *settingsWindowController() const { return m_settingsWindowController.get(); }
+    // What follows each change; none without the parts for it.
+    SwitchFollowUp *followUp() const { return m_followUp.get(); }
 
 private:
     NetworkConfig &network();
@@ -67,6 +73,11 @@ private:
     int availableHeight() const;
     void choose(const MenuLine &line);
     void presentError(const DNSApplyError &error);
+    // Applies the servers (automatic DNS for none) and tells the user of a failure or of what was left out.
+    std::optional<DNSApplyNotice> change(const ServiceID &service, const QStringList &servers);
+    // What follows a change that was made.
+    void followUp(const PresetSelection &selection, const DNSReadResult &before, const DNSApplyNotice &notice);
+    void goBack(const NetworkServiceInfo &service, const QStringList &servers, const QString &label);
 
     SettingsStore m_store;
     SettingsCache m_settings; // the menu's reads; the settings window saves through m_store
@@ -77,6 +88,8 @@ private:
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     std::unique_ptr<SettingsWindowController> m_settingsWindowController;
+    std::optional<SwitchChecking> m_checking;
+    std::unique_ptr<SwitchFollowUp> m_followUp;
     AlertPresenter &m_alerts;
     LoginItem &m_loginItem;
     SpeedTest &m_speedTest;

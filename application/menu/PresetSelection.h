@@ -8,11 +8,12 @@
 namespace nimbrel {
 
 // What one preset line or Automatic line of the menu applies: these servers to this service. An empty
-// list means automatic DNS.
+// list means automatic DNS. The choice is what the line is called: the preset's name, or "Automatic (DHCP)".
 struct PresetSelection
 {
     ServiceID service;
     QStringList servers;
+    QString choice;
 
     bool operator==(const PresetSelection &) const = default;
 };

@@ -50,7 +50,7 @@ MenuLine::State stateFor(PresetMatchKind kind)
 
 } // namespace
 
-QString serviceTitle(const NetworkServiceInfo &service, const DNSReadResult &dns)
+QString serviceTitle(const NetworkServiceInfo &service, const DNSReadResult &dns, bool notInUse)
 {
     QString status;
     switch (dns.kind) {
@@ -64,7 +64,8 @@ QString serviceTitle(const NetworkServiceInfo &service, const DNSReadResult &dns
         status = dns.servers.join(QStringLiteral(", "));
         break;
     }
-    return service.name + QStringLiteral("  \u00b7  ") + status;
+    const QString title = service.name + QStringLiteral("  \u00b7  ") + status;
+    return notInUse ? title + QStringLiteral("  \u26a0") : title;
 }
 
 QList<MenuLine> describe(const Input &input)
@@ -90,15 +91,15 @@ QList<MenuLine> describe(const Input &input)
     }
     const QString indent = QStringLiteral("    ");
     for (const ShownService &shown : input.services) {
-        lines.append(disabledLine(serviceTitle(shown.service, shown.dns)));
+        lines.append(disabledLine(serviceTitle(shown.service, shown.dns, shown.notInUse)));
         for (const DNSPreset &preset : input.settings.presets) {
             lines.append(selectionLine(indent + preset.name, stateFor(PresetMatching::matchKind(preset, shown.dns)),
-                                       PresetSelection{shown.service.id, preset.servers}));
+                                       PresetSelection{shown.service.id, preset.servers, preset.name}));
         }
         const bool automatic = shown.dns.kind == DNSReadResult::Kind::notConfigured;
         lines.append(selectionLine(indent + tr("Automatic (DHCP)"),
                                    automatic ? MenuLine::State::on : MenuLine::State::off,
-                                   PresetSelection{shown.service.id, {}}));
+                                   PresetSelection{shown.service.id, {}, tr("Automatic (DHCP)")}));
         lines.append(separator());
     }
 

@@ -11,11 +11,13 @@
 // The status menu's content and wording, as pure functions: no widgets, no files, no network.
 namespace nimbrel::StatusMenu {
 
-// A shown service and the DNS it uses now.
+// A shown service and the DNS it uses now; whether the system's resolver did not take those servers up when they
+// were last checked after a switch.
 struct ShownService
 {
     NetworkServiceInfo service;
     DNSReadResult dns;
+    bool notInUse = false;
 };
 
 struct Input
@@ -31,8 +33,9 @@ struct Input
 // application's own lines.
 QList<MenuLine> describe(const Input &input);
 
-// The service's title line: "Wi-Fi  ·  DHCP", "Wi-Fi  ·  1.1.1.1, 1.0.0.1" or "Wi-Fi  ·  unavailable".
-QString serviceTitle(const NetworkServiceInfo &service, const DNSReadResult &dns);
+// The service's title line: "Wi-Fi  ·  DHCP", "Wi-Fi  ·  1.1.1.1, 1.0.0.1" or "Wi-Fi  ·  unavailable"; with a
+// warning sign at its end ("Wi-Fi  ·  1.1.1.1  ⚠") when the system does not use the servers.
+QString serviceTitle(const NetworkServiceInfo &service, const DNSReadResult &dns, bool notInUse = false);
 
 // The tray icon's tooltip: "Nimbrel", then a line per shown service with the preset it uses ("Office LAN:
 // Cloudflare", "Home LAN: Automatic"), its servers when no preset matches them exactly, or "unavailable"; without

@@ -17,6 +17,8 @@ GeneralTab::GeneralTab(SettingsModel &model, QWidget *parent) : QWidget(parent),
     m_launchAtLogin = new QCheckBox(tr("Launch at login"), this);
     m_launchAtLoginError = new QLabel(this);
     SettingsLook::makeErrorLine(*m_launchAtLoginError);
+    m_notifications = new QCheckBox(tr("Show a notification after each change"), this);
+    m_notifications->setVisible(m_model.offersNotifications());
     m_automaticChecks = new QCheckBox(tr("Check for updates automatically"), this);
     m_noFeed = new QLabel(tr("Updates for this build come with your distribution."), this);
     SettingsLook::makeSecondaryLine(*m_noFeed);
@@ -35,6 +37,7 @@ GeneralTab::GeneralTab(SettingsModel &model, QWidget *parent) : QWidget(parent),
     layout->setSpacing(12);
     layout->addWidget(m_launchAtLogin);
     layout->addWidget(m_launchAtLoginError);
+    layout->addWidget(m_notifications);
     layout->addWidget(SettingsLook::divider(0, this));
     layout->addWidget(m_automaticChecks);
     layout->addWidget(m_noFeed);
@@ -46,12 +49,14 @@ GeneralTab::GeneralTab(SettingsModel &model, QWidget *parent) : QWidget(parent),
         m_model.setLaunchAtLogin(enabled);
         refresh();
     });
+    connect(m_notifications, &QCheckBox::clicked, this, [this](bool shown) { m_model.setShowsNotifications(shown); });
     connect(m_automaticChecks, &QCheckBox::clicked, this,
             [this](bool enabled) { m_model.setAutomaticallyChecksForUpdates(enabled); });
     connect(m_checkNow, &QPushButton::clicked, this, [this] { m_model.checkForUpdatesNow(); });
 
     connect(&m_model, &SettingsModel::settingsChanged, this, &GeneralTab::refresh);
     connect(&m_model, &SettingsModel::launchAtLoginErrorChanged, this, &GeneralTab::refresh);
+    connect(&m_model, &SettingsModel::showsNotificationsChanged, this, &GeneralTab::refresh);
     connect(&m_model, &SettingsModel::automaticallyChecksForUpdatesChanged, this, &GeneralTab::refresh);
     connect(&m_model, &SettingsModel::lastUpdateCheckChanged, this, &GeneralTab::refresh);
     connect(&m_model, &SettingsModel::lastUpdateFailureChanged, this, &GeneralTab::refresh);
@@ -81,6 +86,8 @@ void GeneralTab::refresh()
     const auto &error = m_model.launchAtLoginError();
     m_launchAtLoginError->setText(error.value_or(QString()));
     m_launchAtLoginError->setVisible(error.has_value());
+    const QSignalBlocker notificationsBlocker(m_notifications);
+    m_notifications->setChecked(m_model.showsNotifications());
     const QSignalBlocker checksBlocker(m_automaticChecks);
     // Without a feed nothing would ever be checked: the switch says so by being off.
     const bool hasFeed = m_model.hasUpdateFeed();

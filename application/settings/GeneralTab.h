@@ -15,7 +15,8 @@ namespace nimbrel {
 
 class SettingsModel;
 
-// The "General" tab: launch at login (with the reason when the change failed), automatic update checks (off and
+// The "General" tab: launch at login (with the reason when the change failed), a notification after each change
+// (where the application offers one), automatic update checks (off and
 // disabled, with a line that says so, in a build whose updates come with the distribution), when the last check
 // was or that it failed, and a button that checks now.
 class GeneralTab : public QWidget
@@ -34,6 +35,7 @@ public:
 
     QCheckBox *launchAtLoginToggle() const { return m_launchAtLogin; }
     QLabel *launchAtLoginErrorLine() const { return m_launchAtLoginError; }
+    QCheckBox *notificationsToggle() const { return m_notifications; }
     QCheckBox *automaticChecksToggle() const { return m_automaticChecks; }
     QLabel *noFeedLine() const { return m_noFeed; }
     QLabel *lastCheckLine() const { return m_lastCheck; }
@@ -45,6 +47,7 @@ private:
     SettingsModel &m_model;
     QCheckBox *m_launchAtLogin;
     QLabel *m_launchAtLoginError;
+    QCheckBox *m_notifications;
     QCheckBox *m_automaticChecks;
     QLabel *m_noFeed;
     QLabel *m_lastCheck;

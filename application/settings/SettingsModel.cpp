@@ -1,5 +1,6 @@
 #include "application/settings/SettingsModel.h"
 
+#include "application/checks/CheckOptions.h"
 #include "application/updates/Updater.h"
 #include "core/NetworkConfig.h"
 #include "core/PresetOrdering.h"
@@ -24,8 +25,9 @@ qsizetype indexOf(const QList<DNSPreset> &presets, const QUuid &id, qsizetype oc
 } // namespace
 
 SettingsModel::SettingsModel(SettingsStore &store, NetworkConfig &network, Updater &updater, LoginItem &loginItem,
-                             QObject *parent)
-    : QObject(parent), m_store(store), m_network(network), m_updater(updater), m_loginItem(loginItem)
+                             CheckOptions *checkOptions, QObject *parent)
+    : QObject(parent), m_store(store), m_network(network), m_updater(updater), m_loginItem(loginItem),
+      m_checkOptions(checkOptions)
 {
     m_automaticallyChecksForUpdates = m_updater.automaticChecksEnabled();
     m_lastUpdateCheck = m_updater.lastCheckDate();
@@ -43,6 +45,19 @@ void SettingsModel::setServices(QList<NetworkServiceInfo> services)
 {
     m_services = std::move(services);
     Q_EMIT servicesChanged();
+}
+
+bool SettingsModel::showsNotifications() const
+{
+    return m_checkOptions && m_checkOptions->showsNotifications();
+}
+
+void SettingsModel::setShowsNotifications(bool shown)
+{
+    if (!m_checkOptions)
+        return;
+    m_checkOptions->setShowsNotifications(shown);
+    Q_EMIT showsNotificationsChanged();
 }
 
 void SettingsModel::setAutomaticallyChecksForUpdates(bool enabled)

@@ -14,6 +14,7 @@
 
 namespace nimbrel {
 
+class CheckOptions;
 class NetworkConfig;
 class SettingsStore;
 class Updater;
@@ -22,15 +23,16 @@ class Updater;
 // system-wide switches of the General tab. Every operation that changes the settings ends by saving the whole
 // record; nothing else in the application writes the settings file. Each published field announces every
 // assignment with its own signal, and the views read the model again. The store, the network gateway, the
-// updater and the login item are shared and must outlive the model.
+// updater, the login item and the check options (where given) are shared and must outlive the model.
 class SettingsModel : public QObject
 {
     Q_OBJECT
 
 public:
     // Loads the settings once (which may upgrade the file) and lists the services.
+    // Without check options there is no notification after a change, and no switch for it.
     SettingsModel(SettingsStore &store, NetworkConfig &network, Updater &updater, LoginItem &loginItem,
-                  QObject *parent = nullptr);
+                  CheckOptions *checkOptions = nullptr, QObject *parent = nullptr);
 
     const AppSettings &settings() const { return m_settings; }
     const QList<NetworkServiceInfo> &services() const { return m_services; }
@@ -43,6 +45,11 @@ public:
     const std::optional<QDateTime> &lastUpdateCheck() const { return m_lastUpdateCheck; }
     // The last update check that failed, when none completed after it; read with the date of the last check.
     const std::optional<UpdateCheckFailure> &lastUpdateFailure() const { return m_lastUpdateFailure; }
+    // Whether a desktop notification follows each change ("Show a notification after each change"); kept in the
+    // application's QSettings, not in the settings file.
+    bool offersNotifications() const { return m_checkOptions != nullptr; }
+    bool showsNotifications() const;
+    void setShowsNotifications(bool shown);
     // False for a build whose updates come with the distribution: its automatic checks cannot be switched on.
     bool hasUpdateFeed() const;
     // Why the last save failed; absent before the first save and after a successful one.
@@ -86,6 +93,7 @@ Q_SIGNALS:
     void servicesChanged();
     void launchAtLoginErrorChanged();
     void automaticallyChecksForUpdatesChanged();
+    void showsNotificationsChanged();
     void lastUpdateCheckChanged();
     void lastUpdateFailureChanged();
     void saveErrorChanged();
@@ -108,6 +116,7 @@ private:
     NetworkConfig &m_network;
     Updater &m_updater;
     LoginItem &m_loginItem;
+    CheckOptions *m_checkOptions;
     AppSettings m_lastPersisted;
 };
 

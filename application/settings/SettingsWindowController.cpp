@@ -12,8 +12,10 @@
 namespace nimbrel {
 
 SettingsWindowController::SettingsWindowController(SettingsStore &store, NetworkConfig &network, Updater &updater,
-                                                   LoginItem &loginItem, SpeedTest &speedTest)
-    : m_store(store), m_network(network), m_updater(updater), m_loginItem(loginItem), m_speedTest(speedTest)
+                                                   LoginItem &loginItem, SpeedTest &speedTest,
+                                                   CheckOptions *checkOptions)
+    : m_store(store), m_network(network), m_updater(updater), m_loginItem(loginItem), m_speedTest(speedTest),
+      m_checkOptions(checkOptions)
 {}
 
 SettingsWindowController::~SettingsWindowController() = default;
@@ -23,7 +25,7 @@ void SettingsWindowController::show()
     const bool first = !m_window;
     QScreen *screen = nullptr;
     if (first) {
-        m_model = std::make_unique<SettingsModel>(m_store, m_network, m_updater, m_loginItem);
+        m_model = std::make_unique<SettingsModel>(m_store, m_network, m_updater, m_loginItem, m_checkOptions);
         m_window = std::make_unique<SettingsView>(*m_model, m_speedTest);
         m_window->setWindowTitle(SettingsView::tr("Nimbrel Settings"));
         m_window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

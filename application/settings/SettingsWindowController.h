@@ -6,6 +6,7 @@ class QWidget;
 
 namespace nimbrel {
 
+class CheckOptions;
 class LoginItem;
 class NetworkConfig;
 class SettingsModel;
@@ -21,7 +22,7 @@ class SettingsWindowController
 {
 public:
     SettingsWindowController(SettingsStore &store, NetworkConfig &network, Updater &updater, LoginItem &loginItem,
-                             SpeedTest &speedTest);
+                             SpeedTest &speedTest, CheckOptions *checkOptions = nullptr);
     ~SettingsWindowController();
     SettingsWindowController(const SettingsWindowController &) = delete;
     SettingsWindowController &operator=(const SettingsWindowController &) = delete;
@@ -40,6 +41,7 @@ private:
     Updater &m_updater;
     LoginItem &m_loginItem;
     SpeedTest &m_speedTest;
+    CheckOptions *m_checkOptions;
     // The window goes first: its views refer to the model.
     std::unique_ptr<SettingsModel> m_model;
     std::unique_ptr<SettingsView> m_window;

@@ -126,9 +126,13 @@ private:
             return;
         // An address, no address of this type, and "no such name" all show a server that resolves names.
         const bool answered = status == ARES_SUCCESS || status == ARES_ENODATA || status == ARES_ENOTFOUND;
-        self->finish(answered
-                         ? DNSQueryResult::answer(since(self->m_clock))
-                         : DNSQueryResult::failure(failureText(status, self->m_query.timeout), since(self->m_clock)));
+        const std::chrono::microseconds elapsed = since(self->m_clock);
+        if (answered)
+            self->finish(DNSQueryResult::answer(elapsed));
+        else if (status == ARES_ECONNREFUSED) // c-ares's word for "could not send it" and "no one takes it there"
+            self->finish(DNSQueryResult::unreached(failureText(status, self->m_query.timeout), elapsed));
+        else
+            self->finish(DNSQueryResult::failure(failureText(status, self->m_query.timeout), elapsed));
     }
 
     static void socketState(void *data, ares_socket_t socket, int readable, int writable)

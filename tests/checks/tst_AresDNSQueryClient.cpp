@@ -100,6 +100,8 @@ void TestAresDNSQueryClient::tellsAnAnswerFromNone()
     QVERIFY(result);
     QCOMPARE(result->error, error);
     QCOMPARE(result->answered, answered);
+    // Only a query that reached no DNS server is unreachable; one that may pass right after a switch.
+    QCOMPARE(result->unreachable, error == "The server could not be reached.");
     // Every one of these ends long before the timeout.
     QVERIFY2(result->elapsed < 1s, qPrintable(QString::number(result->elapsed.count())));
     QCOMPARE(client.pending(), 0);

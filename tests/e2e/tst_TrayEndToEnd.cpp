@@ -211,6 +211,13 @@ void TestTrayEndToEnd::initTestCase()
     settings.write(versionOneSettings);
     settings.close();
     QVERIFY(m_user->give(settings.fileName()));
+    // No DNS query after a switch: this test runs Nimbrel outside the sandbox's network namespace, where a query to
+    // a preset's public server could leave this computer. The checks have tests of their own inside it.
+    QFile defaults(settingsPath("org.nimbrel.Nimbrel.conf"));
+    QVERIFY(defaults.open(QIODevice::WriteOnly));
+    defaults.write("[checks]\nafterSwitch=false\n");
+    defaults.close();
+    QVERIFY(m_user->give(defaults.fileName()));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", m_home);

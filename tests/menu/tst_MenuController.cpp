@@ -6,6 +6,7 @@
 #include "tests/support/RecordingAlerts.h"
 #include "tests/support/ScriptedAuthority.h"
 #include "tests/support/ScriptedDNSQueryClient.h"
+#include "tests/support/UnusedLoginItem.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,18 +15,11 @@
 #include <QTest>
 
 using namespace nimbrel;
+using nimbrel::test::UnusedLoginItem;
 using test::InMemoryNetworkStore;
 using test::ScriptedAuthority;
 
 namespace {
-
-// Launch at login is not what these tests look at.
-class UnusedLoginItem final : public LoginItem
-{
-public:
-    std::expected<void, QString> registerItem() override { return {}; }
-    std::expected<void, QString> unregisterItem() override { return {}; }
-};
 
 // An updater that never reaches the network, whatever feed the build was configured with.
 std::unique_ptr<Updater> offlineUpdater(QSettings &settings, AlertPresenter &alerts)
@@ -253,7 +247,7 @@ void TestMenuController::failuresAndCancel()
 
     Fixture f;
     f.authority.defaultAnswer = authorityAnswer;
-    f.controller.selectPreset(PresetSelection{ethernet.id, servers});
+    f.controller.selectPreset(PresetSelection{ethernet.id, servers, {}});
 
     QVERIFY(f.store.writes().isEmpty());
     if (alertText.isEmpty()) {

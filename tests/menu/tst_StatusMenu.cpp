@@ -152,14 +152,14 @@ void TestStatusMenu::presetLinesCarryTheirSelection()
             selections.append(*line.selection);
     }
     QCOMPARE(selections, (QList<PresetSelection>{
-                             {ServiceID("wifi-uuid"), {"1.1.1.1", "1.0.0.1"}},
-                             {ServiceID("wifi-uuid"), {"192.168.88.1"}},
-                             {ServiceID("wifi-uuid"), {}}, // a preset without servers applies automatic
-                             {ServiceID("wifi-uuid"), {}},
-                             {ServiceID("eth-uuid"), {"1.1.1.1", "1.0.0.1"}},
-                             {ServiceID("eth-uuid"), {"192.168.88.1"}},
-                             {ServiceID("eth-uuid"), {}},
-                             {ServiceID("eth-uuid"), {}},
+                             {ServiceID("wifi-uuid"), {"1.1.1.1", "1.0.0.1"}, "Cloudflare"},
+                             {ServiceID("wifi-uuid"), {"192.168.88.1"}, "Router"},
+                             {ServiceID("wifi-uuid"), {}, "Empty"}, // a preset without servers applies automatic
+                             {ServiceID("wifi-uuid"), {}, "Automatic (DHCP)"},
+                             {ServiceID("eth-uuid"), {"1.1.1.1", "1.0.0.1"}, "Cloudflare"},
+                             {ServiceID("eth-uuid"), {"192.168.88.1"}, "Router"},
+                             {ServiceID("eth-uuid"), {}, "Empty"},
+                             {ServiceID("eth-uuid"), {}, "Automatic (DHCP)"},
                          }));
 }
 

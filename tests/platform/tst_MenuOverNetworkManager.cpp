@@ -4,6 +4,7 @@
 #include "tests/support/Sandbox.h"
 #include "tests/support/ScriptedAuthority.h"
 #include "tests/support/ScriptedDNSQueryClient.h"
+#include "tests/support/UnusedLoginItem.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -11,15 +12,9 @@
 
 using namespace nimbrel;
 using nimbrel::test::Sandbox;
+using nimbrel::test::UnusedLoginItem;
 
 namespace {
-
-class UnusedLoginItem final : public LoginItem
-{
-public:
-    std::expected<void, QString> registerItem() override { return {}; }
-    std::expected<void, QString> unregisterItem() override { return {}; }
-};
 
 QStringList titlesOf(const QList<MenuLine> &lines)
 {

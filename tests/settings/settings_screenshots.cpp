@@ -2,6 +2,7 @@
 // temporary folder. scripts/settings-screenshots runs it under Xvfb:
 //     settings-screenshots <folder>   writes settings-presets.png, settings-connections.png, settings-general.png
 #include "application/Alert.h"
+#include "application/checks/CheckOptions.h"
 #include "application/settings/SettingsView.h"
 #include "application/settings/SettingsWindowController.h"
 #include "application/updates/Updater.h"
@@ -71,7 +72,9 @@ int main(int argc, char *argv[])
 
     test::ScriptedDNSQueryClient dnsClient;
     SpeedTest speedTest(dnsClient);
-    SettingsWindowController controller(store, net.config, updater, loginItem, speedTest);
+    CheckOptions checkOptions(updaterSettings);
+
+    SettingsWindowController controller(store, net.config, updater, loginItem, speedTest, &checkOptions);
     controller.show();
     SettingsView &window = *controller.window();
 

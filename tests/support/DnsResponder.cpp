@@ -13,7 +13,7 @@ std::expected<std::unique_ptr<DnsResponder>, QString> DnsResponder::start(const 
                           QStringLiteral("--pid-file="),
                           QStringLiteral("--no-resolv"),
                           QStringLiteral("--no-hosts"),
-                          QStringLiteral("--bind-interfaces"),
+                          QStringLiteral("--bind-dynamic"),
                           QStringLiteral("--port=53"),
                           QStringLiteral("--cache-size=0"),
                           QStringLiteral("--local=/test/"),

@@ -12,7 +12,8 @@ namespace nimbrel::test {
 // A real DNS server for tests: dnsmasq (package dnsmasq-base), listening on the given addresses of this network
 // namespace, port 53. It answers `answered.nimbrel.test` with 10.87.9.9, says "no such name" (NXDOMAIN) for every
 // other name under `test`, and refuses every other name: it has no upstream servers, so nothing it is asked ever
-// leaves it. Started as root; it stops when this object goes.
+// leaves it. It follows its addresses as they come and go (a profile brought up again, say). Started as root; it
+// stops when this object goes.
 class DnsResponder
 {
 public:

@@ -28,8 +28,6 @@
 #include "tests/support/ScriptedDNSQueryClient.h"
 
 #include <QApplication>
-#include "tests/support/ScriptedDNSQueryClient.h"
-
 #include <QBuffer>
 #include <QCheckBox>
 #include <QLabel>

@@ -1,0 +1,107 @@
+#include "application/checks/CheckTexts.h"
+
+#include "core/PresetMatching.h"
+#include "core/SwitchCheckRules.h"
+
+#include <QCoreApplication>
+
+namespace nimbrel::CheckTexts {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("CheckTexts", text);
+}
+
+// "12 ms"; an answer within the first millisecond reads "under 1 ms".
+QString duration(std::chrono::microseconds elapsed)
+{
+    if (elapsed < std::chrono::milliseconds(1))
+        return tr("under 1 ms");
+    return tr("%1 ms").arg((elapsed.count() + 500) / 1000);
+}
+
+QString answersSentence(const SwitchCheckResult &result)
+{
+    const QStringList answering = SwitchCheckRules::answering(result);
+    const QStringList silent = SwitchCheckRules::silent(result);
+    if (answering.isEmpty())
+        return tr("%1 did not answer.").arg(listed(silent));
+    const QString answered =
+        tr("%1 answered in %2").arg(listed(answering), duration(SwitchCheckRules::slowestAnswer(result)));
+    if (silent.isEmpty())
+        return answered + u'.';
+    return answered + tr("; %1 did not answer.").arg(listed(silent));
+}
+
+} // namespace
+
+QString listed(const QStringList &items)
+{
+    if (items.size() <= 1)
+        return items.value(0);
+    return tr("%1 and %2").arg(items.first(items.size() - 1).join(QStringLiteral(", ")), items.last());
+}
+
+QString choiceLabel(const DNSReadResult &dns, const QList<DNSPreset> &presets)
+{
+    switch (dns.kind) {
+    case DNSReadResult::Kind::notConfigured:
+        return tr("Automatic (DHCP)");
+    case DNSReadResult::Kind::unrecognizedService:
+        return {};
+    case DNSReadResult::Kind::servers:
+        break;
+    }
+    for (const DNSPreset &preset : presets) {
+        if (!preset.name.isEmpty() && PresetMatching::matchKind(preset, dns) == PresetMatchKind::exact)
+            return preset.name;
+    }
+    return dns.servers.join(QStringLiteral(", "));
+}
+
+Alert noAnswerAlert(const QString &choice, const QStringList &servers, const QString &serviceName,
+                    const QString &previousLabel)
+{
+    QStringList buttons;
+    if (!previousLabel.isEmpty())
+        buttons.append(tr("Go Back to %1").arg(previousLabel));
+    buttons.append(tr("Keep"));
+    return Alert{
+        tr("None of the servers of \u201c%1\u201d answered (%2).").arg(choice, servers.join(QStringLiteral(", "))),
+        tr("Names may not resolve on %1 now.").arg(serviceName), Alert::Style::warning, buttons};
+}
+
+QString notificationSummary(const QString &serviceName, const QString &choice)
+{
+    return tr("%1 now uses %2").arg(serviceName, choice);
+}
+
+QString notificationBody(const SwitchCheckResult &result)
+{
+    if (result.servers.isEmpty())
+        return {};
+    const QString inUse = inUseSentence(result.inUse);
+    return inUse.isEmpty() ? answersSentence(result) : answersSentence(result) + u' ' + inUse;
+}
+
+QString inUseSentence(const SwitchCheckResult::InUse &inUse)
+{
+    using State = SwitchCheckResult::InUse::State;
+    switch (inUse.state) {
+    case State::notChecked:
+        break;
+    case State::inUse:
+        return tr("In use by the system.");
+    case State::elsewhere:
+        if (inUse.systemServers.isEmpty())
+            return tr("Not in use: the system lists no DNS servers for this connection.");
+        return tr("Not in use: the system uses %1 instead.").arg(listed(inUse.systemServers));
+    case State::unreadable:
+        return tr("Whether the system uses them is unknown: %1").arg(inUse.error);
+    }
+    return {};
+}
+
+} // namespace nimbrel::CheckTexts

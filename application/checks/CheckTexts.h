@@ -1,0 +1,38 @@
+#pragma once
+
+#include "application/Alert.h"
+#include "core/DNSPreset.h"
+#include "core/DNSReadResult.h"
+#include "core/SwitchCheckResult.h"
+
+#include <QList>
+#include <QString>
+
+// What the user reads about the checks after a switch, as pure functions: the alert when no new server answers,
+// and the desktop notification that follows each change.
+namespace nimbrel::CheckTexts {
+
+// "1.1.1.1", "1.1.1.1 and 1.0.0.1", "9.9.9.9, 149.112.112.112 and 2620:fe::fe".
+QString listed(const QStringList &items);
+
+// What a connection's DNS is called: the name of the first preset it matches exactly, "Automatic (DHCP)", or its
+// servers ("1.1.1.1, 1.0.0.1").
+QString choiceLabel(const DNSReadResult &dns, const QList<DNSPreset> &presets);
+
+// The warning when none of the new servers answered: "None of the servers of “Router” answered (192.168.88.1)."
+// and "Names may not resolve on Office LAN now.", with the buttons "Go Back to <previous>" and "Keep". Without a
+// previous DNS to go back to, "Keep" alone.
+Alert noAnswerAlert(const QString &choice, const QStringList &servers, const QString &serviceName,
+                    const QString &previousLabel);
+
+// The notification after a change: "Office LAN now uses Cloudflare".
+QString notificationSummary(const QString &serviceName, const QString &choice);
+// Its second line, on the checks: "1.1.1.1 and 1.0.0.1 answered in 12 ms. In use by the system.", with the
+// servers that did not answer named, and in one sentence what the system uses when it is not the new servers.
+QString notificationBody(const SwitchCheckResult &result);
+
+// The sentence on the system's use alone: "In use by the system.", "Not in use: the system uses 9.9.9.9
+// instead.", ...; empty when it was not checked.
+QString inUseSentence(const SwitchCheckResult::InUse &inUse);
+
+} // namespace nimbrel::CheckTexts

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "application/checks/CheckOptions.h"
+#include "core/DNSQueryClient.h"
+#include "core/DesktopNotifier.h"
+#include "core/SystemResolver.h"
+
+namespace nimbrel {
+
+// What the checks after a switch and the notification that follows use: the platform's DNS queries, its
+// resolver and notification service, and the options. All must outlive the menu controller they are given to.
+struct SwitchChecking
+{
+    DNSQueryClient &queries;
+    SystemResolver &resolver;
+    DesktopNotifier &notifier;
+    CheckOptions &options;
+};
+
+} // namespace nimbrel

@@ -1,0 +1,88 @@
+#include "application/checks/SwitchFollowUp.h"
+
+#include "application/checks/CheckTexts.h"
+#include "core/AddressValidator.h"
+#include "core/SwitchCheckRules.h"
+
+#include <QSet>
+
+namespace nimbrel {
+
+namespace {
+
+QSet<QString> comparable(const QStringList &servers)
+{
+    QSet<QString> set;
+    for (const QString &server : servers)
+        set.insert(AddressValidator::comparable(server));
+    return set;
+}
+
+} // namespace
+
+SwitchFollowUp::SwitchFollowUp(SwitchChecking parts, AlertPresenter &alerts, GoBack goBack, QObject *parent)
+    : QObject(parent), m_parts(parts), m_alerts(alerts), m_goBack(std::move(goBack))
+{}
+
+SwitchFollowUp::~SwitchFollowUp() = default;
+
+void SwitchFollowUp::changed(const Change &change)
+{
+    const ServiceID id = change.service.id;
+    if (SwitchCheck *running = m_running.take(id)) {
+        running->cancel();
+        running->deleteLater();
+    }
+    m_notInUse.remove(id);
+
+    // Automatic DNS has no servers to check until DHCP brings them.
+    if (!change.check || change.servers.isEmpty() || !m_parts.options.checksAfterSwitch()) {
+        notify(change, SwitchCheckResult{});
+        return;
+    }
+    auto *check = new SwitchCheck(m_parts.queries, m_parts.resolver, this);
+    m_running.insert(id, check);
+    connect(check, &SwitchCheck::finished, this, [this, check, change](const SwitchCheckResult &result) {
+        if (m_running.value(change.service.id) == check)
+            m_running.remove(change.service.id);
+        check->deleteLater();
+        conclude(change, result);
+    });
+    // The system's use is read only where the new servers are in effect now: on an active connection.
+    const bool inEffect = change.service.enabled && change.notice.timing == DNSApplyNotice::Timing::now &&
+                          !change.service.device.isEmpty();
+    check->start(SwitchCheck::Request{change.servers, m_parts.options.queryName(), m_parts.options.timeout(),
+                                      inEffect ? change.service.device : QString()});
+}
+
+bool SwitchFollowUp::warns(const ServiceID &service, const DNSReadResult &current) const
+{
+    const auto found = m_notInUse.constFind(service);
+    // Once the connection has other servers, what was found about the earlier ones no longer holds.
+    return found != m_notInUse.constEnd() && current.kind == DNSReadResult::Kind::servers &&
+           comparable(current.servers) == comparable(*found);
+}
+
+void SwitchFollowUp::conclude(const Change &change, const SwitchCheckResult &result)
+{
+    if (result.inUse.state == SwitchCheckResult::InUse::State::elsewhere)
+        m_notInUse.insert(change.service.id, change.servers);
+    Q_EMIT checked(change.service.id, result);
+    notify(change, result);
+    if (!SwitchCheckRules::noneAnswered(result))
+        return;
+    const Alert alert =
+        CheckTexts::noAnswerAlert(change.choice, change.servers, change.service.name, change.previousLabel);
+    if (m_alerts.present(alert) == 0 && !change.previousLabel.isEmpty())
+        m_goBack(change.service, change.previousServers, change.previousLabel);
+}
+
+void SwitchFollowUp::notify(const Change &change, const SwitchCheckResult &result)
+{
+    if (!m_parts.options.showsNotifications())
+        return;
+    m_parts.notifier.notify(CheckTexts::notificationSummary(change.service.name, change.choice),
+                            CheckTexts::notificationBody(result));
+}
+
+} // namespace nimbrel

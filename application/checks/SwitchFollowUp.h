@@ -1,0 +1,68 @@
+#pragma once
+
+#include "application/Alert.h"
+#include "application/checks/SwitchChecking.h"
+#include "core/DNSApplyNotice.h"
+#include "core/DNSReadResult.h"
+#include "core/NetworkServiceInfo.h"
+#include "core/SwitchCheck.h"
+
+#include <QHash>
+#include <QObject>
+#include <functional>
+
+namespace nimbrel {
+
+// What follows a DNS change that was made: the checks in the background (do the new servers answer, does the
+// system use them), then a desktop notification that says how they went, and, when none of the new servers
+// answered, a warning that offers to go back to the DNS the connection had before. It also remembers, for the
+// menu, which connections the system does not take the new servers for.
+class SwitchFollowUp : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A change that was made.
+    struct Change
+    {
+        NetworkServiceInfo service;
+        QString choice;              // what was chosen: the preset's name, "Automatic (DHCP)", ...
+        QStringList servers;         // the servers now written; empty for automatic DNS, which is not checked
+        QStringList previousServers; // the DNS before the change: its servers, empty for automatic
+        QString previousLabel;       // how the DNS before is called; empty when it could not be read
+        DNSApplyNotice notice;       // what the change said about itself
+        bool check = true;           // false: only the notification (a change back, say)
+    };
+
+    // Writes a connection's earlier DNS again through the same gateway as every change: these servers, or
+    // automatic DNS for an empty list; it tells the user itself when that fails.
+    using GoBack =
+        std::function<void(const NetworkServiceInfo &service, const QStringList &servers, const QString &label)>;
+
+    SwitchFollowUp(SwitchChecking parts, AlertPresenter &alerts, GoBack goBack, QObject *parent = nullptr);
+    ~SwitchFollowUp() override;
+
+    // Starts what follows the change; one still running for the same connection is dropped.
+    void changed(const Change &change);
+
+    // Whether the connection's title in the menu carries the warning sign: the last check found that the system
+    // does not use the servers it still has.
+    bool warns(const ServiceID &service, const DNSReadResult &current) const;
+    bool isChecking(const ServiceID &service) const { return m_running.contains(service); }
+
+Q_SIGNALS:
+    // The checks of a change have ended (before the notification and any warning).
+    void checked(const nimbrel::ServiceID &service, const nimbrel::SwitchCheckResult &result);
+
+private:
+    void conclude(const Change &change, const SwitchCheckResult &result);
+    void notify(const Change &change, const SwitchCheckResult &result);
+
+    SwitchChecking m_parts;
+    AlertPresenter &m_alerts;
+    GoBack m_goBack;
+    QHash<ServiceID, SwitchCheck *> m_running; // children of this object
+    QHash<ServiceID, QStringList> m_notInUse;  // the servers the system did not take, by connection
+};
+
+} // namespace nimbrel

@@ -1,0 +1,120 @@
+#include "core/SwitchCheck.h"
+
+#include "core/SwitchCheckRules.h"
+
+#include <QPointer>
+
+namespace nimbrel {
+
+SwitchCheck::SwitchCheck(DNSQueryClient &queries, SystemResolver &resolver, QObject *parent)
+    : QObject(parent), m_queries(queries), m_resolver(resolver)
+{
+    m_reread.setSingleShot(true);
+    connect(&m_reread, &QTimer::timeout, this, &SwitchCheck::readResolver);
+}
+
+SwitchCheck::~SwitchCheck()
+{
+    cancel();
+}
+
+void SwitchCheck::start(Request request)
+{
+    cancel();
+    m_request = std::move(request);
+    m_result = SwitchCheckResult{m_request.servers, {}, {}};
+    m_answers = QList<std::optional<DNSQueryResult>>(m_request.servers.size());
+    m_running = true;
+    m_inUseDone = m_request.device.isEmpty();
+    m_deadline = QDeadlineTimer(m_request.timeout);
+
+    for (qsizetype index = 0; index < m_request.servers.size(); ++index)
+        ask(index, m_request.timeout);
+    if (!m_inUseDone)
+        readResolver();
+    // Nothing to ask and nothing to read: the end comes from the event loop, like any other.
+    if (m_request.servers.isEmpty())
+        QTimer::singleShot(0, this, [this, generation = m_generation] {
+            if (generation == m_generation)
+                finishWhenDone();
+        });
+}
+
+void SwitchCheck::cancel()
+{
+    ++m_generation;
+    for (const DNSQueryClient::Ticket ticket : std::exchange(m_inFlight, {}))
+        m_queries.cancel(ticket);
+    m_reread.stop();
+    m_running = false;
+    m_reading = false;
+}
+
+void SwitchCheck::ask(qsizetype index, std::chrono::milliseconds timeout)
+{
+    m_inFlight.insert(index, m_queries.send(DNSQuery{m_request.servers.at(index), m_request.name, timeout},
+                                            [this, index](const DNSQueryResult &result) { answered(index, result); }));
+}
+
+void SwitchCheck::answered(qsizetype index, const DNSQueryResult &result)
+{
+    m_inFlight.remove(index);
+    if (result.unreachable && m_deadline.remainingTimeAsDuration() > resendInterval) {
+        QTimer::singleShot(resendInterval, this, [this, index, generation = m_generation] {
+            // Sent again with what is left of the time.
+            if (generation == m_generation)
+                ask(index,
+                    std::max(std::chrono::milliseconds(1), std::chrono::milliseconds(m_deadline.remainingTime())));
+        });
+        return;
+    }
+    m_answers[index] = result;
+    finishWhenDone();
+}
+
+void SwitchCheck::readResolver()
+{
+    if (m_reading)
+        return;
+    m_reading = true;
+    // The resolver may answer after this check was cancelled, restarted or destroyed: such an answer is dropped.
+    m_resolver.readServers(m_request.device,
+                           [self = QPointer(this), generation = m_generation](const SystemResolver::Servers &servers) {
+                               if (self && generation == self->m_generation)
+                                   self->resolverRead(servers);
+                           });
+}
+
+void SwitchCheck::resolverRead(const SystemResolver::Servers &servers)
+{
+    m_reading = false;
+    using State = SwitchCheckResult::InUse::State;
+    if (servers && SwitchCheckRules::isInUse(m_request.servers, *servers)) {
+        m_result.inUse = {State::inUse, *servers, {}};
+    } else if (m_deadline.hasExpired()) {
+        m_result.inUse = servers ? SwitchCheckResult::InUse{State::elsewhere, *servers, {}}
+                                 : SwitchCheckResult::InUse{State::unreadable, {}, servers.error()};
+    } else {
+        m_reread.start(std::min(rereadInterval, std::chrono::milliseconds(m_deadline.remainingTime())));
+        return;
+    }
+    m_inUseDone = true;
+    finishWhenDone();
+}
+
+void SwitchCheck::finishWhenDone()
+{
+    if (!m_running || !m_inUseDone)
+        return;
+    for (const std::optional<DNSQueryResult> &answer : m_answers) {
+        if (!answer)
+            return;
+    }
+    m_result.answers.clear();
+    for (const std::optional<DNSQueryResult> &answer : m_answers)
+        m_result.answers.append(*answer);
+    m_running = false;
+    Q_EMIT finished(m_result);
+}
+
+} // namespace nimbrel

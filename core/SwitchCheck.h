@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/DNSQueryClient.h"
+#include "core/SwitchCheckResult.h"
+#include "core/SystemResolver.h"
+
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QObject>
+#include <QTimer>
+
+namespace nimbrel {
+
+// The checks after a switch, run in the background: one DNS query to each new server, and, for a connection that
+// is active, reading what the system's resolver uses until it lists the new servers or the time is up (the
+// system takes the change a moment after it was written). A query that cannot reach its server is sent again
+// until the time is up, as the connection's addresses and routes are being set again right after a switch. Both
+// end within the timeout; then `finished` reports what they found. The query client and the resolver must
+// outlive the check.
+class SwitchCheck : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Request
+    {
+        QStringList servers;
+        QString name; // the name every server is asked for
+        std::chrono::milliseconds timeout{2000};
+        QString device; // where the connection runs; empty when it is not active, and the system's use is not read
+    };
+
+    // How often the system's resolver is read again while it does not list the new servers.
+    static constexpr std::chrono::milliseconds rereadInterval{100};
+    // How long the query of a server that could not be reached waits before it is sent again.
+    static constexpr std::chrono::milliseconds resendInterval{25};
+
+    SwitchCheck(DNSQueryClient &queries, SystemResolver &resolver, QObject *parent = nullptr);
+    ~SwitchCheck() override;
+
+    // Starts the checks, stopping any that run.
+    void start(Request request);
+    // Stops them; nothing is reported.
+    void cancel();
+    bool isRunning() const { return m_running; }
+
+Q_SIGNALS:
+    void finished(const nimbrel::SwitchCheckResult &result);
+
+private:
+    void ask(qsizetype index, std::chrono::milliseconds timeout);
+    void answered(qsizetype index, const DNSQueryResult &result);
+    void readResolver();
+    void resolverRead(const SystemResolver::Servers &servers);
+    void finishWhenDone();
+
+    DNSQueryClient &m_queries;
+    SystemResolver &m_resolver;
+    QHash<qsizetype, DNSQueryClient::Ticket> m_inFlight; // by server index
+    QList<std::optional<DNSQueryResult>> m_answers;
+    QTimer m_reread;
+    QDeadlineTimer m_deadline;
+    Request m_request;
+    SwitchCheckResult m_result;
+    quint64 m_generation = 0; // which start a resolver reading or a query sent again belongs to
+    bool m_running = false;
+    bool m_inUseDone = false;
+    bool m_reading = false;
+};
+
+} // namespace nimbrel

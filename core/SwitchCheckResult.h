@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/DNSQueryResult.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QStringList>
+
+namespace nimbrel {
+
+// What the checks after a switch found: whether each new server answers a DNS query, and whether the system's
+// resolver uses the new servers.
+struct SwitchCheckResult
+{
+    struct InUse
+    {
+        enum class State {
+            notChecked, // the connection is not active now: its servers take effect when it next connects
+            inUse,      // the system's resolver lists every new server
+            elsewhere,  // it still lists others (systemServers) when the time was up
+            unreadable  // what it uses could not be read (error)
+        };
+
+        State state = State::notChecked;
+        QStringList systemServers;
+        QString error;
+
+        bool operator==(const InUse &) const = default;
+    };
+
+    QStringList servers;           // the new servers, in the order of the switch
+    QList<DNSQueryResult> answers; // one per server, in the same order
+    InUse inUse;
+
+    bool operator==(const SwitchCheckResult &) const = default;
+};
+
+} // namespace nimbrel
+
+Q_DECLARE_METATYPE(nimbrel::SwitchCheckResult)

@@ -1,0 +1,62 @@
+#include "core/SwitchCheckRules.h"
+
+#include "core/AddressValidator.h"
+
+#include <QSet>
+
+namespace nimbrel::SwitchCheckRules {
+
+namespace {
+
+QStringList serversWhere(const SwitchCheckResult &result, bool answered)
+{
+    QStringList found;
+    for (qsizetype i = 0; i < result.servers.size() && i < result.answers.size(); ++i) {
+        if (result.answers.at(i).answered == answered)
+            found.append(result.servers.at(i));
+    }
+    return found;
+}
+
+} // namespace
+
+QStringList answering(const SwitchCheckResult &result)
+{
+    return serversWhere(result, true);
+}
+
+QStringList silent(const SwitchCheckResult &result)
+{
+    return serversWhere(result, false);
+}
+
+bool noneAnswered(const SwitchCheckResult &result)
+{
+    return !result.servers.isEmpty() && answering(result).isEmpty();
+}
+
+std::chrono::microseconds slowestAnswer(const SwitchCheckResult &result)
+{
+    std::chrono::microseconds slowest{};
+    for (const DNSQueryResult &answer : result.answers) {
+        if (answer.answered)
+            slowest = std::max(slowest, answer.elapsed);
+    }
+    return slowest;
+}
+
+bool isInUse(const QStringList &servers, const QStringList &systemServers)
+{
+    if (servers.isEmpty())
+        return false;
+    QSet<QString> system;
+    for (const QString &server : systemServers)
+        system.insert(AddressValidator::comparable(server));
+    for (const QString &server : servers) {
+        if (!system.contains(AddressValidator::comparable(server)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace nimbrel::SwitchCheckRules

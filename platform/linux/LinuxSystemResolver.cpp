@@ -1,0 +1,103 @@
+#include "platform/linux/LinuxSystemResolver.h"
+
+#include "platform/linux/ResolvConf.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QFile>
+#include <arpa/inet.h>
+#include <array>
+#include <net/if.h>
+
+namespace nimbrel {
+
+namespace {
+
+// The largest resolv.conf that is read; the real one is a few hundred bytes.
+constexpr qint64 largestFile = 64 * 1024;
+
+std::optional<QString> spelled(int family, const QByteArray &bytes)
+{
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    const qsizetype expected = family == AF_INET ? 4 : family == AF_INET6 ? 16 : -1;
+    if (bytes.size() != expected || !inet_ntop(family, bytes.constData(), text.data(), text.size()))
+        return std::nullopt;
+    return QString::fromLatin1(text.data());
+}
+
+// The entries of systemd-resolved's DNS property a(iiay): (link index, family, address), for this link and for
+// all links (index 0).
+SystemResolver::Servers linkServers(const QDBusArgument &argument, int link)
+{
+    QStringList servers;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        int index = 0;
+        int family = 0;
+        QByteArray address;
+        argument.beginStructure();
+        argument >> index >> family >> address;
+        argument.endStructure();
+        if (index != link && index != 0)
+            continue;
+        if (const std::optional<QString> server = spelled(family, address))
+            servers.append(*server);
+    }
+    argument.endArray();
+    return servers;
+}
+
+} // namespace
+
+LinuxSystemResolver::LinuxSystemResolver(QString resolvConfPath, QObject *parent)
+    : QObject(parent), m_resolvConf(std::move(resolvConfPath))
+{}
+
+void LinuxSystemResolver::readServers(const QString &device, Done done)
+{
+    QFile file(m_resolvConf);
+    if (!file.open(QIODevice::ReadOnly)) {
+        done(std::unexpected(QStringLiteral("%1 could not be read: %2").arg(m_resolvConf, file.errorString())));
+        return;
+    }
+    const QStringList servers = ResolvConf::nameservers(file.read(largestFile));
+    if (ResolvConf::pointsAtResolved(servers))
+        askResolved(device, std::move(done));
+    else
+        done(servers);
+}
+
+void LinuxSystemResolver::askResolved(const QString &device, Done done)
+{
+    const int link = int(::if_nametoindex(device.toUtf8().constData()));
+    if (link == 0) {
+        done(std::unexpected(QStringLiteral("The device %1 is not there.").arg(device)));
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.resolve1"), QStringLiteral("/org/freedesktop/resolve1"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << QStringLiteral("org.freedesktop.resolve1.Manager") << QStringLiteral("DNS");
+    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call, resolvedTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, link, done = std::move(done)] {
+        watcher->deleteLater();
+        const QDBusPendingReply<QDBusVariant> reply = *watcher;
+        if (reply.isError()) {
+            done(std::unexpected(
+                QStringLiteral("systemd-resolved did not tell its servers: %1").arg(reply.error().message())));
+            return;
+        }
+        const QVariant value = reply.value().variant();
+        if (!value.canConvert<QDBusArgument>()) {
+            done(std::unexpected(QStringLiteral("systemd-resolved told its servers in a form not understood.")));
+            return;
+        }
+        done(linkServers(value.value<QDBusArgument>(), link));
+    });
+}
+
+} // namespace nimbrel

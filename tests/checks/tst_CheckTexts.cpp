@@ -1,0 +1,106 @@
+#include "application/checks/CheckTexts.h"
+
+#include <QTest>
+
+using namespace nimbrel;
+using namespace std::chrono_literals;
+using State = SwitchCheckResult::InUse::State;
+
+namespace {
+
+SwitchCheckResult checked(QStringList servers, QList<DNSQueryResult> answers, SwitchCheckResult::InUse inUse = {})
+{
+    return SwitchCheckResult{std::move(servers), std::move(answers), std::move(inUse)};
+}
+
+const DNSQueryResult silence = DNSQueryResult::failure("No response within 2000 ms.", 2s);
+
+} // namespace
+
+// The wording of the checks after a switch.
+class TestCheckTexts : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void noAnswerAlert();
+    void goBackNamesWhatWasThere_data();
+    void goBackNamesWhatWasThere();
+    void notification_data();
+    void notification();
+};
+
+void TestCheckTexts::noAnswerAlert()
+{
+    QCOMPARE(CheckTexts::noAnswerAlert("Router", {"192.168.88.1"}, "Office LAN", "Automatic (DHCP)"),
+             (Alert{"None of the servers of \u201cRouter\u201d answered (192.168.88.1).",
+                    "Names may not resolve on Office LAN now.",
+                    Alert::Style::warning,
+                    {"Go Back to Automatic (DHCP)", "Keep"}}));
+    // Several servers; and nothing to go back to when the earlier DNS could not be read.
+    const Alert alone = CheckTexts::noAnswerAlert("Quad9", {"9.9.9.9", "149.112.112.112"}, "Wi-Fi", {});
+    QCOMPARE(alone.message, "None of the servers of \u201cQuad9\u201d answered (9.9.9.9, 149.112.112.112).");
+    QCOMPARE(alone.buttons, QStringList{"Keep"});
+}
+
+void TestCheckTexts::goBackNamesWhatWasThere_data()
+{
+    QTest::addColumn<DNSReadResult>("before");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("a preset") << DNSReadResult::withServers({"1.0.0.1", "1.1.1.1"}) << "Cloudflare";
+    QTest::newRow("automatic") << DNSReadResult::notConfigured() << "Automatic (DHCP)";
+    QTest::newRow("servers of no preset")
+        << DNSReadResult::withServers({"10.0.0.53", "10.0.0.54"}) << "10.0.0.53, 10.0.0.54";
+    QTest::newRow("part of a preset is no preset") << DNSReadResult::withServers({"1.1.1.1"}) << "1.1.1.1";
+    QTest::newRow("unreadable") << DNSReadResult::unrecognizedService() << QString();
+}
+
+void TestCheckTexts::goBackNamesWhatWasThere()
+{
+    QFETCH(DNSReadResult, before);
+    QFETCH(QString, label);
+    const QList<DNSPreset> presets{{QUuid::createUuid(), "", {"10.0.0.53", "10.0.0.54"}},
+                                   {QUuid::createUuid(), "Cloudflare", {"1.1.1.1", "1.0.0.1"}}};
+    QCOMPARE(CheckTexts::choiceLabel(before, presets), label);
+}
+
+void TestCheckTexts::notification_data()
+{
+    QTest::addColumn<SwitchCheckResult>("result");
+    QTest::addColumn<QString>("body");
+
+    QTest::newRow("both answered, in use")
+        << checked({"1.1.1.1", "1.0.0.1"}, {DNSQueryResult::answer(12ms), DNSQueryResult::answer(9400us)},
+                   {State::inUse, {"1.1.1.1", "1.0.0.1"}, {}})
+        << "1.1.1.1 and 1.0.0.1 answered in 12 ms. In use by the system.";
+    QTest::newRow("one silent") << checked({"1.1.1.1", "1.0.0.1"}, {DNSQueryResult::answer(300us), silence},
+                                           {State::inUse, {}, {}})
+                                << "1.1.1.1 answered in under 1 ms; 1.0.0.1 did not answer. In use by the system.";
+    QTest::newRow("none answered, connection not active")
+        << checked({"192.168.88.1"}, {silence}) << "192.168.88.1 did not answer.";
+    QTest::newRow("another connection's servers win")
+        << checked({"9.9.9.9"}, {DNSQueryResult::answer(20ms)}, {State::elsewhere, {"10.0.0.1", "10.0.0.2"}, {}})
+        << "9.9.9.9 answered in 20 ms. Not in use: the system uses 10.0.0.1 and 10.0.0.2 instead.";
+    QTest::newRow("the system lists none for it")
+        << checked({"9.9.9.9"}, {DNSQueryResult::answer(20ms)}, {State::elsewhere, {}, {}})
+        << "9.9.9.9 answered in 20 ms. Not in use: the system lists no DNS servers for this connection.";
+    QTest::newRow("the system cannot be read")
+        << checked({"9.9.9.9", "149.112.112.112", "2620:fe::fe"},
+                   {DNSQueryResult::answer(20ms), DNSQueryResult::answer(2ms), DNSQueryResult::answer(7ms)},
+                   {State::unreadable, {}, "/etc/resolv.conf could not be read: No such file or directory"})
+        << "9.9.9.9, 149.112.112.112 and 2620:fe::fe answered in 20 ms. Whether the system uses them is unknown: "
+           "/etc/resolv.conf could not be read: No such file or directory";
+    QTest::newRow("automatic: nothing was checked") << SwitchCheckResult{} << QString();
+}
+
+void TestCheckTexts::notification()
+{
+    QFETCH(SwitchCheckResult, result);
+    QFETCH(QString, body);
+    QCOMPARE(CheckTexts::notificationBody(result), body);
+    QCOMPARE(CheckTexts::notificationSummary("Office LAN", "Cloudflare"), "Office LAN now uses Cloudflare");
+}
+
+QTEST_GUILESS_MAIN(TestCheckTexts)
+#include "tst_CheckTexts.moc"

@@ -1,0 +1,154 @@
+#include "platform/linux/FreedesktopNotifier.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QTest>
+
+using namespace nimbrel;
+
+namespace {
+
+// A notification service for tests (org.freedesktop.Notifications) on a connection of its own: it records each
+// Notify call and answers with the capabilities it is given.
+class TestNotificationServer final : public QDBusVirtualObject
+{
+public:
+    struct Received
+    {
+        QString application;
+        uint replaces = 0;
+        QString icon;
+        QString summary;
+        QString body;
+        QVariantMap hints;
+        int timeout = 0;
+    };
+
+    QStringList capabilities{QStringLiteral("body")};
+    QList<Received> received;
+
+    explicit TestNotificationServer(QString name)
+        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name))
+    {}
+    ~TestNotificationServer() override { stop(); }
+
+    bool start()
+    {
+        return m_bus.registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"), this) &&
+               m_bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
+    }
+    void stop()
+    {
+        m_bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        m_bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+    }
+
+    QString introspect(const QString &) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (message.interface() != QLatin1String("org.freedesktop.Notifications"))
+            return false;
+        if (message.member() == QLatin1String("GetCapabilities")) {
+            connection.send(message.createReply(capabilities));
+            return true;
+        }
+        if (message.member() != QLatin1String("Notify"))
+            return false;
+        const QVariantList a = message.arguments();
+        received.append({a.value(0).toString(), a.value(1).toUInt(), a.value(2).toString(), a.value(3).toString(),
+                         a.value(4).toString(), qdbus_cast<QVariantMap>(a.value(6)), a.value(7).toInt()});
+        connection.send(message.createReply(QVariant::fromValue(uint(40 + received.size()))));
+        return true;
+    }
+
+private:
+    QDBusConnection m_bus;
+};
+
+} // namespace
+
+// Desktop notifications against a notification service of the test's own on a private session bus.
+class TestFreedesktopNotifier : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void showsANoticeAndReplacesIt();
+    void bodyIsPlainText_data();
+    void bodyIsPlainText();
+    void withoutAServiceNothingBreaks();
+};
+
+void TestFreedesktopNotifier::initTestCase()
+{
+    QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
+}
+
+void TestFreedesktopNotifier::showsANoticeAndReplacesIt()
+{
+    TestNotificationServer server("first");
+    QVERIFY(server.start());
+    FreedesktopNotifier notifier;
+    notifier.notify("Office LAN now uses Cloudflare", "1.1.1.1 and 1.0.0.1 answered in 12 ms. In use by the system.");
+    QTRY_COMPARE(server.received.size(), 1);
+    const TestNotificationServer::Received &first = server.received.first();
+    QCOMPARE(first.application, "Nimbrel");
+    QCOMPARE(first.replaces, 0u);
+    QCOMPARE(first.icon, "org.nimbrel.Nimbrel");
+    QCOMPARE(first.summary, "Office LAN now uses Cloudflare");
+    QCOMPARE(first.body, "1.1.1.1 and 1.0.0.1 answered in 12 ms. In use by the system.");
+    QCOMPARE(first.hints.value("desktop-entry").toString(), "org.nimbrel.Nimbrel");
+    QCOMPARE(first.timeout, -1);
+
+    // The next notice takes the place of the one before.
+    notifier.notify("Office LAN now uses Automatic (DHCP)", {});
+    QTRY_COMPARE(server.received.size(), 2);
+    QCOMPARE(server.received.last().replaces, 41u);
+}
+
+void TestFreedesktopNotifier::bodyIsPlainText_data()
+{
+    QTest::addColumn<bool>("markup");
+    QTest::addColumn<QString>("body");
+
+    QTest::newRow("a service that reads markup gets it escaped")
+        << true << "Whether the system uses them is unknown: &lt;b&gt;R&amp;D&lt;/b&gt;";
+    QTest::newRow("a service that shows text as it is gets it so")
+        << false << "Whether the system uses them is unknown: <b>R&D</b>";
+}
+
+void TestFreedesktopNotifier::bodyIsPlainText()
+{
+    QFETCH(bool, markup);
+    QFETCH(QString, body);
+    TestNotificationServer server(markup ? "markup" : "plain");
+    if (markup)
+        server.capabilities.append("body-markup");
+    QVERIFY(server.start());
+    FreedesktopNotifier notifier;
+    notifier.notify("AT&T <LAN> now uses R&D", "Whether the system uses them is unknown: <b>R&D</b>");
+    QTRY_COMPARE(server.received.size(), 1);
+    QCOMPARE(server.received.first().summary, "AT&T <LAN> now uses R&D");
+    QCOMPARE(server.received.first().body, body);
+}
+
+void TestFreedesktopNotifier::withoutAServiceNothingBreaks()
+{
+    FreedesktopNotifier notifier;
+    notifier.notify("Office LAN now uses Cloudflare", "");
+    QTest::qWait(300);
+
+    // A service that starts later gets the next notice.
+    TestNotificationServer server("late");
+    QVERIFY(server.start());
+    notifier.notify("Office LAN now uses Router", "");
+    QTRY_COMPARE(server.received.size(), 1);
+    QCOMPARE(server.received.first().summary, "Office LAN now uses Router");
+}
+
+QTEST_GUILESS_MAIN(TestFreedesktopNotifier)
+#include "tst_FreedesktopNotifier.moc"

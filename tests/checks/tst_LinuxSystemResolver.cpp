@@ -1,0 +1,203 @@
+#include "platform/linux/LinuxSystemResolver.h"
+#include "platform/linux/ResolvConf.h"
+#include "tests/support/DnsResponder.h"
+#include "tests/support/Sandbox.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <net/if.h>
+
+using namespace nimbrel;
+
+namespace {
+
+// Reads what the resolver says and waits for it.
+SystemResolver::Servers read(SystemResolver &resolver, const QString &device)
+{
+    std::optional<SystemResolver::Servers> answer;
+    resolver.readServers(device, [&answer](const SystemResolver::Servers &servers) { answer = servers; });
+    if (!QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000))
+        return std::unexpected(QStringLiteral("no answer within 5 s"));
+    return *answer;
+}
+
+} // namespace
+
+// What the system's resolver uses on Linux: the lines of a resolv.conf, and a real systemd-resolved run inside
+// the sandbox's network namespace on the sandbox's bus, where nothing it might send leaves the namespace.
+class TestLinuxSystemResolver : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void resolvConfLines_data();
+    void resolvConfLines();
+    void readsTheFileItIsGiven();
+    void asksSystemdResolvedBehindItsStub();
+    void saysWhenSystemdResolvedDoesNotAnswer();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_resolved;
+    QString m_resolvedSkipped; // why no systemd-resolved runs
+};
+
+void TestLinuxSystemResolver::initTestCase()
+{
+    const auto inside = test::insideSandboxNetwork();
+    QVERIFY2(inside, inside ? "" : qPrintable(inside.error()));
+    const auto sandbox = test::Sandbox::attach();
+    QVERIFY2(sandbox, sandbox ? "" : qPrintable(sandbox.error()));
+
+    // systemd-resolved from Debian's package, unpacked but not installed (scripts/systemd-resolved-binary), in a
+    // /run of its own.
+    const QString program = QStringLiteral(NIMBREL_RESOLVED_BINARY);
+    if (!QFileInfo(program).isExecutable()) {
+        m_resolvedSkipped = program + QStringLiteral(" is missing: scripts/systemd-resolved-binary could not fetch it");
+        return;
+    }
+    m_resolved.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_resolved.start(
+        QStringLiteral("unshare"),
+        {"-m", "--propagation", "private", "sh", "-c",
+         "mkdir -p /run/systemd && mount -t tmpfs -o mode=755 nimbrel-resolved /run/systemd && exec \"$0\"", program});
+    QVERIFY(m_resolved.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QDBusConnection::systemBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.resolve1")),
+        10000);
+
+    // What NetworkManager hands systemd-resolved where it manages DNS through it: the link's servers.
+    const QString link = QString::number(::if_nametoindex("veth1"));
+    const int set = QProcess::execute(QStringLiteral("busctl"), {"--address=" + sandbox->busAddress(),
+                                                                 "call",
+                                                                 "org.freedesktop.resolve1",
+                                                                 "/org/freedesktop/resolve1",
+                                                                 "org.freedesktop.resolve1.Manager",
+                                                                 "SetLinkDNS",
+                                                                 "ia(iay)",
+                                                                 link,
+                                                                 "2",
+                                                                 "2",
+                                                                 "4",
+                                                                 "10",
+                                                                 "87",
+                                                                 "1",
+                                                                 "10",
+                                                                 "10",
+                                                                 "16",
+                                                                 "253",
+                                                                 "0",
+                                                                 "0",
+                                                                 "1",
+                                                                 "0",
+                                                                 "0",
+                                                                 "0",
+                                                                 "0",
+                                                                 "0",
+                                                                 "0",
+                                                                 "0",
+                                                                 "0",
+                                                                 "0",
+                                                                 "0",
+                                                                 "0",
+                                                                 "1"});
+    QCOMPARE(set, 0);
+}
+
+void TestLinuxSystemResolver::cleanupTestCase()
+{
+    if (m_resolved.state() != QProcess::NotRunning) {
+        m_resolved.terminate();
+        if (!m_resolved.waitForFinished(5000))
+            m_resolved.kill();
+        m_resolved.waitForFinished();
+    }
+}
+
+void TestLinuxSystemResolver::resolvConfLines_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QStringList>("nameservers");
+
+    QTest::newRow("written by NetworkManager")
+        << QByteArray("# Generated by NetworkManager\nsearch example.test\nnameserver 10.0.0.1\nnameserver "
+                      "2620:fe::fe\n# NOTE: the libc resolver may not support more than 3 nameservers.\n")
+        << QStringList{"10.0.0.1", "2620:fe::fe"};
+    QTest::newRow("tabs, blanks, comments after the address")
+        << QByteArray("  nameserver\t192.168.1.1 # the router\n;nameserver 10.9.9.9\nnameserver 10.0.0.2;x\n")
+        << QStringList{"192.168.1.1", "10.0.0.2"};
+    QTest::newRow("systemd-resolved's stub")
+        << QByteArray("nameserver 127.0.0.53\noptions edns0 trust-ad\nsearch .\n") << QStringList{"127.0.0.53"};
+    QTest::newRow("no nameserver line") << QByteArray("options rotate\nnameservers 1.1.1.1\n") << QStringList{};
+}
+
+void TestLinuxSystemResolver::resolvConfLines()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QStringList, nameservers);
+    QCOMPARE(ResolvConf::nameservers(contents), nameservers);
+    QCOMPARE(ResolvConf::pointsAtResolved(nameservers), nameservers.contains("127.0.0.53"));
+}
+
+void TestLinuxSystemResolver::readsTheFileItIsGiven()
+{
+    QFile file(m_dir.filePath("resolv.conf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("nameserver 10.0.0.1\nnameserver 10.0.0.2\n");
+    file.close();
+    LinuxSystemResolver resolver(file.fileName());
+    // The file holds for every device.
+    QCOMPARE(read(resolver, "veth0"), (QStringList{"10.0.0.1", "10.0.0.2"}));
+    QCOMPARE(read(resolver, "veth1"), (QStringList{"10.0.0.1", "10.0.0.2"}));
+
+    LinuxSystemResolver missing(m_dir.filePath("none"));
+    QCOMPARE(read(missing, "veth0"),
+             std::unexpected(m_dir.filePath("none") + " could not be read: No such file or directory"));
+}
+
+void TestLinuxSystemResolver::asksSystemdResolvedBehindItsStub()
+{
+    if (!m_resolvedSkipped.isEmpty())
+        QSKIP(qPrintable(m_resolvedSkipped));
+    QFile file(m_dir.filePath("stub-resolv.conf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("# This is /run/systemd/resolve/stub-resolv.conf managed by man:systemd-resolved(8).\n"
+               "nameserver 127.0.0.53\noptions edns0 trust-ad\nsearch .\n");
+    file.close();
+    LinuxSystemResolver resolver(file.fileName());
+
+    const SystemResolver::Servers link = read(resolver, "veth1");
+    QVERIFY2(link, link ? "" : qPrintable(link.error()));
+    QVERIFY2(link->contains("10.87.1.10") && link->contains("fd00:1::1"), qPrintable(link->join(u' ')));
+    // Another link has none of them: only the servers systemd-resolved keeps for all links, if any.
+    const SystemResolver::Servers other = read(resolver, "veth0");
+    QVERIFY2(other, other ? "" : qPrintable(other.error()));
+    QVERIFY(!other->contains("10.87.1.10"));
+    QCOMPARE(read(resolver, "nosuchdev0"), std::unexpected(QString("The device nosuchdev0 is not there.")));
+}
+
+void TestLinuxSystemResolver::saysWhenSystemdResolvedDoesNotAnswer()
+{
+    cleanupTestCase(); // systemd-resolved, if it ran, is gone now
+    QFile file(m_dir.filePath("stub-resolv.conf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("nameserver 127.0.0.53\n");
+    file.close();
+    LinuxSystemResolver resolver(file.fileName());
+    QElapsedTimer clock;
+    clock.start();
+    const SystemResolver::Servers servers = read(resolver, "veth1");
+    QVERIFY(!servers);
+    QVERIFY2(servers.error().startsWith("systemd-resolved did not tell its servers: "), qPrintable(servers.error()));
+    QVERIFY(clock.elapsed() < 1500);
+}
+
+QTEST_GUILESS_MAIN(TestLinuxSystemResolver)
+#include "tst_LinuxSystemResolver.moc"

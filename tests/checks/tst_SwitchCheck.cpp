@@ -1,0 +1,193 @@
+#include "core/SwitchCheck.h"
+#include "core/SwitchCheckRules.h"
+#include "tests/support/ScriptedDNSQueryClient.h"
+#include "tests/support/ScriptedSystemResolver.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace nimbrel;
+using namespace std::chrono_literals;
+using State = SwitchCheckResult::InUse::State;
+using test::ScriptedDNSQueryClient;
+using test::ScriptedSystemResolver;
+
+Q_DECLARE_METATYPE(nimbrel::SystemResolver::Servers)
+Q_DECLARE_METATYPE(nimbrel::SwitchCheckResult::InUse)
+
+// The checks after a switch over a scripted query client and resolver, and the rules of their verdict.
+class TestSwitchCheck : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void asksEveryServerAndReadsTheSystem();
+    void waitsForTheSystemToTakeTheServers();
+    void saysWhatTheSystemUsesWhenTheTimeIsUp_data();
+    void saysWhatTheSystemUsesWhenTheTimeIsUp();
+    void unreachableServerIsAskedAgain();
+    void inactiveConnectionIsNotRead();
+    void cancelReportsNothing();
+    void inUseRule_data();
+    void inUseRule();
+};
+
+void TestSwitchCheck::asksEveryServerAndReadsTheSystem()
+{
+    ScriptedDNSQueryClient queries;
+    queries.automatic = {{"1.1.1.1", DNSQueryResult::answer(12ms)},
+                         {"1.0.0.1", DNSQueryResult::failure("No response within 2000 ms.", 2s)}};
+    ScriptedSystemResolver resolver;
+    resolver.readings = {QStringList{"1.0.0.1", "1.1.1.1"}};
+    SwitchCheck check(queries, resolver);
+    QSignalSpy finished(&check, &SwitchCheck::finished);
+    check.start({{"1.1.1.1", "1.0.0.1"}, "example.com", 2s, "wlan0"});
+
+    QVERIFY(finished.wait(1000));
+    QCOMPARE(queries.sent, (QList<DNSQuery>{{"1.1.1.1", "example.com", 2s}, {"1.0.0.1", "example.com", 2s}}));
+    QCOMPARE(resolver.devices, QStringList{"wlan0"});
+    const auto result = finished.first().first().value<SwitchCheckResult>();
+    QCOMPARE(result.servers, (QStringList{"1.1.1.1", "1.0.0.1"}));
+    QCOMPARE(result.inUse, (SwitchCheckResult::InUse{State::inUse, {"1.0.0.1", "1.1.1.1"}, {}}));
+    QCOMPARE(SwitchCheckRules::answering(result), QStringList{"1.1.1.1"});
+    QCOMPARE(SwitchCheckRules::silent(result), QStringList{"1.0.0.1"});
+    QVERIFY(!SwitchCheckRules::noneAnswered(result));
+    QCOMPARE(SwitchCheckRules::slowestAnswer(result), 12ms);
+    QVERIFY(!check.isRunning());
+}
+
+void TestSwitchCheck::waitsForTheSystemToTakeTheServers()
+{
+    ScriptedDNSQueryClient queries;
+    queries.automatic = {{"9.9.9.9", DNSQueryResult::answer(3ms)}};
+    ScriptedSystemResolver resolver;
+    // The old servers twice, then the new ones: the change reached the resolver a moment after it was written.
+    resolver.readings = {QStringList{"192.168.1.1"}, QStringList{"192.168.1.1"}, QStringList{"9.9.9.9"}};
+    SwitchCheck check(queries, resolver);
+    QSignalSpy finished(&check, &SwitchCheck::finished);
+    check.start({{"9.9.9.9"}, "example.com", 2s, "eth0"});
+    QVERIFY(finished.wait(2000));
+    QCOMPARE(resolver.devices.size(), 3);
+    QCOMPARE(finished.first().first().value<SwitchCheckResult>().inUse.state, State::inUse);
+}
+
+void TestSwitchCheck::saysWhatTheSystemUsesWhenTheTimeIsUp_data()
+{
+    QTest::addColumn<SystemResolver::Servers>("reading");
+    QTest::addColumn<SwitchCheckResult::InUse>("inUse");
+
+    QTest::newRow("other servers") << SystemResolver::Servers(QStringList{"10.0.0.1"})
+                                   << SwitchCheckResult::InUse{State::elsewhere, {"10.0.0.1"}, {}};
+    QTest::newRow("only one of the two new ones")
+        << SystemResolver::Servers(QStringList{"9.9.9.9", "10.0.0.1"})
+        << SwitchCheckResult::InUse{State::elsewhere, {"9.9.9.9", "10.0.0.1"}, {}};
+    QTest::newRow("none at all") << SystemResolver::Servers(QStringList{})
+                                 << SwitchCheckResult::InUse{State::elsewhere, {}, {}};
+    QTest::newRow("unreadable") << SystemResolver::Servers(std::unexpected(QString("cannot read")))
+                                << SwitchCheckResult::InUse{State::unreadable, {}, "cannot read"};
+}
+
+void TestSwitchCheck::saysWhatTheSystemUsesWhenTheTimeIsUp()
+{
+    QFETCH(SystemResolver::Servers, reading);
+    QFETCH(SwitchCheckResult::InUse, inUse);
+
+    ScriptedDNSQueryClient queries;
+    queries.automatic = {{"9.9.9.9", DNSQueryResult::answer(3ms)}, {"149.112.112.112", DNSQueryResult::answer(4ms)}};
+    ScriptedSystemResolver resolver;
+    resolver.readings = {reading};
+    SwitchCheck check(queries, resolver);
+    QSignalSpy finished(&check, &SwitchCheck::finished);
+    QElapsedTimer clock;
+    clock.start();
+    check.start({{"9.9.9.9", "149.112.112.112"}, "example.com", 300ms, "eth0"});
+    QVERIFY(finished.wait(2000));
+    // Read again and again until the time was up, and not for long after.
+    QVERIFY2(clock.elapsed() >= 300 && clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(resolver.devices.size() >= 2);
+    QCOMPARE(finished.first().first().value<SwitchCheckResult>().inUse, inUse);
+}
+
+void TestSwitchCheck::unreachableServerIsAskedAgain()
+{
+    ScriptedDNSQueryClient queries;
+    ScriptedSystemResolver resolver;
+    SwitchCheck check(queries, resolver);
+    QSignalSpy finished(&check, &SwitchCheck::finished);
+    check.start({{"fd00:1::53", "10.0.0.53"}, "example.com", 1s, {}});
+    // Right after the switch the route to one server is not there yet; a refusal is an answer of the server's own.
+    queries.finish(1, DNSQueryResult::unreached("The server could not be reached."));
+    queries.finish(2, DNSQueryResult::failure("The server refused the query."));
+    QTRY_COMPARE(queries.sent.size(), 3);
+    QCOMPARE(queries.sent.last().server, "fd00:1::53");
+    QVERIFY(queries.sent.last().timeout < 1s);
+    queries.finish(3, DNSQueryResult::answer(2ms));
+    QCOMPARE(finished.size(), 1);
+    const auto result = finished.first().first().value<SwitchCheckResult>();
+    QCOMPARE(result.answers, (QList<DNSQueryResult>{DNSQueryResult::answer(2ms),
+                                                    DNSQueryResult::failure("The server refused the query.")}));
+
+    // One that stays out of reach ends with the time, as unreachable.
+    queries.automatic = {{"192.0.2.1", DNSQueryResult::unreached("The server could not be reached.")}};
+    check.start({{"192.0.2.1"}, "example.com", 350ms, {}});
+    QVERIFY(finished.wait(1500));
+    QCOMPARE(finished.last().first().value<SwitchCheckResult>().answers.first().unreachable, true);
+    QVERIFY(queries.sent.size() >= 5);
+}
+
+void TestSwitchCheck::inactiveConnectionIsNotRead()
+{
+    ScriptedDNSQueryClient queries;
+    queries.automatic = {{"192.168.88.1", DNSQueryResult::failure("No response within 2000 ms.", 2s)}};
+    ScriptedSystemResolver resolver;
+    SwitchCheck check(queries, resolver);
+    QSignalSpy finished(&check, &SwitchCheck::finished);
+    check.start({{"192.168.88.1"}, "example.com", 2s, {}});
+    QVERIFY(finished.wait(1000));
+    QVERIFY(resolver.devices.isEmpty());
+    const auto result = finished.first().first().value<SwitchCheckResult>();
+    QCOMPARE(result.inUse.state, State::notChecked);
+    QVERIFY(SwitchCheckRules::noneAnswered(result));
+}
+
+void TestSwitchCheck::cancelReportsNothing()
+{
+    ScriptedDNSQueryClient queries;
+    ScriptedSystemResolver resolver;
+    resolver.readings = {QStringList{"10.0.0.1"}};
+    SwitchCheck check(queries, resolver);
+    QSignalSpy finished(&check, &SwitchCheck::finished);
+    check.start({{"1.1.1.1", "1.0.0.1"}, "example.com", 200ms, "eth0"});
+    check.cancel();
+    QCOMPARE(queries.open(), 0);
+    QVERIFY(!finished.wait(400));
+    const qsizetype reads = resolver.devices.size();
+    QTest::qWait(150);
+    QCOMPARE(resolver.devices.size(), reads); // no reading goes on
+}
+
+void TestSwitchCheck::inUseRule_data()
+{
+    QTest::addColumn<QStringList>("servers");
+    QTest::addColumn<QStringList>("system");
+    QTest::addColumn<bool>("inUse");
+
+    QTest::newRow("the same") << QStringList{"1.1.1.1", "1.0.0.1"} << QStringList{"1.0.0.1", "1.1.1.1"} << true;
+    QTest::newRow("among more") << QStringList{"1.1.1.1"} << QStringList{"10.0.0.1", "1.1.1.1"} << true;
+    QTest::newRow("IPv6 spelled otherwise") << QStringList{"2620:FE::00FE"} << QStringList{"2620:fe::fe"} << true;
+    QTest::newRow("one missing") << QStringList{"1.1.1.1", "1.0.0.1"} << QStringList{"1.1.1.1"} << false;
+    QTest::newRow("none listed") << QStringList{"1.1.1.1"} << QStringList{} << false;
+    QTest::newRow("nothing to use") << QStringList{} << QStringList{"1.1.1.1"} << false;
+}
+
+void TestSwitchCheck::inUseRule()
+{
+    QFETCH(QStringList, servers);
+    QFETCH(QStringList, system);
+    QFETCH(bool, inUse);
+    QCOMPARE(SwitchCheckRules::isInUse(servers, system), inUse);
+}
+
+QTEST_GUILESS_MAIN(TestSwitchCheck)
+#include "tst_SwitchCheck.moc"

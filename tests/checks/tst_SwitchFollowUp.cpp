@@ -1,0 +1,283 @@
+#include "application/checks/SwitchFollowUp.h"
+#include "application/menu/MenuController.h"
+#include "application/settings/GeneralTab.h"
+#include "application/settings/SettingsModel.h"
+#include "application/settings/SettingsView.h"
+#include "application/settings/SettingsWindowController.h"
+#include "core/SpeedTest.h"
+#include "tests/support/InMemoryNetworkStore.h"
+#include "tests/support/RecordingAlerts.h"
+#include "tests/support/ScriptedAuthority.h"
+#include "tests/support/ScriptedDNSQueryClient.h"
+#include "tests/support/ScriptedSystemResolver.h"
+#include "tests/support/UnusedLoginItem.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nimbrel;
+using nimbrel::test::UnusedLoginItem;
+using namespace std::chrono_literals;
+using test::RecordingNotifier;
+using Notice = RecordingNotifier::Notice;
+
+namespace {
+
+const NetworkServiceInfo wifi{ServiceID("wifi-uuid"), "Wi-Fi", "IEEE80211", "wlan0", true};
+const NetworkServiceInfo ethernet{ServiceID("eth-uuid"), "Wired", "Ethernet", "eth0", true};
+const DNSQueryResult silence = DNSQueryResult::failure("No response within 2000 ms.", 2s);
+
+// The menu controller with the checks after a switch over scripted parts: the seeded presets ("Cloudflare"
+// 1.1.1.1 and 1.0.0.1, "Router" 192.168.88.1), Wi-Fi on Cloudflare, Wired on automatic DNS.
+struct Fixture
+{
+    QTemporaryDir dir;
+    test::InMemoryNetworkStore store;
+    test::ScriptedAuthority authority;
+    test::RecordingAlerts alerts;
+    UnusedLoginItem loginItem;
+    test::ScriptedDNSQueryClient queries;
+    test::ScriptedSystemResolver resolver;
+    RecordingNotifier notifier;
+    QSettings defaults{dir.filePath("defaults.ini"), QSettings::IniFormat};
+    CheckOptions options{defaults};
+    SpeedTest speedTest{queries};
+    MenuController controller{dir.filePath("settings"),
+                              authority,
+                              [this]() -> NetworkStore & { return store; },
+                              offlineUpdater(),
+                              alerts,
+                              loginItem,
+                              speedTest,
+                              SwitchChecking{queries, resolver, notifier, options}};
+
+    Fixture()
+    {
+        store.addService(wifi, {"1.1.1.1", "1.0.0.1"});
+        store.addService(ethernet);
+    }
+
+    // The seeded presets and "Quad9" with an IPv4 and an IPv6 server.
+    void writeSettings() const
+    {
+        QDir().mkpath(dir.filePath("settings"));
+        QFile file(dir.filePath("settings/settings.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"version": 2, "presets": [
+            {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A01", "name": "Cloudflare", "servers": ["1.1.1.1", "1.0.0.1"]},
+            {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A02", "name": "Router", "servers": ["192.168.88.1"]},
+            {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A03", "name": "Quad9", "servers": ["9.9.9.9", "2620:fe::fe"]}]})");
+    }
+
+    std::unique_ptr<Updater> offlineUpdater()
+    {
+        defaults.setValue(QStringLiteral("updates/feedUrl"), QString());
+        return std::make_unique<Updater>(defaults, alerts);
+    }
+
+    // Chooses the line "    <title>" under the service, as the menu would.
+    void choose(const NetworkServiceInfo &service, const QString &title)
+    {
+        bool under = false;
+        for (const MenuLine &line : controller.describeMenu()) {
+            if (line.kind == MenuLine::Kind::separator)
+                under = false;
+            else if (line.title.startsWith(service.name + QStringLiteral("  \u00b7  ")))
+                under = true;
+            else if (under && line.title == QStringLiteral("    ") + title)
+                return controller.selectPreset(*line.selection);
+        }
+        QFAIL(qPrintable("no line " + title));
+    }
+
+    QString titleOf(const NetworkServiceInfo &service)
+    {
+        for (const MenuLine &line : controller.describeMenu()) {
+            if (line.title.startsWith(service.name + QStringLiteral("  \u00b7  ")))
+                return line.title;
+        }
+        return {};
+    }
+
+    // Waits until the checks of the last change have ended, and the warning that may follow has been answered.
+    bool checked()
+    {
+        return QTest::qWaitFor(
+            [this] {
+                return !controller.followUp()->isChecking(wifi.id) && !controller.followUp()->isChecking(ethernet.id);
+            },
+            3000);
+    }
+};
+
+} // namespace
+
+// What follows a switch in the tray: the checks run in the background, a notification tells how they went, a
+// warning offers to go back when no new server answered, and the menu marks a connection whose servers the
+// system does not use.
+class TestSwitchFollowUp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void answeringServersAreNotified();
+    void noAnswerOffersToGoBack_data();
+    void noAnswerOffersToGoBack();
+    void serversTheSystemDoesNotUseAreMarked();
+    void automaticAndSwitchedOffSendNoQuery();
+    void leftOutServersAreNotAsked();
+    void notificationSwitchOnTheGeneralTab();
+};
+
+void TestSwitchFollowUp::answeringServersAreNotified()
+{
+    Fixture f;
+    f.queries.automatic = {{"192.168.88.1", DNSQueryResult::answer(4ms)}};
+    f.resolver.readings = {QStringList{"192.168.88.1"}};
+    f.choose(ethernet, "Router");
+    // The change is made and the menu is free again while the checks run.
+    QCOMPARE(f.store.servers(ethernet.id), QStringList{"192.168.88.1"});
+    QVERIFY(f.controller.followUp()->isChecking(ethernet.id));
+    QVERIFY(f.notifier.shown.isEmpty());
+
+    QVERIFY(f.checked());
+    QCOMPARE(f.queries.sent, (QList<DNSQuery>{{"192.168.88.1", "example.com", 2s}}));
+    QCOMPARE(f.resolver.devices.first(), "eth0");
+    QCOMPARE(f.notifier.shown,
+             (QList<Notice>{{"Wired now uses Router", "192.168.88.1 answered in 4 ms. In use by the system."}}));
+    QVERIFY(f.alerts.shown.isEmpty());
+    QCOMPARE(f.titleOf(ethernet), "Wired  \u00b7  192.168.88.1");
+}
+
+void TestSwitchFollowUp::noAnswerOffersToGoBack_data()
+{
+    QTest::addColumn<bool>("fromAutomatic");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("serversAfter");
+
+    QTest::newRow("go back to a preset") << false << 0 << QStringList{"1.1.1.1", "1.0.0.1"};
+    QTest::newRow("keep") << false << 1 << QStringList{"192.168.88.1"};
+    QTest::newRow("closed without an answer keeps") << false << -1 << QStringList{"192.168.88.1"};
+    QTest::newRow("go back to automatic") << true << 0 << QStringList{};
+}
+
+void TestSwitchFollowUp::noAnswerOffersToGoBack()
+{
+    QFETCH(bool, fromAutomatic);
+    QFETCH(int, answer);
+    QFETCH(QStringList, serversAfter);
+
+    Fixture f;
+    const NetworkServiceInfo &service = fromAutomatic ? ethernet : wifi;
+    const QString previous = fromAutomatic ? "Automatic (DHCP)" : "Cloudflare";
+    f.queries.automatic = {{"192.168.88.1", silence}};
+    f.resolver.readings = {QStringList{"192.168.88.1"}};
+    f.alerts.answers = {answer};
+    f.choose(service, "Router");
+    QVERIFY(f.checked());
+
+    QCOMPARE(f.alerts.shown.size(), 1);
+    QCOMPARE(f.alerts.shown.first(), (Alert{"None of the servers of \u201cRouter\u201d answered (192.168.88.1).",
+                                            "Names may not resolve on " + service.name + " now.",
+                                            Alert::Style::warning,
+                                            {"Go Back to " + previous, "Keep"}}));
+    QCOMPARE(f.store.servers(service.id), serversAfter);
+    // The notification came before the warning; going back is a change of its own, and is not checked again.
+    QCOMPARE(f.notifier.shown.first(),
+             (Notice{service.name + " now uses Router", "192.168.88.1 did not answer. In use by the system."}));
+    if (answer == 0) {
+        QCOMPARE(f.notifier.shown.size(), 2);
+        QCOMPARE(f.notifier.shown.last(), (Notice{service.name + " now uses " + previous, {}}));
+        QCOMPARE(f.authority.requestCount(), 2);
+    } else {
+        QCOMPARE(f.notifier.shown.size(), 1);
+    }
+    QCOMPARE(f.queries.sent.size(), 1);
+}
+
+void TestSwitchFollowUp::serversTheSystemDoesNotUseAreMarked()
+{
+    Fixture f;
+    f.options.setShowsNotifications(true);
+    f.defaults.setValue("checks/timeoutMs", 200);
+    f.queries.automatic = {{"192.168.88.1", DNSQueryResult::answer(4ms)}};
+    f.resolver.readings = {QStringList{"10.0.0.1"}}; // a VPN's server, say
+    f.choose(wifi, "Router");
+    QVERIFY(f.checked());
+    QCOMPARE(f.notifier.shown.last().body,
+             "192.168.88.1 answered in 4 ms. Not in use: the system uses 10.0.0.1 instead.");
+    QCOMPARE(f.titleOf(wifi), "Wi-Fi  \u00b7  192.168.88.1  \u26a0");
+    QCOMPARE(f.titleOf(ethernet), "Wired  \u00b7  DHCP");
+
+    // Changed elsewhere, the connection has other servers: what was found no longer holds.
+    f.store.setServers(wifi.id, {"9.9.9.9"});
+    QCOMPARE(f.titleOf(wifi), "Wi-Fi  \u00b7  9.9.9.9");
+    f.store.setServers(wifi.id, {"192.168.88.1"});
+    QCOMPARE(f.titleOf(wifi), "Wi-Fi  \u00b7  192.168.88.1  \u26a0");
+    // A new switch starts afresh.
+    f.resolver.readings = {QStringList{"192.168.88.1"}};
+    f.choose(wifi, "Router");
+    QCOMPARE(f.titleOf(wifi), "Wi-Fi  \u00b7  192.168.88.1");
+    QVERIFY(f.checked());
+    QCOMPARE(f.titleOf(wifi), "Wi-Fi  \u00b7  192.168.88.1");
+}
+
+void TestSwitchFollowUp::automaticAndSwitchedOffSendNoQuery()
+{
+    Fixture f;
+    f.choose(wifi, "Automatic (DHCP)");
+    QCOMPARE(f.notifier.shown, (QList<Notice>{{"Wi-Fi now uses Automatic (DHCP)", {}}}));
+
+    // Checks switched off: the change alone, and its notification; notifications off too: nothing.
+    f.defaults.setValue("checks/afterSwitch", false);
+    f.choose(wifi, "Router");
+    QCOMPARE(f.notifier.shown.last(), (Notice{"Wi-Fi now uses Router", {}}));
+    f.options.setShowsNotifications(false);
+    f.choose(wifi, "Cloudflare");
+    QCOMPARE(f.notifier.shown.size(), 2);
+    QTest::qWait(50);
+    QVERIFY(f.queries.sent.isEmpty());
+    QVERIFY(f.resolver.devices.isEmpty());
+    QVERIFY(f.alerts.shown.isEmpty());
+    QCOMPARE(f.store.servers(wifi.id), (QStringList{"1.1.1.1", "1.0.0.1"}));
+}
+
+void TestSwitchFollowUp::leftOutServersAreNotAsked()
+{
+    Fixture f;
+    f.writeSettings();
+    using LeftOut = DNSApplyNotice::LeftOut;
+    f.store.notice = {DNSApplyNotice::Timing::now,
+                      {{LeftOut::Family::ipv6, LeftOut::Reason::turnedOff, {"2620:fe::fe"}}}};
+    f.queries.automatic = {{"9.9.9.9", DNSQueryResult::answer(5ms)}};
+    f.resolver.readings = {QStringList{"9.9.9.9"}};
+    f.choose(wifi, "Quad9");
+    QVERIFY(f.checked());
+    QCOMPARE(f.queries.sent.size(), 1);
+    QCOMPARE(f.queries.sent.first().server, "9.9.9.9");
+    QCOMPARE(f.notifier.shown.last().body, "9.9.9.9 answered in 5 ms. In use by the system.");
+}
+
+void TestSwitchFollowUp::notificationSwitchOnTheGeneralTab()
+{
+    Fixture f;
+    f.controller.openSettings();
+    QCheckBox *toggle =
+        f.controller.settingsWindowController()->window()->findChild<GeneralTab *>()->notificationsToggle();
+    QVERIFY(!toggle->isHidden());
+    QCOMPARE(toggle->text(), "Show a notification after each change");
+    QVERIFY(toggle->isChecked()); // on by default
+    toggle->click();
+    QCOMPARE(f.defaults.value("checks/notifications").toBool(), false);
+    QVERIFY(!f.options.showsNotifications());
+    toggle->click();
+    QVERIFY(f.options.showsNotifications());
+}
+
+QTEST_MAIN(TestSwitchFollowUp)
+#include "tst_SwitchFollowUp.moc"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/DesktopNotifier.h"
+#include "core/SystemResolver.h"
+
+#include <QList>
+
+namespace nimbrel::test {
+
+// A system resolver that answers each read at once with the next scripted reading, the last one over and over
+// (none scripted: an empty list), and counts the reads and the devices asked for.
+class ScriptedSystemResolver final : public SystemResolver
+{
+public:
+    QList<Servers> readings;
+    QStringList devices;
+
+    void readServers(const QString &device, Done done) override
+    {
+        devices.append(device);
+        const Servers reading = readings.size() > 1 ? readings.takeFirst() : readings.value(0, QStringList());
+        done(reading);
+    }
+};
+
+// Records every notice instead of showing it.
+class RecordingNotifier final : public DesktopNotifier
+{
+public:
+    struct Notice
+    {
+        QString summary;
+        QString body;
+        bool operator==(const Notice &) const = default;
+    };
+    QList<Notice> shown;
+
+    void notify(const QString &summary, const QString &body) override { shown.append({summary, body}); }
+};
+
+} // namespace nimbrel::test
