@@ -25,10 +25,17 @@ package_status() { dpkg-query --show --showformat='${db:Status-Status}' "$1" 2>/
 
 [ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
 
-# One run at a time on this machine, whichever checkout it comes from.
+# One run at a time on this machine, whichever checkout it comes from. The lock file goes when the run ends, so
+# a run that waited on it takes the lock again on the file that is there now (if any) before it goes on.
 lock=/run/nimbrel-package-test.lock
-exec 9>"$lock"
-flock --wait 1200 9 || fail "another run of this test held $lock for 20 minutes"
+for ((attempt = 0; ; attempt++)); do
+    [ "$attempt" -lt 10 ] || fail "could not take the lock $lock"
+    exec 9>>"$lock"
+    flock --wait 1200 9 || fail "another run of this test held $lock for 20 minutes"
+    [ "$(stat -L -c %d:%i /proc/self/fd/9)" != "$(stat -c %d:%i "$lock" 2>/dev/null)" ] || break
+    exec 9>&-
+done
+trap 'rm -f "$lock"' EXIT
 
 status=$(package_status nimbrel)
 [ "$status" = not-installed ] ||
@@ -72,11 +79,14 @@ purged=false
 purge() {
     $purged && return
     purged=true
-    apt_get purge -y "${added[@]}" >"$out/purge.log" 2>&1 || { cat "$out/purge.log" >&2; fail "apt-get purge failed"; }
+    apt_get purge -y "${added[@]}" >"$out/purge.log" 2>&1 || { cat "$out/purge.log" >&2; return 1; }
 }
 cleanup() {
     [ -z "$home" ] || rm -rf "$home"
-    purge
+    local purged_now=true
+    purge || purged_now=false
+    rm -f "$lock"
+    $purged_now || fail "apt-get purge failed"
 }
 trap cleanup EXIT
 apt_get install -y --no-install-recommends "$deb" >"$out/install.log" 2>&1 ||
@@ -115,7 +125,7 @@ presets=$(as_user presets --json) || fail "nimbrel presets --json failed as $use
 grep -q '"1.1.1.1"' <<<"$presets" || fail "nimbrel presets --json printed no default presets: $presets"
 [ "$(as_user --version)" = "nimbrel $version" ] || fail "nimbrel --version failed as $user"
 
-purge
+purge || fail "apt-get purge failed"
 for package in "${added[@]}"; do
     status=$(package_status "$package")
     [ "$status" = not-installed ] || fail "$package is still on the machine ($status) after the purge"
