@@ -399,7 +399,11 @@ void TestNetworkManagerStore::keepsTheProfilesSecrets()
 
     QVERIFY(m_config->apply({"1.1.1.1"}, ServiceID(uuid)));
     QCOMPARE(profileField(uuid, "ipv4.dns"), "1.1.1.1");
-    QCOMPARE(get({"-s", "-g", "802-11-wireless-security.psk", "connection", "show", uuid}), "correct horse battery");
+    // Stored on disk, and handed out by NetworkManager. nmcli once read it back empty right after the write, so
+    // that read is tried again for a while before it counts as lost.
+    QVERIFY2(keyfile(uuid).contains("\npsk=correct horse battery\n"), keyfile(uuid).constData());
+    QTRY_COMPARE(get({"-s", "-g", "802-11-wireless-security.psk", "connection", "show", uuid}),
+                 "correct horse battery");
     QVERIFY(m_sandbox->nmcli({"connection", "delete", uuid}));
 }
 
