@@ -1,5 +1,7 @@
 #include "application/checks/CheckOptions.h"
 
+#include "core/SpeedTestRules.h"
+
 namespace nimbrel {
 
 namespace {
@@ -18,8 +20,9 @@ bool CheckOptions::checksAfterSwitch() const
 
 QString CheckOptions::queryName() const
 {
-    const QString name = m_settings.value(queryNameKey).toString().trimmed();
-    return name.isEmpty() ? QString::fromLatin1(defaultQueryName) : name;
+    // A name no server could look up would make every server look silent: such a setting is passed over.
+    const std::optional<QString> name = SpeedTestRules::checkedDomain(m_settings.value(queryNameKey).toString());
+    return name ? *name : QString::fromLatin1(defaultQueryName);
 }
 
 std::chrono::milliseconds CheckOptions::timeout() const

@@ -132,6 +132,8 @@ private Q_SLOTS:
     void automaticAndSwitchedOffSendNoQuery();
     void leftOutServersAreNotAsked();
     void notificationSwitchOnTheGeneralTab();
+    void queryNameIsAHostName_data();
+    void queryNameIsAHostName();
 };
 
 void TestSwitchFollowUp::answeringServersAreNotified()
@@ -280,4 +282,27 @@ void TestSwitchFollowUp::notificationSwitchOnTheGeneralTab()
 }
 
 QTEST_MAIN(TestSwitchFollowUp)
+void TestSwitchFollowUp::queryNameIsAHostName_data()
+{
+    QTest::addColumn<QVariant>("setting");
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("unset") << QVariant() << "example.com";
+    QTest::newRow("a name") << QVariant("answered.nimbrel.test") << "answered.nimbrel.test";
+    QTest::newRow("spelled loosely") << QVariant(" Example.ORG. ") << "example.org";
+    QTest::newRow("blank") << QVariant("  ") << "example.com";
+    QTest::newRow("no host name") << QVariant("not a name") << "example.com";
+    QTest::newRow("an address's form") << QVariant("http://example.net/") << "example.com";
+}
+
+void TestSwitchFollowUp::queryNameIsAHostName()
+{
+    QFETCH(QVariant, setting);
+    QFETCH(QString, asked);
+    QTemporaryDir dir;
+    QSettings defaults(dir.filePath("defaults.ini"), QSettings::IniFormat);
+    if (setting.isValid())
+        defaults.setValue("checks/queryName", setting);
+    QCOMPARE(CheckOptions(defaults).queryName(), asked);
+}
+
 #include "tst_SwitchFollowUp.moc"
