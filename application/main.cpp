@@ -49,7 +49,8 @@ int runCommandLine(int argc, char *argv[])
     std::unique_ptr<NetworkConfig> network;
     const auto openNetwork = [&]() -> NetworkConfig & {
         if (!network) {
-            networkStore = std::make_unique<NetworkManagerStore>();
+            // One command reads once: a snapshot costs less than a client that mirrors all of NetworkManager.
+            networkStore = std::make_unique<NetworkManagerStore>(NetworkManagerStore::Reads::snapshot);
             authorization = std::make_unique<AuthorizationHolder>(authority);
             network = std::make_unique<NetworkConfig>(*networkStore, *authorization);
         }

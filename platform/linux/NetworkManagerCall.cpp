@@ -23,11 +23,36 @@ bool isTimeout(const GErrorPtr &error)
                            g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED));
 }
 
+bool isNotRunning(const GErrorPtr &error)
+{
+    return error.get() && (g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+                           g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER));
+}
+
 QString failureText(const GErrorPtr &error)
 {
     if (isTimeout(error))
         return QCoreApplication::translate("nimbrel::NetworkManagerCall", "NetworkManager did not answer in time.");
     return error.message();
+}
+
+GObjectPtr<NMConnection> profileFromSettings(GVariant *reply, const char *path, GErrorPtr &error)
+{
+    const GVariantPtr settings(g_variant_get_child_value(reply, 0));
+    GObjectPtr<NMConnection> profile(nm_simple_connection_new_from_dbus(settings.get(), error.out()));
+    if (profile)
+        nm_connection_set_path(profile.get(), path);
+    return profile;
+}
+
+GObjectPtr<NMConnection> readProfile(GDBusConnection *bus, const char *path, GErrorPtr &error)
+{
+    const GVariantPtr reply(g_dbus_connection_call_sync(
+        bus, NM_DBUS_SERVICE, path, NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "GetSettings", nullptr,
+        G_VARIANT_TYPE("(a{sa{sv}})"), G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, error.out()));
+    if (!reply)
+        return nullptr;
+    return profileFromSettings(reply.get(), path, error);
 }
 
 GObjectPtr<NMClient> newClient(GErrorPtr &error)
@@ -45,10 +70,9 @@ GObjectPtr<NMClient> newClient(GErrorPtr &error)
     });
     // Nimbrel never reads NetworkManager's permission list (polkit is asked directly), so the client does not
     // fetch it: on a real system that is one polkit check per permission at every start.
-    GObjectPtr<NMClient> client(NM_CLIENT(g_initable_new(NM_TYPE_CLIENT, cancellable.get(), error.out(),
-                                                         NM_CLIENT_INSTANCE_FLAGS,
-                                                         guint(NM_CLIENT_INSTANCE_FLAGS_NO_AUTO_FETCH_PERMISSIONS),
-                                                         nullptr)));
+    GObjectPtr<NMClient> client(
+        NM_CLIENT(g_initable_new(NM_TYPE_CLIENT, cancellable.get(), error.out(), NM_CLIENT_INSTANCE_FLAGS,
+                                 guint(NM_CLIENT_INSTANCE_FLAGS_NO_AUTO_FETCH_PERMISSIONS), nullptr)));
     {
         const std::lock_guard lock(mutex);
         done = true;

@@ -18,8 +18,18 @@ bool isGone(const GErrorPtr &error);
 // Whether the call gave up waiting for NetworkManager.
 bool isTimeout(const GErrorPtr &error);
 
+// Whether the call found no NetworkManager on the bus.
+bool isNotRunning(const GErrorPtr &error);
+
 // The failure's text for the user: NetworkManager's own message, or what a timeout means.
 QString failureText(const GErrorPtr &error);
+
+// The profile in a GetSettings answer, with the object path it was asked at (the answer leaves it out); none,
+// with the error, when NetworkManager's settings do not make a profile.
+GObjectPtr<NMConnection> profileFromSettings(GVariant *reply, const char *path, GErrorPtr &error);
+
+// Asks NetworkManager for the profile at the path, within timeoutMs; none, with the error, when that fails.
+GObjectPtr<NMConnection> readProfile(GDBusConnection *bus, const char *path, GErrorPtr &error);
 
 // A client connected to NetworkManager, made within timeoutMs; none, with the error, otherwise.
 GObjectPtr<NMClient> newClient(GErrorPtr &error);

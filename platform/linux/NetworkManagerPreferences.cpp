@@ -71,18 +71,12 @@ NMActiveConnection *NetworkManagerPreferences::activation(qsizetype service) con
 
 std::optional<QString> NetworkManagerPreferences::serviceID(qsizetype service) const
 {
-    const char *uuid = nm_connection_get_uuid(profile(service));
-    if (!uuid)
-        return std::nullopt;
-    return QString::fromUtf8(uuid);
+    return ProfileDNS::text(nm_connection_get_uuid(profile(service)));
 }
 
 std::optional<QString> NetworkManagerPreferences::name(qsizetype service) const
 {
-    const char *id = nm_connection_get_id(profile(service));
-    if (!id)
-        return std::nullopt;
-    return QString::fromUtf8(id);
+    return ProfileDNS::text(nm_connection_get_id(profile(service)));
 }
 
 std::optional<QString> NetworkManagerPreferences::interfaceType(qsizetype service) const
@@ -118,13 +112,12 @@ bool NetworkManagerPreferences::isEnabled(qsizetype service) const
 
 NetworkPreferences::Refresh NetworkManagerPreferences::refresh(qsizetype service)
 {
-    const char *path = nm_connection_get_path(NM_CONNECTION(m_profiles.at(size_t(service))));
+    // With the object path, which commit() needs.
     GErrorPtr error;
-    GVariantPtr reply(g_dbus_connection_call_sync(nm_client_get_dbus_connection(m_client.get()), busName, path,
-                                                  NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "GetSettings", nullptr,
-                                                  G_VARIANT_TYPE("(a{sa{sv}})"), G_DBUS_CALL_FLAGS_NONE,
-                                                  NetworkManagerCall::timeoutMs, nullptr, error.out()));
-    if (!reply) {
+    GObjectPtr<NMConnection> fresh =
+        NetworkManagerCall::readProfile(nm_client_get_dbus_connection(m_client.get()),
+                                        nm_connection_get_path(NM_CONNECTION(m_profiles.at(size_t(service)))), error);
+    if (!fresh) {
         // A profile deleted a moment ago is still among the client's objects until its signal is handled; its
         // object on the bus is gone already.
         if (NetworkManagerCall::isGone(error))
@@ -132,14 +125,6 @@ NetworkPreferences::Refresh NetworkManagerPreferences::refresh(qsizetype service
         fail(NetworkManagerCall::failureText(error));
         return Refresh::failed;
     }
-    const GVariantPtr settings(g_variant_get_child_value(reply.get(), 0));
-    GObjectPtr<NMConnection> fresh(nm_simple_connection_new_from_dbus(settings.get(), error.out()));
-    if (!fresh) {
-        fail(error.message());
-        return Refresh::failed;
-    }
-    // GetSettings leaves out the object path, which commit() needs.
-    nm_connection_set_path(fresh.get(), path);
     m_fresh.insert_or_assign(service, std::move(fresh));
     return Refresh::current;
 }
@@ -158,11 +143,7 @@ std::optional<QVariantMap> NetworkManagerPreferences::protocolConfiguration(qsiz
 {
     if (!hasProtocol(service, protocolType))
         return std::nullopt;
-    QVariantMap configuration;
-    const QStringList servers = ProfileDNS::servers(profile(service));
-    if (!servers.isEmpty())
-        configuration.insert(NetworkKeys::serverAddresses, servers);
-    return configuration;
+    return ProfileDNS::configuration(profile(service));
 }
 
 bool NetworkManagerPreferences::setProtocolConfiguration(qsizetype service, const QString &protocolType,

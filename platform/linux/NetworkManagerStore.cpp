@@ -2,12 +2,13 @@
 
 #include "platform/linux/NetworkManagerCall.h"
 #include "platform/linux/NetworkManagerPreferences.h"
+#include "platform/linux/NetworkManagerSnapshotPreferences.h"
 
 #include <QCoreApplication>
 
 namespace nimbrel {
 
-NetworkManagerStore::NetworkManagerStore() = default;
+NetworkManagerStore::NetworkManagerStore(Reads reads) : m_reads(reads) {}
 
 NetworkManagerStore::~NetworkManagerStore() = default;
 
@@ -47,8 +48,35 @@ bool NetworkManagerStore::connect()
     return false;
 }
 
+namespace {
+
+QString notRunningText()
+{
+    return QCoreApplication::translate("nimbrel::NetworkManagerStore", "NetworkManager is not running.");
+}
+
+} // namespace
+
+bool NetworkManagerStore::takeSnapshot()
+{
+    if (m_snapshot)
+        return true;
+    auto taken = NetworkManagerSnapshot::take();
+    if (taken) {
+        m_snapshot = std::move(*taken);
+        return true;
+    }
+    using Kind = NetworkManagerSnapshot::Failure::Kind;
+    m_connectFailure = taken.error().kind == Kind::notAnswering ? Availability::notAnswering : Availability::notRunning;
+    m_lastError = taken.error().kind == Kind::notRunning ? notRunningText() : taken.error().text;
+    return false;
+}
+
 NetworkStore::Availability NetworkManagerStore::availability()
 {
+    // The snapshot that tells is the one the next read uses.
+    if (m_reads == Reads::snapshot && !m_client)
+        return takeSnapshot() ? Availability::available : m_connectFailure;
     if (!connect())
         return m_connectFailure;
     return nm_client_get_nm_running(m_client.get()) ? Availability::available : Availability::notRunning;
@@ -56,10 +84,19 @@ NetworkStore::Availability NetworkManagerStore::availability()
 
 std::unique_ptr<NetworkPreferences> NetworkManagerStore::open(bool writable)
 {
+    if (m_reads == Reads::snapshot) {
+        if (!writable) {
+            if (!takeSnapshot())
+                return nullptr;
+            return std::make_unique<NetworkManagerSnapshotPreferences>(*this, m_snapshot);
+        }
+        // The writable view may change what the snapshot shows.
+        m_snapshot.reset();
+    }
     if (!connect())
         return nullptr;
     if (!nm_client_get_nm_running(m_client.get())) {
-        m_lastError = QCoreApplication::translate("nimbrel::NetworkManagerStore", "NetworkManager is not running.");
+        m_lastError = notRunningText();
         return nullptr;
     }
     return std::make_unique<NetworkManagerPreferences>(*this, m_client.get(), writable);

@@ -2,20 +2,31 @@
 
 #include "core/NetworkStore.h"
 #include "platform/linux/GObjectPtr.h"
+#include "platform/linux/NetworkManagerSnapshot.h"
 
 #include <NetworkManager.h>
 #include <QElapsedTimer>
 
 namespace nimbrel {
 
-// NetworkManager as the network configuration store: its connection profiles are the services, read from one
-// long-lived client whose objects follow NetworkManager's change signals. The client connects on the first
-// open. Use the store on the main thread only: the client's updates arrive through the thread's GLib main
-// context, which Qt's event loop runs, so a change shows in reads once the event loop has run.
+// NetworkManager as the network configuration store: its connection profiles are the services. Writable views
+// work through one long-lived client whose objects follow NetworkManager's change signals; it connects on the
+// first open that needs it. Use the store on the main thread only: the client's updates arrive through the
+// thread's GLib main context, which Qt's event loop runs, so a change shows in the client once that has run.
 class NetworkManagerStore : public NetworkStore
 {
 public:
-    NetworkManagerStore();
+    // Where read-only views read from.
+    enum class Reads {
+        // The client: a read asks NetworkManager nothing, and follows its changes. For a process that stays.
+        client,
+        // One snapshot of the profiles, taken at the first read and again at the first read after a writable
+        // open; no client unless a view writes. For a process that reads once and ends, where making the client
+        // costs more than the reads it saves.
+        snapshot
+    };
+
+    explicit NetworkManagerStore(Reads reads = Reads::client);
     ~NetworkManagerStore() override;
     NetworkManagerStore(const NetworkManagerStore &) = delete;
     NetworkManagerStore &operator=(const NetworkManagerStore &) = delete;
@@ -31,6 +42,8 @@ public:
 
 private:
     std::unique_ptr<NetworkPreferences> open(bool writable);
+    // Takes the snapshot when there is none; false, with the failure recorded, when that does not work.
+    bool takeSnapshot();
     // Makes the client when there is none; false, with the failure recorded, when that does not work.
     bool connect();
 
@@ -38,7 +51,9 @@ private:
     Availability m_connectFailure = Availability::notRunning;
     QElapsedTimer m_lastConnectTry;
 
+    Reads m_reads;
     GObjectPtr<NMClient> m_client;
+    std::shared_ptr<const NetworkManagerSnapshot> m_snapshot;
     QString m_lastError;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/linux/ProfileDNS.h"
 
+#include "core/NetworkKeys.h"
+
 #include <QCoreApplication>
 #include <arpa/inet.h>
 #include <array>
@@ -62,6 +64,15 @@ QStringList servers(NMConnection *profile)
     return servers;
 }
 
+QVariantMap configuration(NMConnection *profile)
+{
+    QVariantMap configuration;
+    const QStringList addresses = servers(profile);
+    if (!addresses.isEmpty())
+        configuration.insert(NetworkKeys::serverAddresses, addresses);
+    return configuration;
+}
+
 std::optional<DNSApplyNotice::LeftOut::Reason> refusal(NMConnection *profile, int family)
 {
     using Reason = DNSApplyNotice::LeftOut::Reason;
@@ -117,6 +128,13 @@ std::expected<Written, QString> withServers(NMConnection *profile, const QString
     }
     written.profile = std::move(changed);
     return written;
+}
+
+std::optional<QString> text(const char *value)
+{
+    if (!value)
+        return std::nullopt;
+    return QString::fromUtf8(value);
 }
 
 QString interfaceType(const char *connectionType)

@@ -5,6 +5,7 @@
 
 #include <NetworkManager.h>
 #include <QStringList>
+#include <QVariantMap>
 #include <expected>
 
 // How a NetworkManager profile's settings stand for a service's DNS configuration: the manual servers are
@@ -16,6 +17,10 @@ bool hasDNS(NMConnection *profile);
 
 // ipv4.dns, then ipv6.dns, as text.
 QStringList servers(NMConnection *profile);
+
+// The DNS configuration of the profile's service: its servers under NetworkKeys::serverAddresses, nothing when
+// it takes them automatically.
+QVariantMap configuration(NMConnection *profile);
 
 // Why a family's method lets the profile hold no DNS servers for it; none when it takes them. A family without
 // settings counts as turned off.
@@ -37,6 +42,9 @@ struct Written
 // servers keeps its settings and loses its entries, which the result lists. Every other setting is kept.
 // Fails, with the text for the user, when no server would remain.
 std::expected<Written, QString> withServers(NMConnection *profile, const QStringList &servers);
+
+// A string of libnm's as text; none for a null pointer.
+std::optional<QString> text(const char *value);
 
 // connection.type as a readable interface type: "Ethernet", "IEEE80211", "VPN", ...; other types as they are.
 QString interfaceType(const char *connectionType);
