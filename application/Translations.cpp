@@ -22,10 +22,9 @@ QTranslator *installed(const QLocale &locale, const QString &name, const QString
 
 } // namespace
 
-QString defaultDirectory()
+QString directory(const QString &relativePath)
 {
-    return QDir::cleanPath(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(NIMBREL_TRANSLATIONS_RELATIVE)));
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(relativePath));
 }
 
 bool install(const QLocale &locale, const QString &directory)

@@ -3,8 +3,6 @@
 #include "application/SingleInstance.h"
 #include "application/SpeedTestSetup.h"
 #include "application/Translations.h"
-#include "application/cli/CommandLine.h"
-#include "application/cli/TerminalAgentAuthority.h"
 #include "platform/linux/AresDNSQueryClient.h"
 #include "platform/linux/FreedesktopNotifier.h"
 #include "platform/linux/LinuxSystemResolver.h"
@@ -13,7 +11,8 @@
 #include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
@@ -23,51 +22,18 @@ using namespace nimbrel;
 
 namespace {
 
-// `nimbrel` with arguments: one command on a QCoreApplication, with no display, tray or session bus. It may run
-// as root, where polkit asks nothing.
-int runCommandLine(int argc, char *argv[])
+void installTranslations()
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
-    Translations::install(QLocale::system());
+    Translations::install(QLocale::system(), Translations::directory(QStringLiteral(NIMBREL_TRANSLATIONS_RELATIVE)));
+}
 
-    QFile in;
-    QFile out;
-    QFile err;
-    if (!in.open(stdin, QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly) ||
-        !err.open(stderr, QIODevice::WriteOnly))
-        return int(ExitStatus::failed);
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-
-    SettingsStore store(SettingsStore::defaultDirectory());
-    PolkitAuthorityBackend polkit;
-    TerminalAgentAuthority authority(polkit, ::isatty(STDIN_FILENO) == 1);
-    std::unique_ptr<NetworkManagerStore> networkStore;
-    std::unique_ptr<AuthorizationHolder> authorization;
-    std::unique_ptr<NetworkConfig> network;
-    const auto openNetwork = [&]() -> NetworkConfig & {
-        if (!network) {
-            // One command reads once: a snapshot costs less than a client that mirrors all of NetworkManager.
-            networkStore = std::make_unique<NetworkManagerStore>(NetworkManagerStore::Reads::snapshot);
-            authorization = std::make_unique<AuthorizationHolder>(authority);
-            network = std::make_unique<NetworkConfig>(*networkStore, *authorization);
-        }
-        return *network;
-    };
-    std::unique_ptr<AresDNSQueryClient> dnsClient;
-    std::unique_ptr<SpeedTest> speedTest;
-    const auto openSpeedTest = [&]() -> SpeedTest & {
-        if (!speedTest) {
-            const QSettings defaults(QStringLiteral("Nimbrel"), QStringLiteral("org.nimbrel.Nimbrel"));
-            dnsClient = std::make_unique<AresDNSQueryClient>();
-            speedTest = std::make_unique<SpeedTest>(*dnsClient, SpeedTestSetup::options(defaults));
-        }
-        return *speedTest;
-    };
-    CommandLine commandLine(store, openNetwork, openSpeedTest, in, outStream, errStream);
-    return int(commandLine.run(QCoreApplication::arguments().sliced(1)));
+// What launch at login starts: the `nimbrel` command beside this program when there is one (the name people know,
+// and the same whichever folder an update puts the tray in), else this program itself.
+QString loginCommand()
+{
+    const QFileInfo command(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(NIMBREL_COMMAND_RELATIVE)));
+    return command.isExecutable() ? command.canonicalFilePath() : QCoreApplication::applicationFilePath();
 }
 
 // A line for the person who started Nimbrel from a terminal.
@@ -78,18 +44,15 @@ void printError(const QString &text)
 
 } // namespace
 
-// Builds the object graph and runs the event loop. Nothing here reads the settings or the network: that
-// waits until the menu is first opened. With arguments it is the command line instead.
+// The tray, which `nimbrel` without arguments starts. Builds the object graph and runs the event loop. Nothing here
+// reads the settings or the network: that waits until the menu is first opened.
 int main(int argc, char *argv[])
 {
-    if (argc > 1)
-        return runCommandLine(argc, argv);
-
     // polkit grants root every right without asking, so a tray run as root would change DNS with no prompt, and
     // its settings would land in root's home. Saying so needs no display.
     if (::geteuid() == 0) {
         const QCoreApplication app(argc, argv);
-        Translations::install(QLocale::system());
+        installTranslations();
         printError(QCoreApplication::translate(
             "main", "Nimbrel does not run as root: as root it would change DNS without asking for a password, and "
                     "keep its settings in root's home. Start it as your own user; it asks for the administrator "
@@ -103,7 +66,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("org.nimbrel.Nimbrel"));
     // A tray application: closing the settings window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
-    Translations::install(QLocale::system());
+    installTranslations();
 
     SingleInstance instance;
     if (!instance.acquire()) {
@@ -117,7 +80,7 @@ int main(int argc, char *argv[])
     QSettings defaults(QStringLiteral("Nimbrel"), QStringLiteral("org.nimbrel.Nimbrel"));
     MessageBoxPresenter alerts;
     PolkitAuthorityBackend authority;
-    XdgAutostartLoginItem loginItem(XdgAutostartLoginItem::defaultDirectory(), QCoreApplication::applicationFilePath());
+    XdgAutostartLoginItem loginItem(XdgAutostartLoginItem::defaultDirectory(), loginCommand());
     // The speed test lives as long as Nimbrel runs, and with it the results it keeps for the settings window.
     AresDNSQueryClient dnsClient;
     SpeedTest speedTest(dnsClient, SpeedTestSetup::options(defaults));

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -72,10 +73,13 @@ int main(int argc, char *argv[])
             return 1;
         }
         user = *prepared;
-        const auto staged = user->stage(binary);
+        // `nimbrel` finds its tray where the build tree keeps it, relative to itself.
+        const QString root = arguments.size() > 1 ? QFileInfo(binary).path() : QStringLiteral(NIMBREL_BUILD_DIR);
+        const auto staged = user->stage(binary, root);
+        const auto tray = arguments.size() > 1 ? staged : user->stage(QStringLiteral(NIMBREL_TRAY_BINARY), root);
         const auto runtime = user->ownedFolder(QStringLiteral("home/runtime"));
         const auto config = user->ownedFolder(QStringLiteral("home/config"));
-        for (const auto *step : {&staged, &runtime, &config}) {
+        for (const auto *step : {&staged, &tray, &runtime, &config}) {
             if (!*step) {
                 err << "bench_startup: " << step->error() << "\n";
                 return 1;

@@ -11,6 +11,10 @@
         <source>Nimbrel is already running, but it did not answer.</source>
         <translation>Nimbrel läuft bereits, hat aber nicht geantwortet.</translation>
     </message>
+    <message>
+        <source>nimbrel: could not start the tray (%1): %2. Reinstalling Nimbrel puts it back.</source>
+        <translation>nimbrel: Die Kontrollleisten-Anwendung (%1) konnte nicht gestartet werden: %2. Eine Neuinstallation von Nimbrel stellt sie wieder her.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::AppSettings</name>

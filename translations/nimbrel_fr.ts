@@ -11,6 +11,10 @@
         <source>Nimbrel is already running, but it did not answer.</source>
         <translation>Nimbrel est déjà lancé, mais il n&apos;a pas répondu.</translation>
     </message>
+    <message>
+        <source>nimbrel: could not start the tray (%1): %2. Reinstalling Nimbrel puts it back.</source>
+        <translation>nimbrel : impossible de démarrer l’application de la zone de notification (%1) : %2. Réinstaller Nimbrel la remet en place.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::AppSettings</name>
@@ -102,7 +106,7 @@
     </message>
     <message>
         <source>%1 ms</source>
-        <translation>%1 ms</translation>
+        <translation>%1&#xa0;ms</translation>
     </message>
     <message>
         <source>%1 did not answer.</source>
@@ -114,7 +118,7 @@
     </message>
     <message>
         <source>; %1 did not answer.</source>
-        <translation> ; %1 n&apos;a pas répondu.</translation>
+        <translation>&#xa0;; %1 n&apos;a pas répondu.</translation>
     </message>
     <message>
         <source>%1 and %2</source>
@@ -134,7 +138,7 @@
     </message>
     <message>
         <source>None of the servers of “%1” answered (%2).</source>
-        <translation>Aucun des serveurs de « %1 » n&apos;a répondu (%2).</translation>
+        <translation>Aucun des serveurs de «&#xa0;%1&#xa0;» n&apos;a répondu (%2).</translation>
     </message>
     <message>
         <source>Names may not resolve on %1 now.</source>
@@ -150,15 +154,15 @@
     </message>
     <message>
         <source>Not in use: the system lists no DNS servers for this connection.</source>
-        <translation>Non utilisé : le système n&apos;indique aucun serveur DNS pour cette connexion.</translation>
+        <translation>Non utilisé&#xa0;: le système n&apos;indique aucun serveur DNS pour cette connexion.</translation>
     </message>
     <message>
         <source>Not in use: the system uses %1 instead.</source>
-        <translation>Non utilisé : le système utilise %1 à la place.</translation>
+        <translation>Non utilisé&#xa0;: le système utilise %1 à la place.</translation>
     </message>
     <message>
         <source>Whether the system uses them is unknown: %1</source>
-        <translation>On ne sait pas si le système les utilise : %1</translation>
+        <translation>On ne sait pas si le système les utilise&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -229,27 +233,27 @@ Exit status:
 A change asks for the administrator password through your desktop&apos;s polkit agent, or on this
 terminal when none runs. Run as root, polkit asks nothing.
 </source>
-        <translation>Utilisation :
+        <translation>Utilisation&#xa0;:
   nimbrel                          lance Nimbrel dans la zone de notification (sans argument)
   nimbrel status [--all] [--json]  les connexions affichées (tous les profils avec --all), leur DNS
                                    et le préréglage qu&apos;elles utilisent
   nimbrel use PRESET [--connection NAME|UUID]...
                                    applique un préréglage (nom en majuscules ou minuscules, ou
-                                   identifiant) ; par défaut à chaque connexion affichée qui est active
+                                   identifiant)&#xa0;; par défaut à chaque connexion affichée qui est active
   nimbrel auto [--connection NAME|UUID]...
                                    revient au DNS automatique (fourni par DHCP)
   nimbrel presets [--json]         liste les préréglages
   nimbrel presets export FILE|-    écrit les préréglages sous la forme {&quot;presets&quot;: [...]}
-  nimbrel presets import FILE|-    ajoute les préréglages du fichier ; celui dont l&apos;identifiant existe
+  nimbrel presets import FILE|-    ajoute les préréglages du fichier&#xa0;; celui dont l&apos;identifiant existe
                                    déjà est mis à jour
   nimbrel test [--json]            mesure la vitesse de réponse des serveurs de chaque préréglage d&apos;ici
   nimbrel --help | --version
 
-Code de sortie :
+Code de sortie&#xa0;:
   0  terminé
   1  une modification ou une lecture a échoué, ou aucun serveur n&apos;a répondu au test de vitesse
      (la raison figure sur la sortie d&apos;erreur standard)
-  2  erreur d&apos;utilisation : commande ou option inconnue, ou nom de préréglage ou de connexion qui ne
+  2  erreur d&apos;utilisation&#xa0;: commande ou option inconnue, ou nom de préréglage ou de connexion qui ne
      correspond à rien
   3  l&apos;autorisation a été annulée ou refusée, ou rien n&apos;a pu demander le mot de passe
 
@@ -395,7 +399,7 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
     </message>
     <message>
         <source>No preset has servers to test. Add some in Settings, or import them with: nimbrel presets import FILE</source>
-        <translation>Aucun préréglage n&apos;a de serveurs à tester. Ajoutez-en dans les paramètres, ou importez-les avec : nimbrel presets import FILE</translation>
+        <translation>Aucun préréglage n&apos;a de serveurs à tester. Ajoutez-en dans les paramètres, ou importez-les avec&#xa0;: nimbrel presets import FILE</translation>
     </message>
     <message>
         <source>MEDIAN</source>
@@ -419,7 +423,7 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
     </message>
     <message>
         <source>no server answered within %1 ms. Check that this computer is connected to a network, then test again.</source>
-        <translation>aucun serveur n&apos;a répondu en %1 ms. Vérifiez que cet ordinateur est connecté à un réseau, puis relancez le test.</translation>
+        <translation>aucun serveur n&apos;a répondu en %1&#xa0;ms. Vérifiez que cet ordinateur est connecté à un réseau, puis relancez le test.</translation>
     </message>
 </context>
 <context>
@@ -659,7 +663,7 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     </message>
     <message>
         <source>Speed: %1</source>
-        <translation>Vitesse : %1</translation>
+        <translation>Vitesse&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -898,7 +902,7 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     <name>nimbrel::SpeedTexts</name>
     <message>
         <source>%1 ms</source>
-        <translation>%1 ms</translation>
+        <translation>%1&#xa0;ms</translation>
     </message>
     <message>
         <source>no answer</source>
@@ -914,19 +918,19 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     </message>
     <message>
         <source>%1: %2, %3 of %4 answered</source>
-        <translation>%1 : %2, %3 sur %4 ont répondu</translation>
+        <translation>%1&#xa0;: %2, %3 sur %4 ont répondu</translation>
     </message>
     <message>
         <source>%1: no answer, %2 lost</source>
-        <translation>%1 : aucune réponse, %2 perdues</translation>
+        <translation>%1&#xa0;: aucune réponse, %2 perdues</translation>
     </message>
     <message>
         <source>%1: testing…</source>
-        <translation>%1 : test en cours…</translation>
+        <translation>%1&#xa0;: test en cours…</translation>
     </message>
     <message>
         <source>Measured %1: %2 queries to each server, for names under %3.</source>
-        <translation>Mesuré %1 : %2 requêtes par serveur, pour des noms sous %3.</translation>
+        <translation>Mesuré %1&#xa0;: %2 requêtes par serveur, pour des noms sous %3.</translation>
     </message>
 </context>
 <context>

@@ -249,3 +249,6 @@ void AresDNSQueryClient::end(Ticket ticket)
 }
 
 } // namespace nimbrel
+
+// Compiled with its class, so that a program using one of this module's classes links no other.
+#include "moc_AresDNSQueryClient.cpp"

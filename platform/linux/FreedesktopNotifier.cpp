@@ -66,3 +66,6 @@ void FreedesktopNotifier::send(const QString &summary, const QString &body)
 }
 
 } // namespace nimbrel
+
+// Compiled with its class, so that a program using one of this module's classes links no other.
+#include "moc_FreedesktopNotifier.cpp"

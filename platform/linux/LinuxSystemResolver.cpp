@@ -101,3 +101,6 @@ void LinuxSystemResolver::askResolved(const QString &device, Done done)
 }
 
 } // namespace nimbrel
+
+// Compiled with its class, so that a program using one of this module's classes links no other.
+#include "moc_LinuxSystemResolver.cpp"

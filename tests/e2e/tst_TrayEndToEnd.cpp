@@ -99,7 +99,8 @@ bool dockedInTrayer()
             panelIndent = indent;
         else if (panelIndent >= 0 && indent <= panelIndent)
             panelIndent = -1;
-        else if (panelIndent >= 0 && line.contains(QStringLiteral("(\"Nimbrel\" \"Nimbrel\")")))
+        // The class is the application's name; the instance name is the program's ("nimbrel" as installed).
+        else if (panelIndent >= 0 && line.contains(QRegularExpression(QStringLiteral("\\(\"[^\"]*\" \"Nimbrel\"\\)"))))
             return true;
     }
     return false;
@@ -198,8 +199,11 @@ void TestTrayEndToEnd::initTestCase()
     auto user = UnprivilegedUser::prepare();
     QVERIFY2(user, user ? "" : qPrintable(user.error()));
     m_user = *user;
-    const auto binary = m_user->stage(QStringLiteral(NIMBREL_BINARY));
+    // `nimbrel` and the tray it starts, as installed: the tests start the tray through the command.
+    const auto binary = m_user->stage(QStringLiteral(NIMBREL_BINARY), QStringLiteral(NIMBREL_BUILD_DIR));
     QVERIFY2(binary, binary ? "" : qPrintable(binary.error()));
+    const auto tray = m_user->stage(QStringLiteral(NIMBREL_TRAY_BINARY), QStringLiteral(NIMBREL_BUILD_DIR));
+    QVERIFY2(tray, tray ? "" : qPrintable(tray.error()));
     m_binary = *binary;
     for (const QString folder : {"home/config/Nimbrel", "home/runtime"}) {
         const auto made = m_user->ownedFolder(folder);

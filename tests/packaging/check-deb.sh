@@ -111,6 +111,11 @@ done
 [ "$(/usr/bin/nimbrel --version)" = "nimbrel $version" ] || fail "the installed nimbrel --version printed no $version"
 env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 /usr/bin/nimbrel --help | grep -q '^Aufruf:' ||
     fail "the installed nimbrel does not find its German translation"
+# Without arguments: the tray, which refuses root (in German, from its own translation).
+tray_said=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 /usr/bin/nimbrel 2>&1 </dev/null) &&
+    fail "nimbrel without arguments ran as root"
+grep -q '^Nimbrel läuft nicht als root' <<<"$tray_said" ||
+    fail "nimbrel without arguments did not start the installed tray: $tray_said"
 # The account that the other tests run programs as, created as they create it.
 user=nimbrel-test
 id -u "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"

@@ -49,7 +49,23 @@ std::expected<UnprivilegedUser, QString> UnprivilegedUser::prepare()
 
 std::expected<QString, QString> UnprivilegedUser::stage(const QString &program) const
 {
-    const QString copy = QDir(folder()).filePath(QFileInfo(program).fileName());
+    return stage(program, QFileInfo(program).path());
+}
+
+std::expected<QString, QString> UnprivilegedUser::stage(const QString &program, const QString &root) const
+{
+    const QString relative = QDir(root).relativeFilePath(program);
+    if (relative.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relative))
+        return std::unexpected(QStringLiteral("%1 is not inside %2").arg(program, root));
+    const QString copy = QDir(folder()).filePath(relative);
+    // Folders on the way stay open to everyone (mode 755), like folder() itself.
+    if (!QDir().mkpath(QFileInfo(copy).path()))
+        return std::unexpected(QStringLiteral("could not create the folder of %1").arg(copy));
+    for (QString step = QFileInfo(copy).path(); step != folder() && step.startsWith(folder());
+         step = QFileInfo(step).path()) {
+        if (::chmod(QFile::encodeName(step).constData(), 0755) != 0)
+            return std::unexpected(QStringLiteral("could not open %1 to everyone: %2").arg(step, strerror(errno)));
+    }
     QFile::remove(copy);
     if (!QFile::copy(program, copy))
         return std::unexpected(QStringLiteral("could not copy %1 to %2").arg(program, copy));

@@ -30,6 +30,9 @@ public:
 
     // Copies the program into folder(), readable and executable by everyone; returns the copy's path.
     std::expected<QString, QString> stage(const QString &program) const;
+    // The same at the program's path relative to `root`, so that programs staged from one tree find each other
+    // as they do there: `nimbrel` finds its tray by a path relative to its own.
+    std::expected<QString, QString> stage(const QString &program, const QString &root) const;
     // A folder under folder() that the account owns (mode 700), for its settings, runtime files and so on.
     std::expected<QString, QString> ownedFolder(const QString &relativePath) const;
     // Makes the account the owner of a file or folder that the test made for it.

@@ -1,0 +1,97 @@
+#include "application/SpeedTestSetup.h"
+#include "application/Translations.h"
+#include "application/cli/CommandLine.h"
+#include "application/cli/TerminalAgentAuthority.h"
+#include "platform/linux/AresDNSQueryClient.h"
+#include "platform/linux/NetworkManagerStore.h"
+#include "platform/linux/PolkitAuthorityBackend.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTextStream>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+using namespace nimbrel;
+
+namespace {
+
+void installTranslations()
+{
+    Translations::install(QLocale::system(), Translations::directory(QStringLiteral(NIMBREL_TRANSLATIONS_RELATIVE)));
+}
+
+// `nimbrel` alone is the tray, a program of its own beside this one: a command then loads no more than it needs.
+// Returns only when the tray could not be started.
+int startTray(int argc, char *argv[])
+{
+    std::error_code failure;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failure);
+    const std::filesystem::path tray = (self.parent_path() / NIMBREL_TRAY_RELATIVE).lexically_normal();
+    if (!failure)
+        ::execv(tray.c_str(), argv);
+    const int error = failure ? failure.value() : errno;
+
+    const QCoreApplication app(argc, argv);
+    installTranslations();
+    const QString text = QCoreApplication::translate(
+                             "main", "nimbrel: could not start the tray (%1): %2. Reinstalling Nimbrel puts it back.")
+                             .arg(QString::fromStdString(tray.string()), QString::fromLocal8Bit(std::strerror(error)));
+    std::fputs(qPrintable(text + u'\n'), stderr);
+    return 1;
+}
+
+} // namespace
+
+// `nimbrel` with arguments: one command on a QCoreApplication, with no display, tray or session bus. It may run
+// as root, where polkit asks nothing.
+int main(int argc, char *argv[])
+{
+    if (argc <= 1)
+        return startTray(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
+    installTranslations();
+
+    QFile in;
+    QFile out;
+    QFile err;
+    if (!in.open(stdin, QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly) ||
+        !err.open(stderr, QIODevice::WriteOnly))
+        return int(ExitStatus::failed);
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+
+    SettingsStore store(SettingsStore::defaultDirectory());
+    PolkitAuthorityBackend polkit;
+    TerminalAgentAuthority authority(polkit, ::isatty(STDIN_FILENO) == 1);
+    std::unique_ptr<NetworkManagerStore> networkStore;
+    std::unique_ptr<AuthorizationHolder> authorization;
+    std::unique_ptr<NetworkConfig> network;
+    const auto openNetwork = [&]() -> NetworkConfig & {
+        if (!network) {
+            // One command reads once: a snapshot costs less than a client that mirrors all of NetworkManager.
+            networkStore = std::make_unique<NetworkManagerStore>(NetworkManagerStore::Reads::snapshot);
+            authorization = std::make_unique<AuthorizationHolder>(authority);
+            network = std::make_unique<NetworkConfig>(*networkStore, *authorization);
+        }
+        return *network;
+    };
+    std::unique_ptr<AresDNSQueryClient> dnsClient;
+    std::unique_ptr<SpeedTest> speedTest;
+    const auto openSpeedTest = [&]() -> SpeedTest & {
+        if (!speedTest) {
+            const QSettings defaults(QStringLiteral("Nimbrel"), QStringLiteral("org.nimbrel.Nimbrel"));
+            dnsClient = std::make_unique<AresDNSQueryClient>();
+            speedTest = std::make_unique<SpeedTest>(*dnsClient, SpeedTestSetup::options(defaults));
+        }
+        return *speedTest;
+    };
+    CommandLine commandLine(store, openNetwork, openSpeedTest, in, outStream, errStream);
+    return int(commandLine.run(QCoreApplication::arguments().sliced(1)));
+}
