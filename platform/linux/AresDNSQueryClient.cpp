@@ -250,5 +250,6 @@ void AresDNSQueryClient::end(Ticket ticket)
 
 } // namespace nimbrel
 
-// Compiled with its class, so that a program using one of this module's classes links no other.
+// This class's meta-object code, here rather than with the module's other classes: a program that uses this
+// class links none of the others (the command line, no Qt D-Bus).
 #include "moc_AresDNSQueryClient.cpp"

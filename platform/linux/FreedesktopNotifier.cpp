@@ -67,5 +67,6 @@ void FreedesktopNotifier::send(const QString &summary, const QString &body)
 
 } // namespace nimbrel
 
-// Compiled with its class, so that a program using one of this module's classes links no other.
+// This class's meta-object code, here rather than with the module's other classes: a program that uses this
+// class links none of the others (the command line, no Qt D-Bus).
 #include "moc_FreedesktopNotifier.cpp"
