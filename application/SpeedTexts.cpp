@@ -8,7 +8,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("SpeedTexts", text);
+    return QCoreApplication::translate("nimbrel::SpeedTexts", text);
 }
 
 } // namespace

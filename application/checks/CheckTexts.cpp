@@ -11,7 +11,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("CheckTexts", text);
+    return QCoreApplication::translate("nimbrel::CheckTexts", text);
 }
 
 // "12 ms"; an answer within the first millisecond reads "under 1 ms".

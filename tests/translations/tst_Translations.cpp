@@ -4,7 +4,9 @@
 
 #include "application/ChangeTexts.h"
 #include "application/LeftoverRule.h"
+#include "application/SpeedTexts.h"
 #include "application/Translations.h"
+#include "application/checks/CheckTexts.h"
 #include "application/cli/CliParser.h"
 #include "application/cli/CommandLine.h"
 #include "application/menu/MenuRenderer.h"
@@ -163,6 +165,9 @@ void TranslationsTest::eachPlaceThatWordsTextsIsGerman_data()
     QTest::newRow("ChangeTexts") << ChangeTexts::failureText(DNSApplyError::invalidServer("1.2.3"))
                                  << "„1.2.3“ ist keine gültige IP-Adresse. Korrigieren Sie die Voreinstellung in den "
                                     "Einstellungen.";
+    QTest::newRow("CheckTexts") << CheckTexts::notificationSummary("Büro", "Cloudflare")
+                                << "Büro verwendet jetzt Cloudflare";
+    QTest::newRow("SpeedTexts") << SpeedTexts::figure(PresetSpeed{}) << "keine Antwort";
     QTest::newRow("CliParser") << CliParser::parse({"frobnicate"}).error() << "unbekannter Befehl „frobnicate“";
     QTest::newRow("ConnectionText") << ConnectionText::kind("IEEE80211") << "WLAN";
     QTest::newRow("PresetInput") << PresetInput::servers("dns.google").error()
