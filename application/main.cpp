@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTextStream>
 #include <QTimer>
 #include <cstdio>
 #include <unistd.h>

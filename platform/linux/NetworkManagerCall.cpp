@@ -45,6 +45,13 @@ GObjectPtr<NMConnection> profileFromSettings(GVariant *reply, const char *path, 
     return profile;
 }
 
+GVariantPtr propertyValue(GVariant *reply)
+{
+    GVariant *inner = nullptr;
+    g_variant_get(reply, "(v)", &inner);
+    return GVariantPtr(inner);
+}
+
 GObjectPtr<NMConnection> readProfile(GDBusConnection *bus, const char *path, GErrorPtr &error)
 {
     const GVariantPtr reply(g_dbus_connection_call_sync(

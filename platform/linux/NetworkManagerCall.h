@@ -28,6 +28,9 @@ QString failureText(const GErrorPtr &error);
 // with the error, when NetworkManager's settings do not make a profile.
 GObjectPtr<NMConnection> profileFromSettings(GVariant *reply, const char *path, GErrorPtr &error);
 
+// The value inside the (v) answer of a Properties.Get call.
+GVariantPtr propertyValue(GVariant *reply);
+
 // Asks NetworkManager for the profile at the path, within timeoutMs; none, with the error, when that fails.
 GObjectPtr<NMConnection> readProfile(GDBusConnection *bus, const char *path, GErrorPtr &error);
 

@@ -240,12 +240,7 @@ NMActiveConnectionState NetworkManagerPreferences::settledState(NMActiveConnecti
             G_DBUS_CALL_FLAGS_NONE, NetworkManagerCall::timeoutMs, nullptr, error.out()));
         if (!reply)
             return NetworkManagerCall::isGone(error) ? NM_ACTIVE_CONNECTION_STATE_DEACTIVATED : state;
-        GVariantPtr value;
-        {
-            GVariant *inner = nullptr;
-            g_variant_get(reply.get(), "(v)", &inner);
-            value.reset(inner);
-        }
+        const GVariantPtr value = NetworkManagerCall::propertyValue(reply.get());
         if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_UINT32))
             state = NMActiveConnectionState(g_variant_get_uint32(value.get()));
         if (state != NM_ACTIVE_CONNECTION_STATE_ACTIVATING || waited >= waitMs)

@@ -86,14 +86,6 @@ NetworkManagerSnapshot::Failure failureOf(const GErrorPtr &error)
     return {Kind::failed, NetworkManagerCall::failureText(error)};
 }
 
-// The value inside a (v) answer of Properties.Get.
-GVariantPtr unboxed(const CallRound::Answer &answer)
-{
-    GVariant *inner = nullptr;
-    g_variant_get(answer.reply.get(), "(v)", &inner);
-    return GVariantPtr(inner);
-}
-
 QList<QByteArray> objectPaths(GVariant *array)
 {
     QList<QByteArray> paths;
@@ -176,8 +168,10 @@ NetworkManagerSnapshot::take()
         const GVariantPtr paths(g_variant_get_child_value(listed.reply.get(), 0));
         profilePaths = objectPaths(paths.get());
     }
-    const QList<QByteArray> activePaths = objectPaths(unboxed(activeListed).get());
-    const QList<QByteArray> devicePaths = objectPaths(unboxed(devicesListed).get());
+    const QList<QByteArray> activePaths =
+        objectPaths(NetworkManagerCall::propertyValue(activeListed.reply.get()).get());
+    const QList<QByteArray> devicePaths =
+        objectPaths(NetworkManagerCall::propertyValue(devicesListed.reply.get()).get());
 
     // Each profile's settings, each activation's properties, each device's interface name.
     std::vector<CallRound::Answer *> settingsAnswers;
@@ -234,7 +228,7 @@ NetworkManagerSnapshot::take()
         // The device it runs on before the one it is bound to.
         if (const CallRound::Answer *interface = interfaceAnswers.value(activation.device);
             interface && interface->reply) {
-            const GVariantPtr name = unboxed(*interface);
+            const GVariantPtr name = NetworkManagerCall::propertyValue(interface->reply.get());
             if (g_variant_is_of_type(name.get(), G_VARIANT_TYPE_STRING) && *g_variant_get_string(name.get(), nullptr))
                 profile.m_device = QString::fromUtf8(g_variant_get_string(name.get(), nullptr));
         }
