@@ -1,5 +1,7 @@
 #include "application/MessageBoxPresenter.h"
 
+#include "application/menu/MenuText.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -56,8 +58,9 @@ std::unique_ptr<QMessageBox> MessageBoxPresenter::makeBox(const Alert &alert)
 
     QPushButton *button = nullptr;
     for (qsizetype i = 0; i < alert.buttons.size(); ++i) {
-        button =
-            box->addButton(alert.buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        // A button may name a preset ("Go Back to R&D DNS"): its '&' is no mnemonic marker.
+        button = box->addButton(MenuText::forQMenu(alert.buttons.at(i)),
+                                i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
         button->setProperty(buttonIndexProperty, static_cast<int>(i));
         if (i == 0)
             box->setDefaultButton(button);

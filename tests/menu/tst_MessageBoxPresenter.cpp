@@ -1,8 +1,9 @@
-#include "application/MessageBoxPresenter.h"
 #include "application/ChangeTexts.h"
+#include "application/MessageBoxPresenter.h"
 #include "application/updates/UpdateAlerts.h"
 #include "application/updates/UpdateFeed.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
@@ -37,6 +38,7 @@ class TestMessageBoxPresenter : public QObject
 private Q_SLOTS:
     void outsideTextsStayPlain_data();
     void outsideTextsStayPlain();
+    void namesInButtonsShowAsTyped();
 };
 
 void TestMessageBoxPresenter::outsideTextsStayPlain_data()
@@ -80,6 +82,21 @@ void TestMessageBoxPresenter::outsideTextsStayPlain()
     QVERIFY2(found, qPrintable("no label shows " + shown));
     QCOMPARE(box->text(), alert.message);
     QCOMPARE(box->informativeText(), alert.informativeText);
+}
+
+void TestMessageBoxPresenter::namesInButtonsShowAsTyped()
+{
+    const auto box = MessageBoxPresenter::makeBox(Alert{"None of the servers of “R&D DNS” answered (10.0.0.53).",
+                                                        QString(),
+                                                        Alert::Style::warning,
+                                                        {"Go Back to R&D DNS", "Keep"}});
+    const QList<QAbstractButton *> buttons = box->buttons();
+    const auto goBack = std::ranges::find_if(
+        buttons, [](const QAbstractButton *button) { return button->text().contains(QLatin1String("Go Back")); });
+    QVERIFY(goBack != buttons.end());
+    // Shown as typed, and no Alt+D taken from the name.
+    QCOMPARE(QString((*goBack)->text()).replace(QLatin1String("&&"), QLatin1String("&")), "Go Back to R&D DNS");
+    QVERIFY((*goBack)->shortcut().isEmpty());
 }
 
 QTEST_MAIN(TestMessageBoxPresenter)
