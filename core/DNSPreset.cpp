@@ -10,7 +10,7 @@ namespace nimbrel {
 QJsonObject DNSPreset::toJson() const
 {
     return QJsonObject{
-        {QStringLiteral("id"), id.toString(QUuid::WithoutBraces).toUpper()},
+        {QStringLiteral("id"), presetIdText(id)},
         {QStringLiteral("name"), name},
         {QStringLiteral("servers"), QJsonArray::fromStringList(servers)},
     };
@@ -32,6 +32,11 @@ std::expected<DNSPreset, QString> DNSPreset::fromJson(const QJsonValue &value)
     if (!servers)
         return std::unexpected(servers.error());
     return DNSPreset{*id, *name, *servers};
+}
+
+QString presetIdText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
 } // namespace nimbrel

@@ -22,4 +22,7 @@ struct DNSPreset
     static std::expected<DNSPreset, QString> fromJson(const QJsonValue &value);
 };
 
+// A preset's id as the settings file and the command line write it: upper case, without braces.
+QString presetIdText(const QUuid &id);
+
 } // namespace nimbrel

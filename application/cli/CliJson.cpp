@@ -26,7 +26,7 @@ QJsonValue preset(const ConnectionStatus &connection)
     if (!connection.preset)
         return QJsonValue::Null;
     return QJsonObject{
-        {QStringLiteral("id"), connection.preset->id.toString(QUuid::WithoutBraces).toUpper()},
+        {QStringLiteral("id"), presetIdText(connection.preset->id)},
         {QStringLiteral("name"), connection.preset->name},
         {QStringLiteral("match"),
          connection.match == PresetMatchKind::exact ? QStringLiteral("exact") : QStringLiteral("partial")},
@@ -52,7 +52,7 @@ QJsonObject presetSpeed(const PresetSpeed &preset, bool fastest)
         });
     }
     return QJsonObject{
-        {QStringLiteral("id"), preset.id.toString(QUuid::WithoutBraces).toUpper()},
+        {QStringLiteral("id"), presetIdText(preset.id)},
         {QStringLiteral("name"), preset.name},
         {QStringLiteral("servers"), QJsonArray::fromStringList(preset.servers)},
         {QStringLiteral("answered"), preset.best.has_value()},

@@ -93,11 +93,6 @@ QList<NetworkServiceInfo> servicesNamed(const QList<NetworkServiceInfo> &service
     return exact.isEmpty() ? folded : exact;
 }
 
-QString idText(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
-
 } // namespace
 
 CommandLine::CommandLine(SettingsStore &store, NetworkFactory network, SpeedTestFactory speedTest, QIODevice &in,
@@ -223,7 +218,7 @@ ExitStatus CommandLine::change(const CliCommand &command)
         if (presets.size() > 1) {
             QStringList ids;
             for (const DNSPreset &preset : presets)
-                ids.append(idText(preset.id));
+                ids.append(presetIdText(preset.id));
             return fail(ExitStatus::usage,
                         tr("%n presets are named \"%1\"; name one by its id: %2", nullptr, int(presets.size()))
                             .arg(command.preset, ids.join(QStringLiteral(", "))));
@@ -310,7 +305,7 @@ ExitStatus CommandLine::listPresets(const CliCommand &command)
     }
     QList<QStringList> rows{{tr("PRESET"), tr("SERVERS"), tr("ID")}};
     for (const DNSPreset &preset : presets)
-        rows.append({preset.name, preset.servers.join(QStringLiteral(", ")), idText(preset.id)});
+        rows.append({preset.name, preset.servers.join(QStringLiteral(", ")), presetIdText(preset.id)});
     m_out << table(rows);
     return ExitStatus::done;
 }
@@ -395,9 +390,8 @@ ExitStatus CommandLine::testSpeed(const CliCommand &command)
         }
         m_out << table(rows) << SpeedTexts::measured(result, QLocale()) << '\n';
     }
-    const bool anyAnswered =
-        std::ranges::any_of(result.presets, [](const PresetSpeed &preset) { return preset.best.has_value(); });
-    if (!result.presets.isEmpty() && !anyAnswered) {
+    // Some preset is fastest as soon as any server answered.
+    if (!result.presets.isEmpty() && !result.fastest) {
         return fail(ExitStatus::failed, tr("no server answered within %1 ms. Check that this computer is "
                                            "connected to a network, then test again.")
                                             .arg(result.timeout.count()));
