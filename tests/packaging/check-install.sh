@@ -26,11 +26,14 @@ grep -qx 'Exec=nimbrel' "$prefix/share/applications/org.nimbrel.Nimbrel.desktop"
 env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 "$prefix/bin/nimbrel" --help | grep -q '^Aufruf:' ||
     { echo "the installed nimbrel does not find its translations" >&2; exit 1; }
 # Without arguments nimbrel starts the tray, installed apart; as root the tray says, in German here, that it does not
-# run as root: so nimbrel found the tray, and the tray its translations.
-tray_said=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 "$prefix/bin/nimbrel" 2>&1 </dev/null) &&
-    { echo "nimbrel without arguments ran as root" >&2; exit 1; }
-grep -q '^Nimbrel läuft nicht als root' <<<"$tray_said" ||
-    { echo "nimbrel without arguments did not start the installed tray: $tray_said" >&2; exit 1; }
+# run as root: so nimbrel found the tray, and the tray its translations. As anyone else the tray would really
+# start, so the check needs root.
+if [ "$(id -u)" = 0 ]; then
+    tray_said=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 "$prefix/bin/nimbrel" 2>&1 </dev/null) &&
+        { echo "nimbrel without arguments ran as root" >&2; exit 1; }
+    grep -q '^Nimbrel läuft nicht als root' <<<"$tray_said" ||
+        { echo "nimbrel without arguments did not start the installed tray: $tray_said" >&2; exit 1; }
+fi
 man -l "$prefix/share/man/man1/nimbrel.1" >/dev/null 2>&1 || [ ! -x "$(command -v man)" ] ||
     { echo "the man page does not render" >&2; exit 1; }
 bash -n "$prefix/share/bash-completion/completions/nimbrel" || { echo "the bash completion is no bash" >&2; exit 1; }
