@@ -17,7 +17,7 @@ QString duration(std::chrono::microseconds time)
 {
     const double milliseconds = double(time.count()) / 1000.0;
     if (milliseconds < 9.95)
-        return tr("%1 ms").arg(milliseconds, 0, 'f', 1);
+        return tr("%1 ms").arg(QLocale().toString(milliseconds, 'f', 1)); // "0,4 ms" in German
     return tr("%1 ms").arg(qint64(std::llround(milliseconds)));
 }
 

@@ -168,6 +168,8 @@ void TranslationsTest::eachPlaceThatWordsTextsIsGerman_data()
     QTest::newRow("CheckTexts") << CheckTexts::notificationSummary("Büro", "Cloudflare")
                                 << "Büro verwendet jetzt Cloudflare";
     QTest::newRow("SpeedTexts") << SpeedTexts::figure(PresetSpeed{}) << "keine Antwort";
+    QTest::newRow("SpeedTexts: a figure under 10 ms")
+        << SpeedTexts::duration(std::chrono::microseconds(400)) << "0,4 ms";
     QTest::newRow("CliParser") << CliParser::parse({"frobnicate"}).error() << "unbekannter Befehl „frobnicate“";
     QTest::newRow("ConnectionText") << ConnectionText::kind("IEEE80211") << "WLAN";
     QTest::newRow("PresetInput") << PresetInput::servers("dns.google").error()
