@@ -565,6 +565,25 @@ Zum Entfernen wird einmal nach Ihrem Passwort gefragt.</translation>
     </message>
 </context>
 <context>
+    <name>nimbrel::LinuxSystemResolver</name>
+    <message>
+        <source>%1 could not be read: %2</source>
+        <translation>%1 konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The device %1 is not there.</source>
+        <translation>Das Gerät %1 ist nicht vorhanden.</translation>
+    </message>
+    <message>
+        <source>systemd-resolved did not tell its servers: %1</source>
+        <translation>systemd-resolved hat seine Server nicht genannt: %1</translation>
+    </message>
+    <message>
+        <source>systemd-resolved told its servers in a form not understood.</source>
+        <translation>systemd-resolved hat seine Server in einer unverständlichen Form genannt.</translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::NetworkManagerCall</name>
     <message>
         <source>NetworkManager did not answer in time.</source>

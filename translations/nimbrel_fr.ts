@@ -565,6 +565,25 @@ La supprimer demande votre mot de passe une fois.</translation>
     </message>
 </context>
 <context>
+    <name>nimbrel::LinuxSystemResolver</name>
+    <message>
+        <source>%1 could not be read: %2</source>
+        <translation>%1 n’a pas pu être lu : %2</translation>
+    </message>
+    <message>
+        <source>The device %1 is not there.</source>
+        <translation>Le périphérique %1 n’est pas présent.</translation>
+    </message>
+    <message>
+        <source>systemd-resolved did not tell its servers: %1</source>
+        <translation>systemd-resolved n’a pas indiqué ses serveurs : %1</translation>
+    </message>
+    <message>
+        <source>systemd-resolved told its servers in a form not understood.</source>
+        <translation>systemd-resolved a indiqué ses serveurs sous une forme incompréhensible.</translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::NetworkManagerCall</name>
     <message>
         <source>NetworkManager did not answer in time.</source>

@@ -61,7 +61,7 @@ void LinuxSystemResolver::readServers(const QString &device, Done done)
 {
     QFile file(m_resolvConf);
     if (!file.open(QIODevice::ReadOnly)) {
-        done(std::unexpected(QStringLiteral("%1 could not be read: %2").arg(m_resolvConf, file.errorString())));
+        done(std::unexpected(tr("%1 could not be read: %2").arg(m_resolvConf, file.errorString())));
         return;
     }
     const QStringList servers = ResolvConf::nameservers(file.read(largestFile));
@@ -75,7 +75,7 @@ void LinuxSystemResolver::askResolved(const QString &device, Done done)
 {
     const int link = int(::if_nametoindex(device.toUtf8().constData()));
     if (link == 0) {
-        done(std::unexpected(QStringLiteral("The device %1 is not there.").arg(device)));
+        done(std::unexpected(tr("The device %1 is not there.").arg(device)));
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -88,12 +88,12 @@ void LinuxSystemResolver::askResolved(const QString &device, Done done)
         const QDBusPendingReply<QDBusVariant> reply = *watcher;
         if (reply.isError()) {
             done(std::unexpected(
-                QStringLiteral("systemd-resolved did not tell its servers: %1").arg(reply.error().message())));
+                tr("systemd-resolved did not tell its servers: %1").arg(reply.error().message())));
             return;
         }
         const QVariant value = reply.value().variant();
         if (!value.canConvert<QDBusArgument>()) {
-            done(std::unexpected(QStringLiteral("systemd-resolved told its servers in a form not understood.")));
+            done(std::unexpected(tr("systemd-resolved told its servers in a form not understood.")));
             return;
         }
         done(linkServers(value.value<QDBusArgument>(), link));
