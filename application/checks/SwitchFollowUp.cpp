@@ -1,24 +1,10 @@
 #include "application/checks/SwitchFollowUp.h"
 
 #include "application/checks/CheckTexts.h"
-#include "core/AddressValidator.h"
+#include "core/PresetMatching.h"
 #include "core/SwitchCheckRules.h"
 
-#include <QSet>
-
 namespace nimbrel {
-
-namespace {
-
-QSet<QString> comparable(const QStringList &servers)
-{
-    QSet<QString> set;
-    for (const QString &server : servers)
-        set.insert(AddressValidator::comparable(server));
-    return set;
-}
-
-} // namespace
 
 SwitchFollowUp::SwitchFollowUp(SwitchChecking parts, AlertPresenter &alerts, GoBack goBack, QObject *parent)
     : QObject(parent), m_parts(parts), m_alerts(alerts), m_goBack(std::move(goBack))
@@ -59,8 +45,7 @@ bool SwitchFollowUp::warns(const ServiceID &service, const DNSReadResult &curren
 {
     const auto found = m_notInUse.constFind(service);
     // Once the connection has other servers, what was found about the earlier ones no longer holds.
-    return found != m_notInUse.constEnd() && current.kind == DNSReadResult::Kind::servers &&
-           comparable(current.servers) == comparable(*found);
+    return found != m_notInUse.constEnd() && PresetMatching::matches(DNSPreset{{}, {}, *found}, current);
 }
 
 void SwitchFollowUp::conclude(const Change &change, const SwitchCheckResult &result)
