@@ -1,6 +1,7 @@
 #include "core/DNSQueryBatch.h"
 
 #include <QTimer>
+#include <algorithm>
 
 namespace nimbrel {
 
@@ -34,6 +35,22 @@ void DNSQueryBatch::start(QList<DNSQuery> queries)
     sendWaiting();
 }
 
+qsizetype DNSQueryBatch::append(const DNSQuery &query)
+{
+    // A cancelled run is not taken up again: the query starts a run of its own.
+    if (!m_running && m_ended != m_queries.size()) {
+        m_queries.clear();
+        m_results.clear();
+        m_next = 0;
+        m_ended = 0;
+    }
+    m_queries.append(query);
+    m_results.append(std::nullopt);
+    m_running = true;
+    sendWaiting();
+    return m_queries.size() - 1;
+}
+
 void DNSQueryBatch::cancel()
 {
     ++m_generation;
@@ -47,8 +64,12 @@ void DNSQueryBatch::sendWaiting()
 {
     while (m_inFlight.size() < m_maxInFlight && m_next < m_queries.size()) {
         const qsizetype index = m_next++;
+        DNSQuery query = m_queries.at(index);
+        if (!m_deadline.isForever())
+            query.timeout = std::max(std::chrono::milliseconds(1),
+                                     std::min(query.timeout, std::chrono::milliseconds(m_deadline.remainingTime())));
         const DNSQueryClient::Ticket ticket =
-            m_client.send(m_queries.at(index), [this, generation = m_generation, index](const DNSQueryResult &result) {
+            m_client.send(query, [this, generation = m_generation, index](const DNSQueryResult &result) {
                 ended(generation, index, result);
             });
         m_inFlight.append({index, ticket});

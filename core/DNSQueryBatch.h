@@ -2,6 +2,7 @@
 
 #include "core/DNSQueryClient.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <optional>
@@ -28,7 +29,15 @@ public:
 
     // Starts these queries, cancelling any of an earlier start first. An empty list finishes from the event loop.
     void start(QList<DNSQuery> queries);
+    // Adds one more query to this run, after those waiting, and gives its index in results(). A batch that had
+    // finished (or was never started, or was cancelled) runs again and reports its end again once this query has ended
+    // too.
+    qsizetype append(const DNSQuery &query);
     void cancel();
+    // From now on no query waits beyond this deadline: one sent later gets only what is left of the time as its
+    // timeout (at least 1 ms), so the whole batch ends soon after it. Kept across starts; QDeadlineTimer::Forever
+    // (the default) lifts it.
+    void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
 
     bool isRunning() const { return m_running; }
     qsizetype inFlight() const { return m_inFlight.size(); }
@@ -50,6 +59,7 @@ private:
     QList<std::pair<qsizetype, DNSQueryClient::Ticket>> m_inFlight; // query index and its ticket
     qsizetype m_next = 0;                                           // the first query not sent yet
     qsizetype m_ended = 0;
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
     quint64 m_generation = 0; // which start a result belongs to
     bool m_running = false;
 };

@@ -7,8 +7,9 @@
 namespace nimbrel {
 
 SwitchCheck::SwitchCheck(DNSQueryClient &queries, SystemResolver &resolver, QObject *parent)
-    : QObject(parent), m_queries(queries), m_resolver(resolver)
+    : QObject(parent), m_resolver(resolver), m_batch(queries, maxInFlight)
 {
+    connect(&m_batch, &DNSQueryBatch::resultReady, this, &SwitchCheck::answered);
     m_reread.setSingleShot(true);
     connect(&m_reread, &QTimer::timeout, this, &SwitchCheck::readResolver);
 }
@@ -28,8 +29,13 @@ void SwitchCheck::start(Request request)
     m_inUseDone = m_request.device.isEmpty();
     m_deadline = QDeadlineTimer(m_request.timeout);
 
-    for (qsizetype index = 0; index < m_request.servers.size(); ++index)
-        ask(index, m_request.timeout);
+    m_batch.setDeadline(m_deadline);
+    QList<DNSQuery> queries;
+    for (qsizetype server = 0; server < m_request.servers.size(); ++server) {
+        queries.append(query(server));
+        m_serverOfQuery.append(server);
+    }
+    m_batch.start(std::move(queries));
     if (!m_inUseDone)
         readResolver();
     // Nothing to ask and nothing to read: the end comes from the event loop, like any other.
@@ -43,32 +49,35 @@ void SwitchCheck::start(Request request)
 void SwitchCheck::cancel()
 {
     ++m_generation;
-    for (const DNSQueryClient::Ticket ticket : std::exchange(m_inFlight, {}))
-        m_queries.cancel(ticket);
+    m_batch.cancel();
+    m_serverOfQuery.clear();
     m_reread.stop();
     m_running = false;
     m_reading = false;
 }
 
-void SwitchCheck::ask(qsizetype index, std::chrono::milliseconds timeout)
+DNSQuery SwitchCheck::query(qsizetype server) const
 {
-    m_inFlight.insert(index, m_queries.send(DNSQuery{m_request.servers.at(index), m_request.name, timeout},
-                                            [this, index](const DNSQueryResult &result) { answered(index, result); }));
+    // The batch cuts the timeout to what is left of the check's time.
+    return DNSQuery{m_request.servers.at(server), m_request.name, m_request.timeout};
 }
 
-void SwitchCheck::answered(qsizetype index, const DNSQueryResult &result)
+void SwitchCheck::answered(qsizetype queryIndex, const DNSQueryResult &result)
 {
-    m_inFlight.remove(index);
+    const qsizetype server = m_serverOfQuery.value(queryIndex, -1);
+    if (server < 0)
+        return;
     if (result.unreachable && m_deadline.remainingTimeAsDuration() > resendInterval) {
-        QTimer::singleShot(resendInterval, this, [this, index, generation = m_generation] {
+        QTimer::singleShot(resendInterval, this, [this, server, generation = m_generation] {
             // Sent again with what is left of the time.
-            if (generation == m_generation)
-                ask(index,
-                    std::max(std::chrono::milliseconds(1), std::chrono::milliseconds(m_deadline.remainingTime())));
+            if (generation != m_generation)
+                return;
+            m_serverOfQuery.append(server);
+            m_batch.append(query(server));
         });
         return;
     }
-    m_answers[index] = result;
+    m_answers[server] = result;
     finishWhenDone();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/DNSQueryBatch.h"
 #include "core/DNSQueryClient.h"
 #include "core/SwitchCheckResult.h"
 #include "core/SystemResolver.h"
 
 #include <QDeadlineTimer>
-#include <QHash>
 #include <QObject>
 #include <QTimer>
 
@@ -34,6 +34,8 @@ public:
     static constexpr std::chrono::milliseconds rereadInterval{100};
     // How long the query of a server that could not be reached waits before it is sent again.
     static constexpr std::chrono::milliseconds resendInterval{25};
+    // Queries on their way at once, as the speed test sends them.
+    static constexpr qsizetype maxInFlight = 16;
 
     SwitchCheck(DNSQueryClient &queries, SystemResolver &resolver, QObject *parent = nullptr);
     ~SwitchCheck() override;
@@ -48,16 +50,16 @@ Q_SIGNALS:
     void finished(const nimbrel::SwitchCheckResult &result);
 
 private:
-    void ask(qsizetype index, std::chrono::milliseconds timeout);
-    void answered(qsizetype index, const DNSQueryResult &result);
+    DNSQuery query(qsizetype server) const;
+    void answered(qsizetype queryIndex, const DNSQueryResult &result);
     void readResolver();
     void resolverRead(const SystemResolver::Servers &servers);
     void finishWhenDone();
 
-    DNSQueryClient &m_queries;
     SystemResolver &m_resolver;
-    QHash<qsizetype, DNSQueryClient::Ticket> m_inFlight; // by server index
-    QList<std::optional<DNSQueryResult>> m_answers;
+    DNSQueryBatch m_batch;
+    QList<qsizetype> m_serverOfQuery;               // by the batch's query index: which server it asks
+    QList<std::optional<DNSQueryResult>> m_answers; // by server index
     QTimer m_reread;
     QDeadlineTimer m_deadline;
     Request m_request;

@@ -29,6 +29,9 @@ private Q_SLOTS:
     void cancelStopsEveryQuery();
     void restartForgetsTheEarlierRun();
     void emptyBatchFinishesLater();
+    void appendedQueryJoinsTheRun_data();
+    void appendedQueryJoinsTheRun();
+    void deadlineCutsTheTimeOfLaterQueries();
 };
 
 void TestDNSQueryBatch::keepsAtMostTheBoundInFlight()
@@ -101,6 +104,57 @@ void TestDNSQueryBatch::emptyBatchFinishesLater()
     QCOMPARE(finished.size(), 0);
     QVERIFY(finished.wait(1000));
     QVERIFY(batch.results().isEmpty());
+}
+
+void TestDNSQueryBatch::appendedQueryJoinsTheRun_data()
+{
+    QTest::addColumn<int>("endedBefore"); // how many of the two started queries ended before the append
+    QTest::newRow("while both are on their way") << 0;
+    QTest::newRow("while one is") << 1;
+    QTest::newRow("after the batch finished") << 2;
+}
+
+void TestDNSQueryBatch::appendedQueryJoinsTheRun()
+{
+    QFETCH(int, endedBefore);
+    ScriptedDNSQueryClient client;
+    DNSQueryBatch batch(client, 2);
+    QSignalSpy finished(&batch, &DNSQueryBatch::finished);
+    batch.start(queriesTo(2));
+    for (DNSQueryClient::Ticket ticket = 1; ticket <= DNSQueryClient::Ticket(endedBefore); ++ticket)
+        client.finish(ticket, DNSQueryResult::answer(1ms));
+    const qsizetype finishedBefore = finished.size();
+
+    const DNSQuery extra{QStringLiteral("192.0.2.9"), QStringLiteral("example.com")};
+    QCOMPARE(batch.append(extra), 2);
+    QVERIFY(batch.isRunning());
+    // It waits for a free place like any other.
+    QCOMPARE(client.sent.size(), std::min(3, 2 + endedBefore));
+    for (auto ticket = DNSQueryClient::Ticket(endedBefore) + 1; ticket <= 3; ++ticket) {
+        QCOMPARE(finished.size(), finishedBefore);
+        client.finish(ticket, DNSQueryResult::answer(2ms));
+    }
+    QCOMPARE(client.sent.last(), extra);
+    QCOMPARE(finished.size(), finishedBefore + 1);
+    QCOMPARE(batch.results().size(), 3);
+    QCOMPARE(batch.results().at(2), DNSQueryResult::answer(2ms));
+    QVERIFY(!batch.isRunning());
+}
+
+void TestDNSQueryBatch::deadlineCutsTheTimeOfLaterQueries()
+{
+    ScriptedDNSQueryClient client;
+    DNSQueryBatch batch(client, 1);
+    batch.setDeadline(QDeadlineTimer(300ms));
+    QList<DNSQuery> queries = queriesTo(2);
+    queries[0].timeout = 100ms;
+    batch.start(queries);
+    QCOMPARE(client.sent.first().timeout, 100ms); // shorter than what is left: kept
+    QTest::qWait(400);
+    // The second waited past the deadline: it may take no more time at all.
+    client.finish(1, DNSQueryResult::failure("silent", 100ms));
+    QCOMPARE(client.sent.size(), 2);
+    QCOMPARE(client.sent.last().timeout, 1ms);
 }
 
 QTEST_GUILESS_MAIN(TestDNSQueryBatch)

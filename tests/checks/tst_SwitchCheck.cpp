@@ -28,6 +28,7 @@ private Q_SLOTS:
     void saysWhatTheSystemUsesWhenTheTimeIsUp();
     void unreachableServerIsAskedAgain();
     void inactiveConnectionIsNotRead();
+    void manyServersAreAskedWithinTheBound();
     void cancelReportsNothing();
     void inUseRule_data();
     void inUseRule();
@@ -45,7 +46,13 @@ void TestSwitchCheck::asksEveryServerAndReadsTheSystem()
     check.start({{"1.1.1.1", "1.0.0.1"}, "example.com", 2s, "wlan0"});
 
     QVERIFY(finished.wait(1000));
-    QCOMPARE(queries.sent, (QList<DNSQuery>{{"1.1.1.1", "example.com", 2s}, {"1.0.0.1", "example.com", 2s}}));
+    QCOMPARE(queries.sent.size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        QCOMPARE(queries.sent.at(i).server, (QStringList{"1.1.1.1", "1.0.0.1"}.at(i)));
+        QCOMPARE(queries.sent.at(i).name, "example.com");
+        // What is left of the check's time.
+        QVERIFY(queries.sent.at(i).timeout > 1500ms && queries.sent.at(i).timeout <= 2s);
+    }
     QCOMPARE(resolver.devices, QStringList{"wlan0"});
     const auto result = finished.first().first().value<SwitchCheckResult>();
     QCOMPARE(result.servers, (QStringList{"1.1.1.1", "1.0.0.1"}));
@@ -149,6 +156,29 @@ void TestSwitchCheck::inactiveConnectionIsNotRead()
     const auto result = finished.first().first().value<SwitchCheckResult>();
     QCOMPARE(result.inUse.state, State::notChecked);
     QVERIFY(SwitchCheckRules::noneAnswered(result));
+}
+
+void TestSwitchCheck::manyServersAreAskedWithinTheBound()
+{
+    // A hand-written settings file may list any number of servers: no more than the bound are asked at once.
+    ScriptedDNSQueryClient queries;
+    ScriptedSystemResolver resolver;
+    SwitchCheck check(queries, resolver);
+    QSignalSpy finished(&check, &SwitchCheck::finished);
+    QStringList servers;
+    for (int i = 1; i <= 3 * SwitchCheck::maxInFlight; ++i)
+        servers.append(QStringLiteral("10.1.%1.%2").arg(i / 250).arg(i % 250 + 1));
+    check.start({servers, "example.com", 5s, {}});
+    QCOMPARE(queries.open(), SwitchCheck::maxInFlight);
+    for (DNSQueryClient::Ticket ticket = 1; ticket <= DNSQueryClient::Ticket(servers.size()); ++ticket) {
+        QVERIFY(queries.open() <= SwitchCheck::maxInFlight);
+        queries.finish(ticket, ticket % 2 ? DNSQueryResult::answer(1ms) : DNSQueryResult::failure("refused"));
+    }
+    QCOMPARE(queries.sent.size(), servers.size());
+    QCOMPARE(finished.size(), 1);
+    const auto result = finished.first().first().value<SwitchCheckResult>();
+    QCOMPARE(result.answers.size(), servers.size());
+    QCOMPARE(SwitchCheckRules::answering(result).size(), servers.size() / 2);
 }
 
 void TestSwitchCheck::cancelReportsNothing()
