@@ -6,7 +6,10 @@
 #include "core/PresetOrdering.h"
 #include "core/PresetTransfer.h"
 #include "core/ServiceFilter.h"
+#include "core/SettingsMerge.h"
 #include "core/SettingsStore.h"
+
+#include <QFileInfo>
 
 namespace nimbrel {
 
@@ -32,12 +35,11 @@ SettingsModel::SettingsModel(SettingsStore &store, NetworkConfig &network, Updat
     m_automaticallyChecksForUpdates = m_updater.automaticChecksEnabled();
     m_lastUpdateCheck = m_updater.lastCheckDate();
     m_lastUpdateFailure = m_updater.lastCheckFailure();
-    // The same resolver as the status menu's: whatever names are asked for, all current names are offered.
-    SettingsStore::Loaded loaded =
-        m_store.loadReporting([this](const QStringList &) { return m_network.serviceIDsByName(); });
+    SettingsStore::Loaded loaded = loadFromStore();
     m_settings = std::move(loaded.settings);
     m_defaultsReason = std::move(loaded.defaultsReason);
     m_lastPersisted = m_settings;
+    m_onDisk = m_settings;
     setServices(m_network.services());
 }
 
@@ -85,12 +87,34 @@ void SettingsModel::setPreset(const DNSPreset &preset, qsizetype occurrence)
     setSettings(std::move(changed));
 }
 
+SettingsStore::Loaded SettingsModel::loadFromStore() const
+{
+    // The same resolver as the status menu's: whatever names are asked for, all current names are offered.
+    return m_store.loadReporting([this](const QStringList &) { return m_network.serviceIDsByName(); });
+}
+
 void SettingsModel::persist()
 {
-    AppSettings record = m_settings.replacingBlankPresetNames(m_lastPersisted);
+    // The file may have changed since this window read it (an import on the command line, another program): the
+    // changes made here go on top of it, never a stale whole record over it.
+    const SettingsStore::Loaded current = loadFromStore();
+    if (current.defaultsReason) {
+        // Saving now would put this window's copy in place of a file that is there but could not be read.
+        setSaveError(tr("the settings file could not be read, so nothing was saved: %1").arg(*current.defaultsReason));
+        return;
+    }
+    // A file that is gone (deleted, or moved aside as unusable) holds nothing to keep: the working copy is saved.
+    if (current.settings != m_onDisk && QFileInfo::exists(m_store.documentPath())) {
+        AppSettings rebased = SettingsMerge::rebasing(m_onDisk, m_settings, current.settings);
+        m_onDisk = current.settings;
+        setSettings(std::move(rebased));
+    }
+
+    AppSettings record = m_settings.replacingBlankPresetNames(m_lastPersisted).replacingBlankPresetNames(m_onDisk);
     // After a failed save the next change writes the whole record again.
     const auto saved = m_store.save(record);
     if (saved) {
+        m_onDisk = record;
         if (m_saveError)
             setSaveError(std::nullopt);
     } else {

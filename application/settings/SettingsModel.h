@@ -4,6 +4,7 @@
 #include "core/AppSettings.h"
 #include "core/LoginItem.h"
 #include "core/NetworkServiceInfo.h"
+#include "core/SettingsStore.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -16,7 +17,6 @@ namespace nimbrel {
 
 class CheckOptions;
 class NetworkConfig;
-class SettingsStore;
 class Updater;
 
 // The state behind the settings window: a working copy of the settings, the network services, and the
@@ -64,9 +64,12 @@ public:
     std::optional<DNSPreset> preset(const QUuid &id, qsizetype occurrence = 0) const;
     void setPreset(const DNSPreset &preset, qsizetype occurrence = 0);
 
-    // Saves the working copy. A blank preset name is saved as the name that preset had in the last record
-    // handed to the store; the working copy keeps the blank. A failed save is kept in saveError() until one
-    // succeeds; the file keeps what was last saved, and the menu goes on from it.
+    // Saves the working copy. When the file changed since this model last read or saved it, the changes made here
+    // are carried over onto the file as it is now (SettingsMerge::rebasing), the working copy becomes that, and
+    // that is saved. A blank preset name is saved as the name that preset had in the last record handed to the
+    // store; the working copy keeps the blank. A failed save is kept in saveError() until one succeeds; the file
+    // keeps what was last saved, and the menu goes on from it. A file that is there but cannot be read is never
+    // replaced: nothing is saved and saveError() says why.
     void persist();
     void setVisible(const NetworkServiceInfo &service, bool visible);
     // Appends "New Preset" with the server 1.1.1.1.
@@ -99,6 +102,7 @@ Q_SIGNALS:
     void saveErrorChanged();
 
 private:
+    SettingsStore::Loaded loadFromStore() const;
     void setSettings(AppSettings settings);
     void setLaunchAtLoginError(std::optional<QString> error);
     void setLastUpdateCheck(std::optional<QDateTime> date);
@@ -118,6 +122,7 @@ private:
     LoginItem &m_loginItem;
     CheckOptions *m_checkOptions;
     AppSettings m_lastPersisted;
+    AppSettings m_onDisk; // the file's record as last read or saved here
 };
 
 } // namespace nimbrel

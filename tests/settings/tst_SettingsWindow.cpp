@@ -1,3 +1,4 @@
+#include "application/cli/CommandLine.h"
 #include "application/settings/ConnectionRow.h"
 #include "application/settings/ConnectionsTab.h"
 #include "application/settings/GeneralTab.h"
@@ -12,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
@@ -202,6 +204,7 @@ private Q_SLOTS:
     void aFailedImportChangesNothing_data();
     void aFailedImportChangesNothing();
     void anImportThatCannotBeSaved();
+    void anImportOnTheCommandLineWhileTheWindowIsOpen();
     void exportWritesEveryPreset();
     void aCancelledDialogDoesNothing();
     void testSpeedShowsFiguresOnTheRows();
@@ -455,6 +458,42 @@ void TestSettingsWindow::anImportThatCannotBeSaved()
                              f.settingsFile() + "\" for writing: "),
              qPrintable(text));
     QCOMPARE(f.model->saveError().has_value(), true);
+}
+
+void TestSettingsWindow::anImportOnTheCommandLineWhileTheWindowIsOpen()
+{
+    WindowFixture f;
+    f.show();
+    PresetRow *cloudflare = f.rows().first();
+    retype(cloudflare->nameField(), "CF");
+
+    // `nimbrel presets import` in a terminal while the window stays open: one preset renamed, one added.
+    const DNSPreset router = f.onDisk().presets.at(1);
+    const DNSPreset quad9 = preset("Quad9", {"9.9.9.9"});
+    const QString file = f.dir.filePath("import.json");
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(PresetTransfer::document({DNSPreset{router.id, "Home Router", router.servers}, quad9}));
+    }
+    QBuffer in;
+    QString printed;
+    QTextStream outStream(&printed);
+    QTextStream errStream(&printed);
+    CommandLine commandLine(
+        f.store, [&f]() -> NetworkConfig & { return f.net.config; }, [&f]() -> SpeedTest & { return f.speedTest; }, in,
+        outStream, errStream);
+    QCOMPARE(commandLine.run({"presets", "import", file}), ExitStatus::done);
+
+    // The next keystroke in the window saves that edit on top of the import, and the window shows both.
+    retype(cloudflare->nameField(), "CF DNS");
+    const QList<DNSPreset> onDisk = f.onDisk().presets;
+    QCOMPARE(onDisk.size(), 3);
+    QCOMPARE(onDisk.at(0).name, "CF DNS");
+    QCOMPARE(onDisk.at(1), (DNSPreset{router.id, "Home Router", router.servers}));
+    QCOMPARE(onDisk.at(2), quad9);
+    QCOMPARE(f.rowNames(), (QStringList{"CF DNS", "Home Router", "Quad9"}));
+    QCOMPARE(f.rows().first(), cloudflare); // the row being typed in stays
 }
 
 void TestSettingsWindow::exportWritesEveryPreset()
