@@ -97,6 +97,8 @@ private Q_SLOTS:
     void speedTestJson();
     void speedTestWithoutAnswers_data();
     void speedTestWithoutAnswers();
+    void unwritableOutputFails_data();
+    void unwritableOutputFails();
 };
 
 void TestCommandLine::statusJsonShape()
@@ -559,6 +561,39 @@ void TestCommandLine::speedTestWithoutAnswers()
     lines.removeIf([](const QString &line) { return line.startsWith("Measured "); });
     QCOMPARE(lines.join(u'\n'), out);
     QCOMPARE(f.err, err);
+}
+
+void TestCommandLine::unwritableOutputFails_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("status") << QStringList{"status"};
+    QTest::newRow("status --json") << QStringList{"status", "--json"};
+    QTest::newRow("use") << QStringList{"use", "Router"};
+    QTest::newRow("presets") << QStringList{"presets"};
+    QTest::newRow("presets export -") << QStringList{"presets", "export", "-"};
+    QTest::newRow("test") << QStringList{"test"};
+    QTest::newRow("test --json") << QStringList{"test", "--json"};
+    QTest::newRow("--help") << QStringList{"--help"};
+}
+
+// Results written to a full disk: the command fails and says why, on standard error.
+void TestCommandLine::unwritableOutputFails()
+{
+    using namespace std::chrono_literals;
+    QFETCH(QStringList, arguments);
+    Fixture f;
+    f.dns.automatic.emplace("1.1.1.1", DNSQueryResult::answer(12ms));
+    f.dns.automatic.emplace("1.0.0.1", DNSQueryResult::answer(30ms));
+    f.dns.automatic.emplace("192.168.88.1", DNSQueryResult::answer(5ms));
+    QFile full(QStringLiteral("/dev/full"));
+    QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Append));
+    QTextStream fullStream(&full);
+    CommandLine commandLine(
+        f.store, [&f]() -> NetworkConfig & { return f.net.config; }, [&f]() -> SpeedTest & { return f.speedTest; },
+        f.in, fullStream, f.errStream);
+    QCOMPARE(commandLine.run(arguments), ExitStatus::failed);
+    QCOMPARE(f.err, "nimbrel: could not write to standard output: No space left on device\n");
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
