@@ -225,8 +225,8 @@
 
 Exit status:
   0  done
-  1  a change or a read failed, or no server answered the speed test (the reason is on
-     standard error)
+  1  a change or a read failed, standard output could not be written, or no server answered
+     the speed test (the reason is on standard error)
   2  usage error: unknown command or option, or a preset or connection name that matches nothing
   3  authorization was cancelled or refused, or nothing could ask for the password
 
@@ -251,8 +251,9 @@ terminal when none runs. Run as root, polkit asks nothing.
 
 Exit-Status:
   0  erledigt
-  1  eine Änderung oder ein Lesen ist fehlgeschlagen, oder beim Geschwindigkeitstest hat kein Server
-     geantwortet (der Grund steht in der Standardfehlerausgabe)
+  1  eine Änderung oder ein Lesen ist fehlgeschlagen, die Standardausgabe ließ sich nicht schreiben,
+     oder beim Geschwindigkeitstest hat kein Server geantwortet (der Grund steht in der
+     Standardfehlerausgabe)
   2  Aufruffehler: unbekannter Befehl oder unbekannte Option, oder der Name einer Voreinstellung oder
      Verbindung passt auf nichts
   3  die Legitimierung wurde abgebrochen oder verweigert, oder nichts konnte nach dem Passwort fragen

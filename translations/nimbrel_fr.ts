@@ -225,8 +225,8 @@
 
 Exit status:
   0  done
-  1  a change or a read failed, or no server answered the speed test (the reason is on
-     standard error)
+  1  a change or a read failed, standard output could not be written, or no server answered
+     the speed test (the reason is on standard error)
   2  usage error: unknown command or option, or a preset or connection name that matches nothing
   3  authorization was cancelled or refused, or nothing could ask for the password
 
@@ -251,8 +251,8 @@ terminal when none runs. Run as root, polkit asks nothing.
 
 Code de sortie&#xa0;:
   0  terminé
-  1  une modification ou une lecture a échoué, ou aucun serveur n&apos;a répondu au test de vitesse
-     (la raison figure sur la sortie d&apos;erreur standard)
+  1  une modification ou une lecture a échoué, la sortie standard n&apos;a pas pu être écrite, ou aucun
+     serveur n&apos;a répondu au test de vitesse (la raison figure sur la sortie d&apos;erreur standard)
   2  erreur d&apos;utilisation&#xa0;: commande ou option inconnue, ou nom de préréglage ou de connexion qui ne
      correspond à rien
   3  l&apos;autorisation a été annulée ou refusée, ou rien n&apos;a pu demander le mot de passe
