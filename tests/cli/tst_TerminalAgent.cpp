@@ -106,8 +106,7 @@ void TestTerminalAgent::endsWithTheCommand()
     QVERIFY(agent > 0);
     QVERIFY(!echoOn(terminal));
 
-    if (signal != 0)
-        ::kill(pid_t(probe.processId()), signal);
+    ::kill(pid_t(probe.processId()), signal != 0 ? signal : SIGUSR1);
     QVERIFY(probe.waitForFinished(10000));
     if (signal != 0) {
         QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
