@@ -151,7 +151,7 @@ ExitStatus CommandLine::run(const CliCommand &command)
     m_out.flush();
     if (m_out.status() != QTextStream::Ok) {
         const QString cause = m_out.device() ? m_out.device()->errorString() : QString();
-        const ExitStatus failed = fail(ExitStatus::failed, unwritableOutput(cause));
+        const ExitStatus failed = fail(ExitStatus::failed, unwritableOutput(TerminalText::visible(cause)));
         if (result == ExitStatus::done)
             result = failed;
     }

@@ -26,7 +26,7 @@ public:
     TerminalAgent &operator=(const TerminalAgent &) = delete;
 
     // Starts the agent and waits (a few seconds at most) until polkit has it. Its prompts and errors go straight
-    // to the terminal.
+    // to the terminal. Called on the main thread: the agent's death signal follows the thread that started it.
     std::expected<void, Failure> start();
 
 private:
