@@ -225,8 +225,8 @@
 
 Exit status:
   0  done
-  1  a change or a read failed, or no server answered the speed test (the reason is on
-     standard error)
+  1  a change or a read failed, standard output could not be written, or no server answered
+     the speed test (the reason is on standard error)
   2  usage error: unknown command or option, or a preset or connection name that matches nothing
   3  authorization was cancelled or refused, or nothing could ask for the password
 
@@ -251,8 +251,9 @@ terminal when none runs. Run as root, polkit asks nothing.
 
 Exit-Status:
   0  erledigt
-  1  eine Änderung oder ein Lesen ist fehlgeschlagen, oder beim Geschwindigkeitstest hat kein Server
-     geantwortet (der Grund steht in der Standardfehlerausgabe)
+  1  eine Änderung oder ein Lesen ist fehlgeschlagen, die Standardausgabe ließ sich nicht schreiben,
+     oder beim Geschwindigkeitstest hat kein Server geantwortet (der Grund steht in der
+     Standardfehlerausgabe)
   2  Aufruffehler: unbekannter Befehl oder unbekannte Option, oder der Name einer Voreinstellung oder
      Verbindung passt auf nichts
   3  die Legitimierung wurde abgebrochen oder verweigert, oder nichts konnte nach dem Passwort fragen
@@ -424,6 +425,22 @@ oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
     <message>
         <source>no server answered within %1 ms. Check that this computer is connected to a network, then test again.</source>
         <translation>kein Server hat innerhalb von %1 ms geantwortet. Prüfen Sie, ob dieser Computer mit einem Netzwerk verbunden ist, und testen Sie erneut.</translation>
+    </message>
+    <message>
+        <source>could not write to standard output: %1</source>
+        <translation>konnte nicht auf die Standardausgabe schreiben: %1</translation>
+    </message>
+    <message>
+        <source>No authentication agent is running to ask for an administrator password. Start your desktop&apos;s polkit authentication agent, or run the command in a terminal, where it asks for the password itself.</source>
+        <translation>Es läuft kein Authentifizierungsagent, der nach einem Administratorpasswort fragen könnte. Starten Sie den polkit-Authentifizierungsagenten Ihrer Arbeitsumgebung, oder führen Sie den Befehl in einem Terminal aus, wo er selbst nach dem Passwort fragt.</translation>
+    </message>
+    <message>
+        <source>No authentication agent is running to ask for an administrator password, and polkit&apos;s text agent pkttyagent, which would ask on this terminal, is not installed. Install the package polkitd, or start your desktop&apos;s polkit authentication agent.</source>
+        <translation>Es läuft kein Authentifizierungsagent, der nach einem Administratorpasswort fragen könnte, und der Textagent von polkit, pkttyagent, der in diesem Terminal fragen würde, ist nicht installiert. Installieren Sie das Paket polkitd, oder starten Sie den polkit-Authentifizierungsagenten Ihrer Arbeitsumgebung.</translation>
+    </message>
+    <message>
+        <source>No authentication agent is running to ask for an administrator password, and polkit&apos;s text agent pkttyagent could not take its place on this terminal: it ended or did not register with polkit in time. Start your desktop&apos;s polkit authentication agent, or try again.</source>
+        <translation>Es läuft kein Authentifizierungsagent, der nach einem Administratorpasswort fragen könnte, und der Textagent von polkit, pkttyagent, konnte in diesem Terminal nicht an seine Stelle treten: Er wurde beendet oder hat sich nicht rechtzeitig bei polkit angemeldet. Starten Sie den polkit-Authentifizierungsagenten Ihrer Arbeitsumgebung, oder versuchen Sie es erneut.</translation>
     </message>
 </context>
 <context>

@@ -225,8 +225,8 @@
 
 Exit status:
   0  done
-  1  a change or a read failed, or no server answered the speed test (the reason is on
-     standard error)
+  1  a change or a read failed, standard output could not be written, or no server answered
+     the speed test (the reason is on standard error)
   2  usage error: unknown command or option, or a preset or connection name that matches nothing
   3  authorization was cancelled or refused, or nothing could ask for the password
 
@@ -251,8 +251,8 @@ terminal when none runs. Run as root, polkit asks nothing.
 
 Code de sortie&#xa0;:
   0  terminé
-  1  une modification ou une lecture a échoué, ou aucun serveur n&apos;a répondu au test de vitesse
-     (la raison figure sur la sortie d&apos;erreur standard)
+  1  une modification ou une lecture a échoué, la sortie standard n&apos;a pas pu être écrite, ou aucun
+     serveur n&apos;a répondu au test de vitesse (la raison figure sur la sortie d&apos;erreur standard)
   2  erreur d&apos;utilisation&#xa0;: commande ou option inconnue, ou nom de préréglage ou de connexion qui ne
      correspond à rien
   3  l&apos;autorisation a été annulée ou refusée, ou rien n&apos;a pu demander le mot de passe
@@ -424,6 +424,22 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
     <message>
         <source>no server answered within %1 ms. Check that this computer is connected to a network, then test again.</source>
         <translation>aucun serveur n&apos;a répondu en %1&#xa0;ms. Vérifiez que cet ordinateur est connecté à un réseau, puis relancez le test.</translation>
+    </message>
+    <message>
+        <source>could not write to standard output: %1</source>
+        <translation>impossible d&apos;écrire sur la sortie standard : %1</translation>
+    </message>
+    <message>
+        <source>No authentication agent is running to ask for an administrator password. Start your desktop&apos;s polkit authentication agent, or run the command in a terminal, where it asks for the password itself.</source>
+        <translation>Aucun agent d&apos;authentification n&apos;est lancé pour demander un mot de passe administrateur. Lancez l&apos;agent d&apos;authentification polkit de votre bureau, ou lancez la commande dans un terminal, où elle demande elle-même le mot de passe.</translation>
+    </message>
+    <message>
+        <source>No authentication agent is running to ask for an administrator password, and polkit&apos;s text agent pkttyagent, which would ask on this terminal, is not installed. Install the package polkitd, or start your desktop&apos;s polkit authentication agent.</source>
+        <translation>Aucun agent d&apos;authentification n&apos;est lancé pour demander un mot de passe administrateur, et l&apos;agent texte de polkit, pkttyagent, qui le demanderait dans ce terminal, n&apos;est pas installé. Installez le paquet polkitd, ou lancez l&apos;agent d&apos;authentification polkit de votre bureau.</translation>
+    </message>
+    <message>
+        <source>No authentication agent is running to ask for an administrator password, and polkit&apos;s text agent pkttyagent could not take its place on this terminal: it ended or did not register with polkit in time. Start your desktop&apos;s polkit authentication agent, or try again.</source>
+        <translation>Aucun agent d&apos;authentification n&apos;est lancé pour demander un mot de passe administrateur, et l&apos;agent texte de polkit, pkttyagent, n&apos;a pas pu prendre sa place dans ce terminal : il s&apos;est arrêté ou ne s&apos;est pas enregistré auprès de polkit à temps. Lancez l&apos;agent d&apos;authentification polkit de votre bureau, ou réessayez.</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,7 @@
 #include "application/cli/CliParser.h"
 
+#include "application/cli/TerminalText.h"
+
 #include <QCoreApplication>
 
 namespace nimbrel::CliParser {
@@ -42,10 +44,10 @@ std::expected<QStringList, QString> readArguments(const QStringList &arguments, 
         } else if (accepted.connection &&
                    (argument == QLatin1StringView("--connection") || argument == QLatin1StringView("-c"))) {
             if (i + 1 >= arguments.size())
-                return std::unexpected(tr("%1 needs a connection name or UUID").arg(argument));
+                return std::unexpected(tr("%1 needs a connection name or UUID").arg(TerminalText::visible(argument)));
             command.connections.append(arguments.at(++i));
         } else {
-            return std::unexpected(tr("unknown option \"%1\" for \"%2\"").arg(argument, name));
+            return std::unexpected(tr("unknown option \"%1\" for \"%2\"").arg(TerminalText::visible(argument), name));
         }
     }
     for (const QString &connection : std::as_const(command.connections)) {
@@ -62,7 +64,8 @@ std::expected<CliCommand, QString> expecting(qsizetype count, const QString &mis
     if (positionals.size() < count)
         return std::unexpected(missing.arg(name));
     if (positionals.size() > count)
-        return std::unexpected(tr("unexpected argument \"%1\" for \"%2\"").arg(positionals.at(count), name));
+        return std::unexpected(
+            tr("unexpected argument \"%1\" for \"%2\"").arg(TerminalText::visible(positionals.at(count)), name));
     return command;
 }
 
@@ -125,12 +128,13 @@ std::expected<CliCommand, QString> parse(const QStringList &arguments)
         if (!positionals)
             return std::unexpected(positionals.error());
         if (!positionals->isEmpty() && !positionals->first().startsWith(u'-'))
-            return std::unexpected(tr("unknown command \"presets %1\"").arg(positionals->first()));
+            return std::unexpected(
+                tr("unknown command \"presets %1\"").arg(TerminalText::visible(positionals->first())));
         return expecting(0, {}, word, *positionals, command);
     }
     if (word.startsWith(u'-'))
-        return std::unexpected(tr("unknown option \"%1\"").arg(word));
-    return std::unexpected(tr("unknown command \"%1\"").arg(word));
+        return std::unexpected(tr("unknown option \"%1\"").arg(TerminalText::visible(word)));
+    return std::unexpected(tr("unknown command \"%1\"").arg(TerminalText::visible(word)));
 }
 
 QString usage()
@@ -152,8 +156,8 @@ QString usage()
               "\n"
               "Exit status:\n"
               "  0  done\n"
-              "  1  a change or a read failed, or no server answered the speed test (the reason is on\n"
-              "     standard error)\n"
+              "  1  a change or a read failed, standard output could not be written, or no server answered\n"
+              "     the speed test (the reason is on standard error)\n"
               "  2  usage error: unknown command or option, or a preset or connection name that matches nothing\n"
               "  3  authorization was cancelled or refused, or nothing could ask for the password\n"
               "\n"

@@ -5,6 +5,7 @@
 #include "application/cli/CliJson.h"
 #include "application/cli/CliParser.h"
 #include "application/cli/ConnectionStatus.h"
+#include "application/cli/TerminalText.h"
 #include "core/PresetTransfer.h"
 #include "core/ServiceFilter.h"
 
@@ -39,11 +40,16 @@ QString presetText(const ConnectionStatus &connection)
     return connection.preset->name;
 }
 
-// Rows of cells as columns two spaces apart; the last column is not padded.
-QString table(const QList<QStringList> &rows)
+// Rows of cells as columns two spaces apart; the last column is not padded. Cells are shown as plain text (names
+// come from outside), and the columns are as wide as what is shown.
+QString table(QList<QStringList> rows)
 {
+    for (QStringList &row : rows) {
+        for (QString &cell : row)
+            cell = TerminalText::visible(cell);
+    }
     QList<qsizetype> widths;
-    for (const QStringList &row : rows) {
+    for (const QStringList &row : std::as_const(rows)) {
         for (qsizetype i = 0; i < row.size(); ++i) {
             if (widths.size() <= i)
                 widths.append(0);
@@ -51,7 +57,7 @@ QString table(const QList<QStringList> &rows)
         }
     }
     QString text;
-    for (const QStringList &row : rows) {
+    for (const QStringList &row : std::as_const(rows)) {
         QStringList cells;
         for (qsizetype i = 0; i < row.size(); ++i)
             cells.append(i + 1 < row.size() ? row.at(i).leftJustified(widths.at(i)) : row.at(i));
@@ -96,8 +102,9 @@ QList<NetworkServiceInfo> servicesNamed(const QList<NetworkServiceInfo> &service
 } // namespace
 
 CommandLine::CommandLine(SettingsStore &store, NetworkFactory network, SpeedTestFactory speedTest, QIODevice &in,
-                         QTextStream &out, QTextStream &err)
-    : m_store(store), m_network(std::move(network)), m_speedTest(std::move(speedTest)), m_in(in), m_out(out), m_err(err)
+                         QTextStream &out, QTextStream &err, const TerminalAgentAuthority *terminalAgents)
+    : m_store(store), m_network(std::move(network)), m_speedTest(std::move(speedTest)), m_in(in), m_out(out),
+      m_err(err), m_terminalAgents(terminalAgents)
 {}
 
 ExitStatus CommandLine::run(const QStringList &arguments)
@@ -142,8 +149,44 @@ ExitStatus CommandLine::run(const CliCommand &command)
         break;
     }
     m_out.flush();
+    if (m_out.status() != QTextStream::Ok) {
+        const QString cause = m_out.device() ? m_out.device()->errorString() : QString();
+        const ExitStatus failed = fail(ExitStatus::failed, unwritableOutput(TerminalText::visible(cause)));
+        if (result == ExitStatus::done)
+            result = failed;
+    }
     m_err.flush();
     return result;
+}
+
+QString CommandLine::unwritableOutput(const QString &cause)
+{
+    return tr("could not write to standard output: %1").arg(cause);
+}
+
+QString CommandLine::noAgentText() const
+{
+    const auto why = m_terminalAgents ? m_terminalAgents->noAgent() : std::nullopt;
+    if (!why) {
+        return tr("No authentication agent is running to ask for an administrator password. Start your desktop's "
+                  "polkit authentication agent, or run the command in a terminal, where it asks for the password "
+                  "itself.");
+    }
+    switch (*why) {
+    case TerminalAgentAuthority::NoAgent::notInstalled:
+        return tr("No authentication agent is running to ask for an administrator password, and polkit's text "
+                  "agent pkttyagent, which would ask on this terminal, is not installed. Install the package "
+                  "polkitd, or start your desktop's polkit authentication agent.");
+    case TerminalAgentAuthority::NoAgent::notRegistered:
+        return tr("No authentication agent is running to ask for an administrator password, and polkit's text "
+                  "agent pkttyagent could not take its place on this terminal: it ended or did not register with "
+                  "polkit in time. Start your desktop's polkit authentication agent, or try again.");
+    case TerminalAgentAuthority::NoAgent::noTerminal:
+        break;
+    }
+    return tr("No authentication agent is running to ask for an administrator password, and there is no terminal "
+              "to ask on. Run the command in a terminal, where it asks for the password itself, or start your "
+              "desktop's polkit authentication agent.");
 }
 
 ExitStatus CommandLine::fail(ExitStatus status, const QString &message)
@@ -212,8 +255,8 @@ ExitStatus CommandLine::change(const CliCommand &command)
     if (command.kind == CliCommand::Kind::use) {
         const QList<DNSPreset> presets = presetsNamed(settings.presets, command.preset);
         if (presets.isEmpty()) {
-            return fail(ExitStatus::usage,
-                        tr("no preset is named \"%1\"; \"nimbrel presets\" lists them").arg(command.preset));
+            return fail(ExitStatus::usage, tr("no preset is named \"%1\"; \"nimbrel presets\" lists them")
+                                               .arg(TerminalText::visible(command.preset)));
         }
         if (presets.size() > 1) {
             QStringList ids;
@@ -221,7 +264,7 @@ ExitStatus CommandLine::change(const CliCommand &command)
                 ids.append(presetIdText(preset.id));
             return fail(ExitStatus::usage,
                         tr("%n presets are named \"%1\"; name one by its id: %2", nullptr, int(presets.size()))
-                            .arg(command.preset, ids.join(QStringLiteral(", "))));
+                            .arg(TerminalText::visible(command.preset), ids.join(QStringLiteral(", "))));
         }
         servers = presets.first().servers;
         chosen = presets.first().name;
@@ -234,13 +277,13 @@ ExitStatus CommandLine::change(const CliCommand &command)
     for (const QString &name : command.connections) {
         const QList<NetworkServiceInfo> found = servicesNamed(services, name);
         if (found.isEmpty()) {
-            return fail(ExitStatus::usage,
-                        tr("no connection is named \"%1\"; \"nimbrel status --all\" lists them").arg(name));
+            return fail(ExitStatus::usage, tr("no connection is named \"%1\"; \"nimbrel status --all\" lists them")
+                                               .arg(TerminalText::visible(name)));
         }
         if (found.size() > 1) {
-            return fail(
-                ExitStatus::usage,
-                tr("%n connections are named \"%1\"; name one by its UUID", nullptr, int(found.size())).arg(name));
+            return fail(ExitStatus::usage,
+                        tr("%n connections are named \"%1\"; name one by its UUID", nullptr, int(found.size()))
+                            .arg(TerminalText::visible(name)));
         }
         if (!targets.contains(found.first()))
             targets.append(found.first());
@@ -262,13 +305,13 @@ ExitStatus CommandLine::change(const CliCommand &command)
         const auto applied =
             servers.isEmpty() ? network->applyAutomatic(service.id) : network->apply(servers, service.id);
         if (applied) {
-            m_out << service.name << ": " << chosen << '\n';
+            m_out << TerminalText::visible(service.name) << ": " << TerminalText::visible(chosen) << '\n';
             if (!applied->isQuiet()) {
                 //: A connection's name, then what happened to it and why, as one line
                 m_err << "nimbrel: "
                       << tr("%1: %2. %3")
-                             .arg(service.name, ChangeTexts::noticeTitle(*applied),
-                                  ChangeTexts::noticeText(*applied).replace(u'\n', u' '))
+                             .arg(TerminalText::visible(service.name), ChangeTexts::noticeTitle(*applied),
+                                  TerminalText::visible(ChangeTexts::noticeText(*applied).replace(u'\n', u' ')))
                       << '\n';
             }
             continue;
@@ -276,19 +319,17 @@ ExitStatus CommandLine::change(const CliCommand &command)
         const DNSApplyError &error = applied.error();
         // Without the right, the other connections would fail the same way: nothing more is tried.
         if (error.kind == DNSApplyError::Kind::cancelled) {
-            return fail(ExitStatus::notAuthorized,
-                        tr("%1: authorization was cancelled; its DNS was not changed.").arg(service.name));
+            return fail(ExitStatus::notAuthorized, tr("%1: authorization was cancelled; its DNS was not changed.")
+                                                       .arg(TerminalText::visible(service.name)));
         }
         if (error.kind == DNSApplyError::Kind::noAuthenticationAgent) {
-            return fail(ExitStatus::notAuthorized,
-                        tr("%1: %2. %3")
-                            .arg(service.name, ChangeTexts::failureTitle(),
-                                 tr("No authentication agent is running to ask for an administrator password, and "
-                                    "there is no terminal to ask on. Run the command in a terminal, where it asks "
-                                    "for the password itself, or start your desktop's polkit authentication agent.")));
+            return fail(
+                ExitStatus::notAuthorized,
+                tr("%1: %2. %3").arg(TerminalText::visible(service.name), ChangeTexts::failureTitle(), noAgentText()));
         }
-        const QString message =
-            tr("%1: %2. %3").arg(service.name, ChangeTexts::failureTitle(), ChangeTexts::failureText(error));
+        const QString message = tr("%1: %2. %3")
+                                    .arg(TerminalText::visible(service.name), ChangeTexts::failureTitle(),
+                                         TerminalText::visible(ChangeTexts::failureText(error)));
         if (ChangeTexts::isAuthorizationRefused(error))
             return fail(ExitStatus::notAuthorized, message);
         result = fail(ExitStatus::failed, message);
@@ -320,26 +361,32 @@ ExitStatus CommandLine::exportPresets(const CliCommand &command)
     }
     QSaveFile file(command.file);
     if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit())
-        return fail(ExitStatus::failed, tr("could not write %1: %2").arg(command.file, file.errorString()));
-    m_err << "nimbrel: " << tr("exported %n to %1.", nullptr, int(presets.size())).arg(command.file) << '\n';
+        return fail(ExitStatus::failed,
+                    tr("could not write %1: %2")
+                        .arg(TerminalText::visible(command.file), TerminalText::visible(file.errorString())));
+    m_err << "nimbrel: "
+          << tr("exported %n to %1.", nullptr, int(presets.size())).arg(TerminalText::visible(command.file)) << '\n';
     return ExitStatus::done;
 }
 
 ExitStatus CommandLine::importPresets(const CliCommand &command)
 {
     QByteArray document;
-    const QString source = command.file == QLatin1StringView("-") ? tr("standard input") : command.file;
+    const QString source =
+        command.file == QLatin1StringView("-") ? tr("standard input") : TerminalText::visible(command.file);
     if (command.file == QLatin1StringView("-")) {
         document = m_in.readAll();
     } else {
         QFile file(command.file);
         if (!file.open(QIODevice::ReadOnly))
-            return fail(ExitStatus::failed, tr("could not read %1: %2").arg(source, file.errorString()));
+            return fail(ExitStatus::failed,
+                        tr("could not read %1: %2").arg(source, TerminalText::visible(file.errorString())));
         document = file.readAll();
     }
     const auto imported = PresetTransfer::read(document);
     if (!imported)
-        return fail(ExitStatus::failed, tr("%1: %2; nothing was imported.").arg(source, imported.error()));
+        return fail(ExitStatus::failed,
+                    tr("%1: %2; nothing was imported.").arg(source, TerminalText::visible(imported.error())));
 
     AppSettings settings = loadSettings();
     qsizetype updated = 0;
@@ -349,7 +396,7 @@ ExitStatus CommandLine::importPresets(const CliCommand &command)
     }
     settings.presets = PresetTransfer::merging(settings.presets, *imported);
     if (const auto saved = m_store.save(settings); !saved)
-        return fail(ExitStatus::failed, saved.error());
+        return fail(ExitStatus::failed, TerminalText::visible(saved.error()));
     m_err << "nimbrel: "
           << tr("imported %n from %1: %2 updated, %3 added.", nullptr, int(imported->size()))
                  .arg(source)
@@ -388,7 +435,7 @@ ExitStatus CommandLine::testSpeed(const CliCommand &command)
                          best ? tr("%1 of %2").arg(best->lost).arg(best->answered + best->lost) : QStringLiteral("-"),
                          result.fastest == i ? tr("fastest") : QString()});
         }
-        m_out << table(rows) << SpeedTexts::measured(result, QLocale()) << '\n';
+        m_out << table(rows) << TerminalText::visible(SpeedTexts::measured(result, QLocale())) << '\n';
     }
     // Some preset is fastest as soon as any server answered.
     if (!result.presets.isEmpty() && !result.fastest) {

@@ -2,6 +2,7 @@
 
 #include "application/cli/CliCommand.h"
 #include "application/cli/ExitStatus.h"
+#include "application/cli/TerminalAgentAuthority.h"
 #include "core/AppSettings.h"
 #include "core/NetworkConfig.h"
 #include "core/SettingsStore.h"
@@ -17,8 +18,9 @@ namespace nimbrel {
 
 // Runs one command of `nimbrel` over the same settings file, visibility rules, matching and network gateway as
 // the tray. Results go to `out`, messages and errors to `err` (one line each, "nimbrel: ..."); "-" as a file
-// name means `in` or `out`. The store, streams, and the network and speed test the factories hand out must outlive
-// it.
+// name means `in` or `out`. Names and other text from outside are shown as plain text (TerminalText) except in
+// --json documents. A command whose results could not be written to `out` fails, saying why. The store, streams,
+// the terminal's agent, and the network and speed test the factories hand out must outlive it.
 class CommandLine
 {
     Q_DECLARE_TR_FUNCTIONS(nimbrel::CommandLine)
@@ -29,13 +31,17 @@ public:
     // Hands out the speed test; called by `test` only.
     using SpeedTestFactory = std::function<SpeedTest &()>;
 
+    // `terminalAgents`, the authority under the network when it is one, tells why no password could be asked.
     CommandLine(SettingsStore &store, NetworkFactory network, SpeedTestFactory speedTest, QIODevice &in,
-                QTextStream &out, QTextStream &err);
+                QTextStream &out, QTextStream &err, const TerminalAgentAuthority *terminalAgents = nullptr);
 
     // Parses the arguments after the program name and runs the command; a usage error prints its line and the
     // usage to `err`.
     ExitStatus run(const QStringList &arguments);
     ExitStatus run(const CliCommand &command);
+
+    // The message, after "nimbrel: ", that standard output could not be written, for `cause`.
+    static QString unwritableOutput(const QString &cause);
 
 private:
     ExitStatus status(const CliCommand &command);
@@ -50,6 +56,8 @@ private:
     // The network when NetworkManager can be read; else says why on `err`.
     NetworkConfig *availableNetwork();
     ExitStatus fail(ExitStatus status, const QString &message);
+    // Why no authentication agent could ask for the password, and what to do.
+    QString noAgentText() const;
 
     SettingsStore &m_store;
     NetworkFactory m_network;
@@ -57,6 +65,7 @@ private:
     QIODevice &m_in;
     QTextStream &m_out;
     QTextStream &m_err;
+    const TerminalAgentAuthority *m_terminalAgents;
 };
 
 } // namespace nimbrel

@@ -2,6 +2,7 @@
 #include "application/Translations.h"
 #include "application/cli/CommandLine.h"
 #include "application/cli/TerminalAgentAuthority.h"
+#include "application/cli/TerminalText.h"
 #include "platform/linux/AresDNSQueryClient.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
@@ -39,9 +40,19 @@ int startTray(int argc, char *argv[])
     installTranslations();
     const QString text = QCoreApplication::translate(
                              "main", "nimbrel: could not start the tray (%1): %2. Reinstalling Nimbrel puts it back.")
-                             .arg(QString::fromStdString(tray.string()), QString::fromLocal8Bit(std::strerror(error)));
+                             .arg(TerminalText::visible(QString::fromStdString(tray.string())),
+                                  QString::fromLocal8Bit(std::strerror(error)));
     std::fputs(qPrintable(text + u'\n'), stderr);
     return 1;
+}
+
+// Hands what is left in the C library's buffer to standard output and closes it, so that a failure to write the
+// last bytes (a full disk, a closed pipe) is seen. Standard output that was never open counts as written.
+std::expected<void, QString> closeStandardOutput()
+{
+    if (std::fflush(stdout) != 0 || (::close(STDOUT_FILENO) != 0 && errno != EBADF))
+        return std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
 }
 
 } // namespace
@@ -92,6 +103,15 @@ int main(int argc, char *argv[])
         }
         return *speedTest;
     };
-    CommandLine commandLine(store, openNetwork, openSpeedTest, in, outStream, errStream);
-    return int(commandLine.run(QCoreApplication::arguments().sliced(1)));
+    CommandLine commandLine(store, openNetwork, openSpeedTest, in, outStream, errStream, &authority);
+    ExitStatus status = commandLine.run(QCoreApplication::arguments().sliced(1));
+    // The command has said so already when the stream could not write.
+    out.close();
+    if (const auto closed = closeStandardOutput(); !closed && outStream.status() == QTextStream::Ok) {
+        errStream << "nimbrel: " << CommandLine::unwritableOutput(closed.error()) << '\n';
+        errStream.flush();
+        if (status == ExitStatus::done)
+            status = ExitStatus::failed;
+    }
+    return int(status);
 }

@@ -1,4 +1,5 @@
 #include "application/cli/CommandLine.h"
+#include "application/cli/TerminalAgentAuthority.h"
 #include "core/PresetTransfer.h"
 #include "tests/support/ScriptedDNSQueryClient.h"
 #include "tests/support/TestNetwork.h"
@@ -84,6 +85,10 @@ private Q_SLOTS:
     void vanishedConnection();
     void authorizationFailures_data();
     void authorizationFailures();
+    void noAgentToAsk_data();
+    void noAgentToAsk();
+    void hostileNamesShownPlain_data();
+    void hostileNamesShownPlain();
     void exportImportRoundTrip();
     void importMergesById();
     void invalidDocumentsChangeNothing_data();
@@ -92,6 +97,8 @@ private Q_SLOTS:
     void speedTestJson();
     void speedTestWithoutAnswers_data();
     void speedTestWithoutAnswers();
+    void unwritableOutputFails_data();
+    void unwritableOutputFails();
 };
 
 void TestCommandLine::statusJsonShape()
@@ -227,8 +234,8 @@ void TestCommandLine::authorizationFailures_data()
     QTest::newRow("no agent, no terminal")
         << Authority::statusInteractionNotAllowed << ExitStatus::notAuthorized
         << "nimbrel: Wi-Fi: Couldn't change DNS. No authentication agent is running to ask for an administrator "
-           "password, and there is no terminal to ask on. Run the command in a terminal, where it asks for the "
-           "password itself, or start your desktop's polkit authentication agent.\n";
+           "password. Start your desktop's polkit authentication agent, or run the command in a terminal, where it "
+           "asks for the password itself.\n";
 }
 
 void TestCommandLine::authorizationFailures()
@@ -243,6 +250,131 @@ void TestCommandLine::authorizationFailures()
     // The second connection is not tried: it would fail the same way.
     QCOMPARE(f.net.authority.requestCount(), 1);
     QVERIFY(f.net.store.writes().isEmpty());
+}
+
+// No agent serves the command: the message says whether there was no terminal, no pkttyagent, or a pkttyagent that
+// ended before it registered.
+void TestCommandLine::noAgentToAsk_data()
+{
+    QTest::addColumn<bool>("hasTerminal");
+    QTest::addColumn<QString>("agentScript");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("no terminal") << false << QString()
+                                 << "and there is no terminal to ask on. Run the command in a terminal, where it asks "
+                                    "for the password itself, or start your desktop's polkit authentication agent.";
+    QTest::newRow("pkttyagent not installed")
+        << true << QString()
+        << "and polkit's text agent pkttyagent, which would ask on this terminal, is not installed. Install the "
+           "package polkitd, or start your desktop's polkit authentication agent.";
+    QTest::newRow("pkttyagent ended early")
+        << true << "#!/bin/sh\nexit 1\n"
+        << "and polkit's text agent pkttyagent could not take its place on this terminal: it ended or did not "
+           "register with polkit in time. Start your desktop's polkit authentication agent, or try again.";
+}
+
+void TestCommandLine::noAgentToAsk()
+{
+    QFETCH(bool, hasTerminal);
+    QFETCH(QString, agentScript);
+    QFETCH(QString, why);
+    Fixture f;
+    QString agent = f.folder.filePath("no-such-folder/pkttyagent");
+    if (!agentScript.isEmpty()) {
+        agent = f.folder.filePath("pkttyagent");
+        QFile script(agent);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(agentScript.toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    f.net.authority.defaultAnswer = Authority::statusInteractionNotAllowed;
+    TerminalAgentAuthority agents(f.net.authority, hasTerminal, agent);
+    AuthorizationHolder holder(agents);
+    NetworkConfig network(f.net.store, holder);
+    CommandLine commandLine(
+        f.store, [&network]() -> NetworkConfig & { return network; }, [&f]() -> SpeedTest & { return f.speedTest; },
+        f.in, f.outStream, f.errStream, &agents);
+    QCOMPARE(commandLine.run(QStringList{"use", "Router", "--connection", "Wi-Fi"}), ExitStatus::notAuthorized);
+    QCOMPARE(f.err, "nimbrel: Wi-Fi: Couldn't change DNS. No authentication agent is running to ask for an "
+                    "administrator password, " +
+                        why + "\n");
+    QVERIFY(f.net.store.writes().isEmpty());
+}
+
+// Names from outside (a Wi-Fi network's name is chosen by whoever runs the access point) cannot steer the terminal,
+// forge a table row or reorder the text around them; --json keeps them as they are.
+void TestCommandLine::hostileNamesShownPlain_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("title sequence") << "\x1b]0;owned\x07"
+                                       "Evil"
+                                    << "\\e]0;owned\\x07Evil";
+    QTest::newRow("newline forging a row") << "Evil\nFake  wifi  active  1.1.1.1  Cloudflare"
+                                           << "Evil\\nFake  wifi  active  1.1.1.1  Cloudflare";
+    QTest::newRow("right-to-left override") << QString("Evil") + QChar(0x202E) + "txt"
+                                            << "Evil\\u202Etxt";
+    QTest::newRow("tab") << "Evil\tNet"
+                         << "Evil\\tNet";
+    QTest::newRow("backslash") << "Evil\\e"
+                               << "Evil\\\\e";
+    QTest::newRow("umlauts stay") << "Büro Größe"
+                                  << "Büro Größe";
+}
+
+void TestCommandLine::hostileNamesShownPlain()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    Fixture f;
+    f.net.store.addService({ServiceID("evil-uuid"), name, "Ethernet", "eth1", true}, {"9.9.9.9"});
+    AppSettings settings = f.store.load();
+    settings.presets.append(DNSPreset{QUuid::createUuid(), name, {"9.9.9.9"}});
+    QVERIFY(f.store.save(settings).has_value());
+
+    // Tables: one line per row, the name shown, the next column where the header has it.
+    const auto rowOf = [&f](const QString &start) {
+        const QStringList lines = f.out.split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            if (line.startsWith(start + u' '))
+                return line;
+        }
+        return QString();
+    };
+    QCOMPARE(f.run({"status", "--all"}), ExitStatus::done);
+    QCOMPARE(f.out.count(u'\n'), 5);
+    QString row = rowOf(shown);
+    QVERIFY2(!row.isEmpty(), qPrintable(f.out));
+    QCOMPARE(row.indexOf(QStringLiteral("ethernet")), f.out.indexOf(QStringLiteral("KIND")));
+    QCOMPARE(row.indexOf(QStringLiteral("9.9.9.9")), f.out.indexOf(QStringLiteral("DNS")));
+    QVERIFY(row.endsWith(QStringLiteral("  ") + shown));
+
+    QCOMPARE(f.run({"presets"}), ExitStatus::done);
+    QCOMPARE(f.out.count(u'\n'), 4);
+    row = rowOf(shown);
+    QVERIFY2(!row.isEmpty(), qPrintable(f.out));
+    QCOMPARE(row.indexOf(QStringLiteral("9.9.9.9")), f.out.indexOf(QStringLiteral("SERVERS")));
+
+    // --json: the names as they are.
+    QCOMPARE(f.run({"presets", "--json"}), ExitStatus::done);
+    QCOMPARE(PresetTransfer::read(f.out.toUtf8())->last().name, name);
+    QCOMPARE(f.run({"status", "--all", "--json"}), ExitStatus::done);
+    QCOMPARE(parsedObject(f.out).value("connections").toArray().last().toObject().value("name").toString(), name);
+
+    // Lines and messages.
+    QCOMPARE(f.run({"use", name, "--connection", name}), ExitStatus::done);
+    QCOMPARE(f.out, shown + ": " + shown + " (9.9.9.9)\n");
+    QCOMPARE(f.run({"use", name + "x"}), ExitStatus::usage);
+    QCOMPARE(f.err, "nimbrel: no preset is named \"" + shown + "x\"; \"nimbrel presets\" lists them\n");
+    QCOMPARE(f.run({"auto", "--connection", name + "x"}), ExitStatus::usage);
+    QCOMPARE(f.err, "nimbrel: no connection is named \"" + shown + "x\"; \"nimbrel status --all\" lists them\n");
+    QCOMPARE(f.run({"status", name}), ExitStatus::usage);
+    QVERIFY2(f.err.startsWith("nimbrel: unexpected argument \"" + shown + "\" for \"status\"\n"), qPrintable(f.err));
+    QCOMPARE(f.run({"presets", "import", name}), ExitStatus::failed);
+    QVERIFY2(f.err.startsWith("nimbrel: could not read " + shown + ": "), qPrintable(f.err));
+    QCOMPARE(f.err.count(u'\n'), 1);
 }
 
 void TestCommandLine::exportImportRoundTrip()
@@ -429,6 +561,39 @@ void TestCommandLine::speedTestWithoutAnswers()
     lines.removeIf([](const QString &line) { return line.startsWith("Measured "); });
     QCOMPARE(lines.join(u'\n'), out);
     QCOMPARE(f.err, err);
+}
+
+void TestCommandLine::unwritableOutputFails_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("status") << QStringList{"status"};
+    QTest::newRow("status --json") << QStringList{"status", "--json"};
+    QTest::newRow("use") << QStringList{"use", "Router"};
+    QTest::newRow("presets") << QStringList{"presets"};
+    QTest::newRow("presets export -") << QStringList{"presets", "export", "-"};
+    QTest::newRow("test") << QStringList{"test"};
+    QTest::newRow("test --json") << QStringList{"test", "--json"};
+    QTest::newRow("--help") << QStringList{"--help"};
+}
+
+// Results written to a full disk: the command fails and says why, on standard error.
+void TestCommandLine::unwritableOutputFails()
+{
+    using namespace std::chrono_literals;
+    QFETCH(QStringList, arguments);
+    Fixture f;
+    f.dns.automatic.emplace("1.1.1.1", DNSQueryResult::answer(12ms));
+    f.dns.automatic.emplace("1.0.0.1", DNSQueryResult::answer(30ms));
+    f.dns.automatic.emplace("192.168.88.1", DNSQueryResult::answer(5ms));
+    QFile full(QStringLiteral("/dev/full"));
+    QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Append));
+    QTextStream fullStream(&full);
+    CommandLine commandLine(
+        f.store, [&f]() -> NetworkConfig & { return f.net.config; }, [&f]() -> SpeedTest & { return f.speedTest; },
+        f.in, fullStream, f.errStream);
+    QCOMPARE(commandLine.run(arguments), ExitStatus::failed);
+    QCOMPARE(f.err, "nimbrel: could not write to standard output: No space left on device\n");
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -1,0 +1,56 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The built `nimbrel` as a whole process, with its standard output on a full disk (/dev/full): a command that
+// cannot write its results fails and says why. These commands need no NetworkManager.
+class TestCliOutput : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fullStandardOutput_data();
+    void fullStandardOutput();
+};
+
+void TestCliOutput::fullStandardOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+
+    const QString full = "nimbrel: could not write to standard output: No space left on device\n";
+    QTest::newRow("presets export -") << QStringList{"presets", "export", "-"} << 1 << full;
+    QTest::newRow("presets") << QStringList{"presets"} << 1 << full;
+    QTest::newRow("presets --json") << QStringList{"presets", "--json"} << 1 << full;
+    QTest::newRow("--version") << QStringList{"--version"} << 1 << full;
+    QTest::newRow("--help") << QStringList{"--help"} << 1 << full;
+    // Nothing for standard output: nothing to fail.
+    QTest::newRow("presets export FILE") << QStringList{"presets", "export", "FILE"} << 0
+                                         << "nimbrel: exported 2 to FILE.\n";
+}
+
+void TestCliOutput::fullStandardOutput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath("presets.json");
+    arguments.replaceInStrings(QStringLiteral("FILE"), file);
+
+    QProcess nimbrel;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", folder.path());
+    nimbrel.setProcessEnvironment(environment);
+    nimbrel.setStandardOutputFile(QStringLiteral("/dev/full"), QIODevice::Append);
+    nimbrel.start(QStringLiteral(NIMBREL_BINARY), arguments);
+    QVERIFY(nimbrel.waitForFinished(30000));
+    QCOMPARE(nimbrel.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(QString::fromUtf8(nimbrel.readAllStandardError()), err.replace(QStringLiteral("FILE"), file));
+    QCOMPARE(nimbrel.exitCode(), status);
+}
+
+QTEST_GUILESS_MAIN(TestCliOutput)
+#include "tst_CliOutput.moc"
