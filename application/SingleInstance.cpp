@@ -184,22 +184,22 @@ bool SingleInstance::askRunningToShowSettings()
 {
     if (!m_lock)
         return false;
-    // The running instance may be starting too: it takes the lock a moment before it listens.
+    // The running instance may be starting too (it takes the lock a moment before it listens), or serving as many
+    // clients as it takes at once (it closes any more at once): ask again until the deadline.
     const QDeadlineTimer deadline(answerTimeoutMs);
-    QLocalSocket socket;
-    while (true) {
+    while (!deadline.hasExpired()) {
+        QLocalSocket socket;
         socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(std::max<qint64>(0, deadline.remainingTime())))
-            break;
-        if (deadline.hasExpired())
-            return false;
+        if (socket.waitForConnected(std::max<qint64>(0, deadline.remainingTime()))) {
+            socket.write(showSettingsRequest);
+            socket.flush();
+            if (waitFor(
+                    socket, &QLocalSocket::readyRead, [&socket] { return socket.canReadLine(); }, deadline))
+                return socket.readLine(longestRequest + 1) == acknowledgement;
+        }
         QThread::msleep(100);
     }
-    socket.write(showSettingsRequest);
-    socket.flush();
-    return waitFor(
-               socket, &QLocalSocket::readyRead, [&socket] { return socket.canReadLine(); }, deadline) &&
-           socket.readLine(longestRequest + 1) == acknowledgement;
+    return false;
 }
 
 } // namespace nimbrel

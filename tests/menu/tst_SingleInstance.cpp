@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <expected>
+#include <memory>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -106,6 +107,7 @@ private Q_SLOTS:
     void socketListensAgainAfterABurstPastTheDescriptorLimit();
     void clientSendingAnEndlessLineIsDropped();
     void silentClientIsDropped();
+    void startIsAnsweredWhileTheTrayServesAllItTakes();
     void runtimeFolderIsPrivate_data();
     void runtimeFolderIsPrivate();
     void lockInASharedFolderIsNeverConsulted_data();
@@ -241,6 +243,27 @@ void TestSingleInstance::silentClientIsDropped()
     // The tray still answers the next start.
     SingleInstance second(first.lockPath);
     QVERIFY(second.askRunningToShowSettings());
+}
+
+// Clients that hold every place the tray serves at once, and more waiting: the tray closes the extra ones at once
+// and the rest after a second; a second start asks again until it gets its answer.
+void TestSingleInstance::startIsAnsweredWhileTheTrayServesAllItTakes()
+{
+    Running first;
+    QVERIFY(first.instance.acquire());
+    QSignalSpy asked(&first.instance, &SingleInstance::showSettingsRequested);
+    std::vector<std::unique_ptr<QLocalSocket>> silent;
+    for (int i = 0; i < 12; ++i) {
+        silent.push_back(std::make_unique<QLocalSocket>());
+        silent.back()->connectToServer(first.socketPath);
+        QVERIFY(silent.back()->waitForConnected(5000));
+        // The tray takes the connection, which keeps the system's queue for it short.
+        QCoreApplication::processEvents();
+    }
+
+    SingleInstance second(first.lockPath);
+    QVERIFY(second.askRunningToShowSettings());
+    QCOMPARE(asked.size(), 1);
 }
 
 // What the runtime folder's place holds before the choice, by the name the rows use for it.
