@@ -11,8 +11,7 @@ namespace nimbrel::RuntimeFolder {
 
 std::expected<void, QString> checkPrivate(const QString &path)
 {
-    struct stat status
-    {};
+    struct stat status = {};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return std::unexpected(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     if (S_ISLNK(status.st_mode))

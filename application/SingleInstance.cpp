@@ -49,8 +49,7 @@ bool waitFor(QLocalSocket &socket, Signal signal, Done done, const QDeadlineTime
 // Whether `path` is a socket of this user's: the name a socket of an ended instance leaves.
 bool isOwnSocket(const QString &path)
 {
-    struct stat status
-    {};
+    struct stat status = {};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISSOCK(status.st_mode) &&
            status.st_uid == ::geteuid();
 }

@@ -2,6 +2,7 @@
 
 #include <QFileSystemWatcher>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -51,7 +52,7 @@ private:
     void listen();
     void listenLater();
     void answer();
-    void serve(class QLocalSocket *client);
+    void serve(QLocalSocket *client);
 
     QString m_unusableReason;
     std::unique_ptr<QLockFile> m_lock;
