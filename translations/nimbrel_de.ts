@@ -425,6 +425,10 @@ oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
         <source>no server answered within %1 ms. Check that this computer is connected to a network, then test again.</source>
         <translation>kein Server hat innerhalb von %1 ms geantwortet. Prüfen Sie, ob dieser Computer mit einem Netzwerk verbunden ist, und testen Sie erneut.</translation>
     </message>
+    <message>
+        <source>%1 is larger than %2; nothing was imported.</source>
+        <translation>%1 ist größer als %2; es wurde nichts importiert.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ConnectionText</name>
@@ -565,6 +569,13 @@ Zum Entfernen wird einmal nach Ihrem Passwort gefragt.</translation>
     </message>
 </context>
 <context>
+    <name>nimbrel::LimitedRead</name>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine reguläre Datei</translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::LinuxSystemResolver</name>
     <message>
         <source>%1 could not be read: %2</source>
@@ -657,6 +668,20 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
         <source>&quot;%1&quot; is not a valid IP address</source>
         <translation>„%1“ ist keine gültige IP-Adresse</translation>
     </message>
+    <message numerus="yes">
+        <source>Name cannot be longer than %n characters</source>
+        <translation>
+            <numerusform>Der Name darf nicht länger als %n Zeichen sein</numerusform>
+            <numerusform>Der Name darf nicht länger als %n Zeichen sein</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>A preset cannot have more than %n servers</source>
+        <translation>
+            <numerusform>Eine Voreinstellung darf nicht mehr als %n Server haben</numerusform>
+            <numerusform>Eine Voreinstellung darf nicht mehr als %n Server haben</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::PresetRow</name>
@@ -714,6 +739,24 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     <message>
         <source>the same id as an earlier preset</source>
         <translation>dieselbe ID wie eine frühere Voreinstellung</translation>
+    </message>
+    <message numerus="yes">
+        <source>more than %n characters</source>
+        <translation>
+            <numerusform>mehr als %n Zeichen</numerusform>
+            <numerusform>mehr als %n Zeichen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>more than %n servers</source>
+        <translation>
+            <numerusform>mehr als %n Server</numerusform>
+            <numerusform>mehr als %n Server</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>would make the settings larger than %1</source>
+        <translation>würde die Einstellungen größer als %1 machen</translation>
     </message>
 </context>
 <context>
@@ -810,6 +853,10 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
         <source>The speed test was cancelled.</source>
         <translation>Der Geschwindigkeitstest wurde abgebrochen.</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t import &quot;%1&quot;: it is larger than %2. Nothing was imported.</source>
+        <translation>„%1“ konnte nicht importiert werden: Die Datei ist größer als %2. Es wurde nichts importiert.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ProfileDNS</name>
@@ -861,6 +908,10 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     <message>
         <source>Couldn&apos;t disable launch at login. Check that your autostart folder can be written. (%1)</source>
         <translation>Starten beim Anmelden konnte nicht ausgeschaltet werden. Prüfen Sie, ob in Ihren Autostart-Ordner geschrieben werden kann. (%1)</translation>
+    </message>
+    <message>
+        <source>%1. Nothing was imported.</source>
+        <translation>%1. Es wurde nichts importiert.</translation>
     </message>
 </context>
 <context>
