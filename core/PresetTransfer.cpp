@@ -3,26 +3,37 @@
 #include "core/AddressValidator.h"
 #include "core/AppSettings.h"
 #include "core/JsonRead.h"
+#include "core/PresetRules.h"
+#include "core/SettingsDocument.h"
+#include "core/SettingsStore.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QSet>
 
 namespace nimbrel::PresetTransfer {
 
 namespace {
 
-QString tr(const char *text)
+QString tr(const char *text, const char *disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("nimbrel::PresetTransfer", text);
+    return QCoreApplication::translate("nimbrel::PresetTransfer", text, disambiguation, n);
 }
 
 // The rule a read preset breaks beyond the settings file's form, as "servers[0]: ..."; empty when none.
 QString brokenRule(const DNSPreset &preset)
 {
+    if (PresetRules::isNameTooLong(preset.name))
+        return JsonRead::withPath(QStringLiteral("name"),
+                                  tr("more than %n characters", nullptr, int(PresetRules::maxNameLength)));
     if (preset.servers.isEmpty())
         return JsonRead::withPath(QStringLiteral("servers"), tr("no server listed"));
+    if (PresetRules::hasTooManyServers(preset.servers))
+        return JsonRead::withPath(QStringLiteral("servers"),
+                                  tr("more than %n servers", nullptr, int(PresetRules::maxServers)));
     for (qsizetype i = 0; i < preset.servers.size(); ++i) {
         if (!AddressValidator::isValid(preset.servers.at(i))) {
             return JsonRead::withPath(QStringLiteral("servers[%1]").arg(i),
@@ -82,20 +93,39 @@ std::expected<QList<DNSPreset>, QString> read(const QByteArray &document)
 QList<DNSPreset> merging(const QList<DNSPreset> &existing, const QList<DNSPreset> &imported)
 {
     QList<DNSPreset> merged = existing;
+    merged.reserve(existing.size() + imported.size());
+    // Where each id is first in the list (filled from the end): a hand-edited file may hold an id twice, and the
+    // first one is updated.
+    QHash<QUuid, qsizetype> firstWithId;
+    firstWithId.reserve(merged.size() + imported.size());
+    for (qsizetype i = merged.size() - 1; i >= 0; --i)
+        firstWithId.insert(merged.at(i).id, i);
     for (DNSPreset preset : imported) {
-        const auto same = std::find_if(merged.begin(), merged.end(),
-                                       [&preset](const DNSPreset &candidate) { return candidate.id == preset.id; });
-        if (same != merged.end()) {
+        if (const auto same = firstWithId.constFind(preset.id); same != firstWithId.cend()) {
+            DNSPreset &target = merged[*same];
             if (isBlank(preset.name))
-                preset.name = same->name;
-            *same = preset;
+                preset.name = target.name;
+            target = std::move(preset);
             continue;
         }
         if (isBlank(preset.name))
             preset.name = fallbackName();
-        merged.append(preset);
+        firstWithId.insert(preset.id, merged.size());
+        merged.append(std::move(preset));
     }
     return merged;
+}
+
+QString sizeLimitText()
+{
+    return QLocale().formattedDataSize(SettingsStore::maxDocumentBytes, 0, QLocale::DataSizeIecFormat);
+}
+
+std::optional<QString> sizeError(const AppSettings &merged)
+{
+    if (SettingsDocument::encode(merged).size() <= SettingsStore::maxDocumentBytes)
+        return std::nullopt;
+    return tr("would make the settings larger than %1").arg(sizeLimitText());
 }
 
 } // namespace nimbrel::PresetTransfer

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/AppSettings.h"
 #include "core/DNSPreset.h"
 
 #include <QByteArray>
 #include <QList>
 #include <expected>
+#include <optional>
 
 // Presets that travel between machines as a file: {"presets": [{"id", "name", "servers"}, ...]}, each preset in
 // the settings file's form. Reading checks the whole document before anything changes, and merging never drops
@@ -18,13 +20,22 @@ QString fallbackName();
 QByteArray document(const QList<DNSPreset> &presets);
 
 // Every preset of the document, or the first rule it breaks, naming the entry: the settings file's reading rules,
-// plus at least one server per preset, every server an IP address, and no id twice, as in
-// "presets[2].servers[0]: \"dns.example\" is not an IP address".
+// plus at least one server per preset, every server an IP address, the limits of PresetRules (a name of at most
+// 200 characters, at most 16 servers), and no id twice, as in
+// "presets[2].servers[0]: \"dns.example\" is not an IP address" or "presets[2].servers: more than 16 servers".
 std::expected<QList<DNSPreset>, QString> read(const QByteArray &document);
 
 // The user's presets with the imported ones: a preset whose id is already there is updated in place (a blank
 // imported name keeps the name it had), the others are appended in file order (a blank name becomes
 // fallbackName()). A name that is already taken by a preset of another id does not merge them: both stay.
+// Takes time in proportion to the number of presets: each is looked up by its id.
 QList<DNSPreset> merging(const QList<DNSPreset> &existing, const QList<DNSPreset> &imported);
+
+// The settings file's size limit (SettingsStore::maxDocumentBytes) as the messages name it: "1 MiB".
+QString sizeLimitText();
+
+// Why settings with imported presets merged in must not be saved: "would make the settings larger than 1 MiB" when
+// their document is larger than the settings file may be, which no later reading would take; none when it fits.
+std::optional<QString> sizeError(const AppSettings &merged);
 
 } // namespace nimbrel::PresetTransfer

@@ -442,6 +442,10 @@ oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
         <source>No authentication agent is running to ask for an administrator password, and polkit&apos;s text agent pkttyagent could not take its place on this terminal: it ended or did not register with polkit in time. Start your desktop&apos;s polkit authentication agent, or try again.</source>
         <translation>Es läuft kein Authentifizierungsagent, der nach einem Administratorpasswort fragen könnte, und der Textagent von polkit, pkttyagent, konnte in diesem Terminal nicht an seine Stelle treten: Er wurde beendet oder hat sich nicht rechtzeitig bei polkit angemeldet. Starten Sie den polkit-Authentifizierungsagenten Ihrer Arbeitsumgebung, oder versuchen Sie es erneut.</translation>
     </message>
+    <message>
+        <source>%1 is larger than %2; nothing was imported.</source>
+        <translation>%1 ist größer als %2; es wurde nichts importiert.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ConnectionText</name>
@@ -582,6 +586,13 @@ Zum Entfernen wird einmal nach Ihrem Passwort gefragt.</translation>
     </message>
 </context>
 <context>
+    <name>nimbrel::LimitedRead</name>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine reguläre Datei</translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::LinuxSystemResolver</name>
     <message>
         <source>%1 could not be read: %2</source>
@@ -674,6 +685,20 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
         <source>&quot;%1&quot; is not a valid IP address</source>
         <translation>„%1“ ist keine gültige IP-Adresse</translation>
     </message>
+    <message numerus="yes">
+        <source>Name cannot be longer than %n characters</source>
+        <translation>
+            <numerusform>Der Name darf nicht länger als %n Zeichen sein</numerusform>
+            <numerusform>Der Name darf nicht länger als %n Zeichen sein</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>A preset cannot have more than %n servers</source>
+        <translation>
+            <numerusform>Eine Voreinstellung darf nicht mehr als %n Server haben</numerusform>
+            <numerusform>Eine Voreinstellung darf nicht mehr als %n Server haben</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::PresetRow</name>
@@ -731,6 +756,24 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     <message>
         <source>the same id as an earlier preset</source>
         <translation>dieselbe ID wie eine frühere Voreinstellung</translation>
+    </message>
+    <message numerus="yes">
+        <source>more than %n characters</source>
+        <translation>
+            <numerusform>mehr als %n Zeichen</numerusform>
+            <numerusform>mehr als %n Zeichen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>more than %n servers</source>
+        <translation>
+            <numerusform>mehr als %n Server</numerusform>
+            <numerusform>mehr als %n Server</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>would make the settings larger than %1</source>
+        <translation>würde die Einstellungen größer als %1 machen</translation>
     </message>
 </context>
 <context>
@@ -827,6 +870,10 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
         <source>The speed test was cancelled.</source>
         <translation>Der Geschwindigkeitstest wurde abgebrochen.</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t import &quot;%1&quot;: it is larger than %2. Nothing was imported.</source>
+        <translation>„%1“ konnte nicht importiert werden: Die Datei ist größer als %2. Es wurde nichts importiert.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ProfileDNS</name>
@@ -878,6 +925,10 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     <message>
         <source>Couldn&apos;t disable launch at login. Check that your autostart folder can be written. (%1)</source>
         <translation>Starten beim Anmelden konnte nicht ausgeschaltet werden. Prüfen Sie, ob in Ihren Autostart-Ordner geschrieben werden kann. (%1)</translation>
+    </message>
+    <message>
+        <source>%1. Nothing was imported.</source>
+        <translation>%1. Es wurde nichts importiert.</translation>
     </message>
 </context>
 <context>

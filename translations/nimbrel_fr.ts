@@ -441,6 +441,10 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
         <source>No authentication agent is running to ask for an administrator password, and polkit&apos;s text agent pkttyagent could not take its place on this terminal: it ended or did not register with polkit in time. Start your desktop&apos;s polkit authentication agent, or try again.</source>
         <translation>Aucun agent d&apos;authentification n&apos;est lancé pour demander un mot de passe administrateur, et l&apos;agent texte de polkit, pkttyagent, n&apos;a pas pu prendre sa place dans ce terminal : il s&apos;est arrêté ou ne s&apos;est pas enregistré auprès de polkit à temps. Lancez l&apos;agent d&apos;authentification polkit de votre bureau, ou réessayez.</translation>
     </message>
+    <message>
+        <source>%1 is larger than %2; nothing was imported.</source>
+        <translation>%1 dépasse %2&#xa0;; rien n&apos;a été importé.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ConnectionText</name>
@@ -581,6 +585,13 @@ La supprimer demande votre mot de passe une fois.</translation>
     </message>
 </context>
 <context>
+    <name>nimbrel::LimitedRead</name>
+    <message>
+        <source>not a regular file</source>
+        <translation>pas un fichier ordinaire</translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::LinuxSystemResolver</name>
     <message>
         <source>%1 could not be read: %2</source>
@@ -673,6 +684,20 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
         <source>&quot;%1&quot; is not a valid IP address</source>
         <translation>«&#xa0;%1&#xa0;» n&apos;est pas une adresse IP valide</translation>
     </message>
+    <message numerus="yes">
+        <source>Name cannot be longer than %n characters</source>
+        <translation>
+            <numerusform>Le nom ne peut pas dépasser %n caractère</numerusform>
+            <numerusform>Le nom ne peut pas dépasser %n caractères</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>A preset cannot have more than %n servers</source>
+        <translation>
+            <numerusform>Un préréglage ne peut pas avoir plus de %n serveur</numerusform>
+            <numerusform>Un préréglage ne peut pas avoir plus de %n serveurs</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::PresetRow</name>
@@ -730,6 +755,24 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     <message>
         <source>the same id as an earlier preset</source>
         <translation>le même identifiant qu&apos;un préréglage précédent</translation>
+    </message>
+    <message numerus="yes">
+        <source>more than %n characters</source>
+        <translation>
+            <numerusform>plus de %n caractère</numerusform>
+            <numerusform>plus de %n caractères</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>more than %n servers</source>
+        <translation>
+            <numerusform>plus de %n serveur</numerusform>
+            <numerusform>plus de %n serveurs</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>would make the settings larger than %1</source>
+        <translation>rendrait les réglages plus grands que %1</translation>
     </message>
 </context>
 <context>
@@ -826,6 +869,10 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
         <source>The speed test was cancelled.</source>
         <translation>Le test de vitesse a été annulé.</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t import &quot;%1&quot;: it is larger than %2. Nothing was imported.</source>
+        <translation>Impossible d&apos;importer «&#xa0;%1&#xa0;»&#xa0;: le fichier dépasse %2. Rien n&apos;a été importé.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ProfileDNS</name>
@@ -877,6 +924,10 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     <message>
         <source>Couldn&apos;t disable launch at login. Check that your autostart folder can be written. (%1)</source>
         <translation>Impossible de désactiver le lancement à l&apos;ouverture de session. Vérifiez que votre dossier de démarrage automatique est accessible en écriture. (%1)</translation>
+    </message>
+    <message>
+        <source>%1. Nothing was imported.</source>
+        <translation>%1. Rien n&apos;a été importé.</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "application/cli/CliParser.h"
 #include "application/cli/ConnectionStatus.h"
 #include "application/cli/TerminalText.h"
+#include "core/LimitedRead.h"
 #include "core/PresetTransfer.h"
 #include "core/ServiceFilter.h"
 
@@ -13,6 +14,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 
 namespace nimbrel {
 
@@ -371,30 +373,38 @@ ExitStatus CommandLine::exportPresets(const CliCommand &command)
 
 ExitStatus CommandLine::importPresets(const CliCommand &command)
 {
-    QByteArray document;
-    const QString source =
-        command.file == QLatin1StringView("-") ? tr("standard input") : TerminalText::visible(command.file);
-    if (command.file == QLatin1StringView("-")) {
-        document = m_in.readAll();
-    } else {
-        QFile file(command.file);
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(ExitStatus::failed,
-                        tr("could not read %1: %2").arg(source, TerminalText::visible(file.errorString())));
-        document = file.readAll();
+    const bool fromInput = command.file == QLatin1StringView("-");
+    const QString source = fromInput ? tr("standard input") : TerminalText::visible(command.file);
+    // A file is whatever the person named, a FIFO or a device too; only the amount read is bounded.
+    QFile file(command.file);
+    if (!fromInput && !file.open(QIODevice::ReadOnly))
+        return fail(ExitStatus::failed,
+                    tr("could not read %1: %2").arg(source, TerminalText::visible(file.errorString())));
+    QIODevice &device = fromInput ? m_in : file;
+    // A document larger than the settings may be could never be imported whole.
+    const auto document = LimitedRead::upTo(device, SettingsStore::maxDocumentBytes);
+    if (!document && document.error() == LimitedRead::Failure::tooLarge) {
+        return fail(ExitStatus::failed,
+                    tr("%1 is larger than %2; nothing was imported.").arg(source, PresetTransfer::sizeLimitText()));
     }
-    const auto imported = PresetTransfer::read(document);
+    if (!document)
+        return fail(ExitStatus::failed,
+                    tr("could not read %1: %2").arg(source, TerminalText::visible(device.errorString())));
+    const auto imported = PresetTransfer::read(*document);
     if (!imported)
         return fail(ExitStatus::failed,
                     tr("%1: %2; nothing was imported.").arg(source, TerminalText::visible(imported.error())));
 
     AppSettings settings = loadSettings();
-    qsizetype updated = 0;
-    for (const DNSPreset &preset : *imported) {
-        updated += std::ranges::any_of(settings.presets,
-                                       [&preset](const DNSPreset &existing) { return existing.id == preset.id; });
-    }
+    QSet<QUuid> existing;
+    existing.reserve(settings.presets.size());
+    for (const DNSPreset &preset : std::as_const(settings.presets))
+        existing.insert(preset.id);
+    const auto updated =
+        std::ranges::count_if(*imported, [&existing](const DNSPreset &preset) { return existing.contains(preset.id); });
     settings.presets = PresetTransfer::merging(settings.presets, *imported);
+    if (const auto tooLarge = PresetTransfer::sizeError(settings))
+        return fail(ExitStatus::failed, tr("%1: %2; nothing was imported.").arg(source, *tooLarge));
     if (const auto saved = m_store.save(settings); !saved)
         return fail(ExitStatus::failed, TerminalText::visible(saved.error()));
     m_err << "nimbrel: "

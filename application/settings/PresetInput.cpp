@@ -2,6 +2,7 @@
 
 #include "core/AddressValidator.h"
 #include "core/AppSettings.h"
+#include "core/PresetRules.h"
 
 #include <QCoreApplication>
 
@@ -41,9 +42,9 @@ QString trimmedOfBlanks(QStringView piece)
     return piece.sliced(begin, end - begin).toString();
 }
 
-QString tr(const char *text)
+QString tr(const char *text, const char *disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("nimbrel::PresetInput", text);
+    return QCoreApplication::translate("nimbrel::PresetInput", text, disambiguation, n);
 }
 
 } // namespace
@@ -52,6 +53,8 @@ std::optional<QString> nameError(const QString &name)
 {
     if (isBlank(name))
         return tr("Name cannot be empty");
+    if (PresetRules::isNameTooLong(name))
+        return tr("Name cannot be longer than %n characters", nullptr, int(PresetRules::maxNameLength));
     return std::nullopt;
 }
 
@@ -75,6 +78,8 @@ std::expected<QStringList, QString> servers(const QString &text)
     QStringList entries = serverEntries(text);
     if (entries.isEmpty())
         return std::unexpected(tr("At least one server is required"));
+    if (PresetRules::hasTooManyServers(entries))
+        return std::unexpected(tr("A preset cannot have more than %n servers", nullptr, int(PresetRules::maxServers)));
     for (const QString &entry : std::as_const(entries)) {
         if (!AddressValidator::isValid(entry))
             return std::unexpected(tr("\"%1\" is not a valid IP address").arg(entry));

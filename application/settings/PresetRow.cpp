@@ -3,6 +3,7 @@
 #include "application/settings/FieldFrame.h"
 #include "application/settings/PresetInput.h"
 #include "application/settings/SettingsLook.h"
+#include "core/PresetRules.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -93,8 +94,8 @@ PresetRow::PresetRow(PresetBinding preset, Actions actions, bool canMoveUp, bool
     connect(m_delete, &QToolButton::clicked, this, [this] { m_actions.remove(); });
     connect(m_name, &QLineEdit::textEdited, this, &PresetRow::nameEdited);
     connect(m_name, &QLineEdit::returnPressed, this, [this] {
-        if (const auto current = m_preset.get())
-            validateName(current->name, true);
+        if (m_preset.get())
+            validateName(m_name->text(), true);
     });
     connect(m_servers, &QPlainTextEdit::textChanged, this, [this] { validateServers(m_servers->toPlainText(), true); });
 
@@ -103,6 +104,7 @@ PresetRow::PresetRow(PresetBinding preset, Actions actions, bool canMoveUp, bool
     const auto current = m_preset.get();
     if (!current)
         return;
+    m_shownName = current->name;
     m_name->setText(current->name);
     m_shownServers = current->servers;
     m_servers->setPlainText(current->servers.join(u'\n'));
@@ -128,8 +130,11 @@ QList<QWidget *> PresetRow::focusOrder() const
 void PresetRow::refresh()
 {
     const auto current = m_preset.get();
-    if (current && current->name != m_name->text())
+    if (current && current->name != m_shownName) {
+        m_shownName = current->name;
         m_name->setText(current->name);
+        validateName(current->name, false);
+    }
     if (current && current->servers != m_shownServers) {
         m_shownServers = current->servers;
         m_servers->setPlainText(current->servers.join(u'\n'));
@@ -171,8 +176,13 @@ void PresetRow::nameEdited(const QString &name)
     auto current = m_preset.get();
     if (!current)
         return;
-    current->name = name;
-    m_preset.set(*current);
+    // A name longer than allowed stays in the field with its message and never reaches the preset, so that no
+    // save can take it along; a blank one does, and saving keeps the name it had.
+    if (!PresetRules::isNameTooLong(name)) {
+        current->name = name;
+        m_shownName = name;
+        m_preset.set(*current);
+    }
     validateName(name, true);
 }
 

@@ -20,7 +20,8 @@ namespace nimbrel {
 // that is valid is written through the binding and committed at once, an invalid one only shows its message.
 // The servers text belongs to the row: it is filled from the preset when the row is made, and from then on shows
 // exactly what the person typed (blank lines, stray blanks, invalid entries), while the preset receives the
-// cleaned-up list; only servers changed elsewhere (an import) fill it again.
+// cleaned-up list; only servers changed elsewhere (an import) fill it again. The name field likewise keeps a name
+// too long to be accepted, while the preset keeps the one it had.
 class PresetRow : public QWidget
 {
     Q_OBJECT
@@ -78,6 +79,8 @@ private:
     static void showMessage(QLabel &line, const std::optional<QString> &message);
 
     PresetBinding m_preset;
+    // The name of the preset as this row last wrote or showed it.
+    QString m_shownName;
     // The servers of the preset as this row last wrote or showed them.
     QStringList m_shownServers;
     Actions m_actions;

@@ -4,7 +4,10 @@
 #include "application/settings/PresetRow.h"
 #include "application/settings/SettingsLook.h"
 #include "application/settings/SettingsModel.h"
+#include "core/LimitedRead.h"
 #include "core/PresetOrdering.h"
+#include "core/PresetTransfer.h"
+#include "core/SettingsStore.h"
 #include "core/SpeedTest.h"
 
 #include <QApplication>
@@ -293,15 +296,23 @@ void PresetsTab::importPresets()
     const QString path = m_dialogs.importPath(this);
     if (path.isEmpty())
         return;
-    QFile file(path);
-    QByteArray document;
-    if (file.open(QIODevice::ReadOnly))
-        document = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // Only a regular file: a FIFO or a device would keep the window waiting.
+    QFile file;
+    if (const auto opened = LimitedRead::openRegularFile(file, path); !opened) {
+        showTransferError(tr("Couldn't read \"%1\": %2. Choose a file you can read.").arg(path, opened.error()));
+        return;
+    }
+    const auto document = LimitedRead::upTo(file, SettingsStore::maxDocumentBytes);
+    if (!document && document.error() == LimitedRead::Failure::tooLarge) {
+        showTransferError(tr("Couldn't import \"%1\": it is larger than %2. Nothing was imported.")
+                              .arg(path, PresetTransfer::sizeLimitText()));
+        return;
+    }
+    if (!document) {
         showTransferError(tr("Couldn't read \"%1\": %2. Choose a file you can read.").arg(path, file.errorString()));
         return;
     }
-    const auto imported = m_model.importPresets(document);
+    const auto imported = m_model.importPresets(*document);
     showTransferError(imported ? QString() : tr("Couldn't import \"%1\": %2").arg(path, imported.error()));
 }
 

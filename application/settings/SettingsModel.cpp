@@ -166,6 +166,8 @@ std::expected<qsizetype, QString> SettingsModel::importPresets(const QByteArray 
             tr("%1. Nothing was changed; correct the file and import it again.").arg(imported.error()));
     AppSettings changed = m_settings;
     changed.presets = PresetTransfer::merging(m_settings.presets, *imported);
+    if (const auto tooLarge = PresetTransfer::sizeError(changed))
+        return std::unexpected(tr("%1. Nothing was imported.").arg(*tooLarge));
     setSettings(std::move(changed));
     persist();
     if (m_saveError)

@@ -80,8 +80,9 @@ public:
     void movePreset(const QUuid &id, qint64 by);
     // Merges the presets of an exported document into the working copy (a preset of the same id is updated in
     // place, the others are appended) and saves: the number of presets the document held. When the document breaks
-    // a rule nothing changes and the error names the first bad entry; when the save fails the working copy keeps
-    // the merged presets, as after any failed save, and the error says so.
+    // a rule, or the merged settings would be larger than the settings file may be, nothing changes and the error
+    // names the first bad entry or the limit; when the save fails the working copy keeps the merged presets, as
+    // after any failed save, and the error says so.
     std::expected<qsizetype, QString> importPresets(const QByteArray &document);
     // The presets as they are saved (a blank name as the name last saved), as a document to export.
     QByteArray exportDocument() const;

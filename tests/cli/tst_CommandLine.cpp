@@ -1,6 +1,7 @@
 #include "application/cli/CommandLine.h"
 #include "application/cli/TerminalAgentAuthority.h"
 #include "core/PresetTransfer.h"
+#include "core/SettingsDocument.h"
 #include "tests/support/ScriptedDNSQueryClient.h"
 #include "tests/support/TestNetwork.h"
 
@@ -93,6 +94,9 @@ private Q_SLOTS:
     void importMergesById();
     void invalidDocumentsChangeNothing_data();
     void invalidDocumentsChangeNothing();
+    void oversizedInputChangesNothing_data();
+    void oversizedInputChangesNothing();
+    void anImportTheSettingsCannotHoldChangesNothing();
     void speedTestTable();
     void speedTestJson();
     void speedTestWithoutAnswers_data();
@@ -451,6 +455,12 @@ void TestCommandLine::invalidDocumentsChangeNothing_data()
                                << "presets[0].servers: no server listed";
     QTest::newRow("same id twice") << QByteArray(R"({"presets": [)" + good + "," + good + "]}")
                                    << "presets[1].id: the same id as an earlier preset";
+    QTest::newRow("17 servers") << PresetTransfer::document({DNSPreset{cloudflareID, "A", {"9.9.9.9"}},
+                                                             DNSPreset{routerID, "B", QStringList(17, "10.0.0.1")}})
+                                << "presets[1].servers: more than 16 servers";
+    QTest::newRow("a name of 201 characters")
+        << PresetTransfer::document({DNSPreset{cloudflareID, QString(201, u'n'), {"9.9.9.9"}}})
+        << "presets[0].name: more than 200 characters";
 }
 
 void TestCommandLine::invalidDocumentsChangeNothing()
@@ -472,6 +482,79 @@ void TestCommandLine::invalidDocumentsChangeNothing()
 
     QCOMPARE(f.run({"presets", "import", f.folder.filePath("missing.json")}), ExitStatus::failed);
     QVERIFY(f.err.startsWith("nimbrel: could not read " + f.folder.filePath("missing.json") + ": "));
+}
+
+void TestCommandLine::oversizedInputChangesNothing_data()
+{
+    QTest::addColumn<QString>("source"); // "-": standard input, "file": a file in the settings folder, else a path
+    QTest::addColumn<qint64>("size");    // a valid document padded with blanks to this size; 0: the source itself
+
+    QTest::newRow("a file one byte over the limit") << "file" << SettingsStore::maxDocumentBytes + 1;
+    QTest::newRow("standard input one byte over the limit") << "-" << SettingsStore::maxDocumentBytes + 1;
+    QTest::newRow("a device that never ends") << "/dev/zero" << qint64(0);
+}
+
+void TestCommandLine::oversizedInputChangesNothing()
+{
+    QFETCH(QString, source);
+    QFETCH(qint64, size);
+    Fixture f;
+    const QByteArray before = [&f] {
+        QFile file(f.folder.filePath("settings.json"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QByteArray document = PresetTransfer::document({DNSPreset{QUuid::createUuid(), "New", {"9.9.9.9"}}});
+    document.append(QByteArray(qMax<qint64>(size - document.size(), 0), ' '));
+
+    QString argument = source;
+    QString shown = source;
+    if (source == "-") {
+        f.in.setData(document);
+        QVERIFY(f.in.open(QIODevice::ReadOnly));
+        shown = "standard input";
+    } else if (source == "file") {
+        argument = shown = f.folder.filePath("presets.json");
+        QFile file(argument);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(document), document.size());
+    }
+    QCOMPARE(f.run({"presets", "import", argument}), ExitStatus::failed);
+    QCOMPARE(f.err, "nimbrel: " + shown + " is larger than 1 MiB; nothing was imported.\n");
+    QFile settingsFile(f.folder.filePath("settings.json"));
+    QVERIFY(settingsFile.open(QIODevice::ReadOnly));
+    QCOMPARE(settingsFile.readAll(), before);
+
+    // The same document at the limit itself is imported.
+    if (size > 0) {
+        document.chop(1);
+        f.in.close();
+        f.in.setData(document);
+        QVERIFY(f.in.open(QIODevice::ReadOnly));
+        QCOMPARE(f.run({"presets", "import", "-"}), ExitStatus::done);
+        QCOMPARE(f.store.load().presets.size(), 3);
+    }
+}
+
+void TestCommandLine::anImportTheSettingsCannotHoldChangesNothing()
+{
+    Fixture f;
+    // Settings a few bytes below the limit, made so by one very long name: the store takes them as they are.
+    AppSettings settings = f.store.load();
+    const qint64 room = SettingsStore::maxDocumentBytes - SettingsDocument::encode(settings).size();
+    settings.presets.last().name.append(QString(room - 100, u'r'));
+    QVERIFY(f.store.save(settings).has_value());
+    QFile settingsFile(f.folder.filePath("settings.json"));
+    QVERIFY(settingsFile.open(QIODevice::ReadOnly));
+    const QByteArray before = settingsFile.readAll();
+    settingsFile.close();
+
+    f.in.setData(PresetTransfer::document({DNSPreset{QUuid::createUuid(), "Quad9", {"9.9.9.9", "149.112.112.112"}}}));
+    QVERIFY(f.in.open(QIODevice::ReadOnly));
+    QCOMPARE(f.run({"presets", "import", "-"}), ExitStatus::failed);
+    QCOMPARE(f.err, "nimbrel: standard input: would make the settings larger than 1 MiB; nothing was imported.\n");
+    QVERIFY(settingsFile.open(QIODevice::ReadOnly));
+    QCOMPARE(settingsFile.readAll(), before);
+    QCOMPARE(f.store.load(), settings);
 }
 
 void TestCommandLine::speedTestTable()

@@ -1,5 +1,6 @@
 #include "core/PresetMatching.h"
 #include "core/PresetOrdering.h"
+#include "core/PresetRules.h"
 
 #include <QTest>
 
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void moving_data();
     void moving();
     void duplicateIdsMoveTheFirstOnly();
+    void limits_data();
+    void limits();
 };
 
 void TestPresetRules::matchKind_data()
@@ -153,6 +156,34 @@ void TestPresetRules::duplicateIdsMoveTheFirstOnly()
     QCOMPARE(namesOf(PresetOrdering::moving(presets, first.id, -1)), (QStringList{"first", "A", "twin"}));
     QVERIFY(PresetOrdering::canMove(presets, first.id, 1));
     QVERIFY(!PresetOrdering::canMove(presets, first.id, 2));
+}
+
+void TestPresetRules::limits_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qsizetype>("servers");
+    QTest::addColumn<bool>("nameTooLong");
+    QTest::addColumn<bool>("tooManyServers");
+
+    const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+    QTest::newRow("short name, one server") << "Work" << qsizetype(1) << false << false;
+    QTest::newRow("200 characters and 16 servers are the most")
+        << QString(200, u'x') << qsizetype(16) << false << false;
+    QTest::newRow("201 characters and 17 servers are too many") << QString(201, u'x') << qsizetype(17) << true << true;
+    QTest::newRow("200 characters that each take two UTF-16 units")
+        << smiley.repeated(200) << qsizetype(0) << false << false;
+    QTest::newRow("201 characters that each take two UTF-16 units")
+        << smiley.repeated(201) << qsizetype(0) << true << false;
+}
+
+void TestPresetRules::limits()
+{
+    QFETCH(QString, name);
+    QFETCH(qsizetype, servers);
+    QFETCH(bool, nameTooLong);
+    QFETCH(bool, tooManyServers);
+    QCOMPARE(PresetRules::isNameTooLong(name), nameTooLong);
+    QCOMPARE(PresetRules::hasTooManyServers(QStringList(servers, QStringLiteral("9.9.9.9"))), tooManyServers);
 }
 
 QTEST_GUILESS_MAIN(TestPresetRules)

@@ -60,6 +60,13 @@ void TestPresetInput::servers_data()
     QTest::newRow("the first invalid entry is named")
         << "1.1.1.1\nx\ny" << QStringList{} << "\"x\" is not a valid IP address";
     QTest::newRow("named trimmed") << "1.1.1.1\n  1.2.3 " << QStringList{} << "\"1.2.3\" is not a valid IP address";
+
+    QStringList sixteen;
+    for (int i = 1; i <= 16; ++i)
+        sixteen.append(QStringLiteral("10.0.0.%1").arg(i));
+    QTest::newRow("16 servers are the most") << sixteen.join(u'\n') << sixteen << QString();
+    QTest::newRow("a 17th server is refused, also before it is complete")
+        << sixteen.join(u'\n') + "\n1" << QStringList{} << "A preset cannot have more than 16 servers";
 }
 
 void TestPresetInput::servers()
@@ -81,24 +88,29 @@ void TestPresetInput::servers()
 void TestPresetInput::names_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("error"); // empty: accepted
 
-    QTest::newRow("a word") << "Work" << true;
-    QTest::newRow("blanks around a word") << "  Work " << true;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("blanks only") << "   " << false;
-    QTest::newRow("line breaks and tabs only") << "\n\t\r\u2028" << false;
+    const QString empty = QStringLiteral("Name cannot be empty");
+    const QString tooLong = QStringLiteral("Name cannot be longer than 200 characters");
+    QTest::newRow("a word") << "Work" << QString();
+    QTest::newRow("blanks around a word") << "  Work " << QString();
+    QTest::newRow("empty") << "" << empty;
+    QTest::newRow("blanks only") << "   " << empty;
+    QTest::newRow("line breaks and tabs only") << "\n\t\r\u2028" << empty;
+    QTest::newRow("200 characters") << QString(200, u'n') << QString();
+    QTest::newRow("201 characters") << QString(201, u'n') << tooLong;
+    QTest::newRow("blanks count: 199 letters between two blanks") << " " + QString(199, u'n') + " " << tooLong;
 }
 
 void TestPresetInput::names()
 {
     QFETCH(QString, name);
-    QFETCH(bool, accepted);
-    const auto error = PresetInput::nameError(name);
-    if (accepted)
-        QCOMPARE(error, std::nullopt);
+    QFETCH(QString, error);
+    const auto found = PresetInput::nameError(name);
+    if (error.isEmpty())
+        QCOMPARE(found, std::nullopt);
     else
-        QCOMPARE(error, std::optional<QString>(QStringLiteral("Name cannot be empty")));
+        QCOMPARE(found, std::optional<QString>(error));
 }
 
 QTEST_GUILESS_MAIN(TestPresetInput)

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void typingNames_data();
     void typingNames();
     void returnInTheNameFieldCommits();
+    void aNameTooLongStaysInTheFieldAlone();
     void buttons();
 };
 
@@ -85,6 +86,13 @@ void TestPresetRow::showingTheRow_data()
     QTest::newRow("a blank name shows its message") << " " << QStringList{"1.1.1.1"} << "1.1.1.1"
                                                     << ""
                                                     << "Name cannot be empty" << QStringList{};
+    QTest::newRow("a name too long shows its message") << QString(201, u'n') << QStringList{"1.1.1.1"} << "1.1.1.1"
+                                                       << ""
+                                                       << "Name cannot be longer than 200 characters" << QStringList{};
+    QTest::newRow("too many servers show their message")
+        << "Many" << QStringList(17, "9.9.9.9") << QStringList(17, "9.9.9.9").join(u'\n')
+        << "A preset cannot have more than 16 servers"
+        << "" << QStringList{};
 }
 
 void TestPresetRow::showingTheRow()
@@ -135,6 +143,9 @@ void TestPresetRow::typingServers_data()
     QTest::newRow("a new order is saved") << two << "1.0.0.1\n1.1.1.1" << QStringList{"1.0.0.1", "1.1.1.1"} << "";
     QTest::newRow("IPv6") << one << "2606:4700:4700::1111" << QStringList{"2606:4700:4700::1111"} << "";
     QTest::newRow("duplicates are kept") << one << "9.9.9.9\n9.9.9.9" << QStringList{"9.9.9.9", "9.9.9.9"} << "";
+    QTest::newRow("a 17th server is refused; the 16 before it were saved")
+        << one << QStringList(17, "9.9.9.9").join(u'\n') << QStringList(16, "9.9.9.9")
+        << "A preset cannot have more than 16 servers";
 }
 
 void TestPresetRow::typingServers()
@@ -230,6 +241,35 @@ void TestPresetRow::returnInTheNameFieldCommits()
     QTest::keyClick(f.row->nameField(), Qt::Key_Return);
     QCOMPARE(f.commits.size(), before);
     QCOMPARE(f.nameError(), "Name cannot be empty");
+}
+
+void TestPresetRow::aNameTooLongStaysInTheFieldAlone()
+{
+    RowFixture f;
+    f.make();
+    const QString tooLong(201, u'n');
+    // Pasted over the name, as one edit.
+    f.row->nameField()->selectAll();
+    f.row->nameField()->insert(tooLong);
+    QCOMPARE(f.nameError(), "Name cannot be longer than 200 characters");
+    QCOMPARE(f.preset.name, "Cloudflare");
+    QTest::keyClick(f.row->nameField(), Qt::Key_Return);
+    QCOMPARE(f.commits.size(), 0);
+
+    // Another change of the settings leaves the field and its message as they are.
+    f.row->refresh();
+    QCOMPARE(f.row->nameField()->text(), tooLong);
+    QCOMPARE(f.nameError(), "Name cannot be longer than 200 characters");
+
+    // A rename elsewhere (an import) shows the new name.
+    f.preset.name = "Imported";
+    f.row->refresh();
+    QCOMPARE(f.row->nameField()->text(), "Imported");
+    QCOMPARE(f.nameError(), QString());
+
+    QTest::keyClick(f.row->nameField(), Qt::Key_Backspace);
+    QCOMPARE(f.commits.size(), 1);
+    QCOMPARE(f.commits.last().name, "Importe");
 }
 
 void TestPresetRow::buttons()

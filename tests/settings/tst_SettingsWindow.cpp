@@ -8,6 +8,7 @@
 #include "application/settings/SettingsView.h"
 #include "application/settings/SettingsWindowController.h"
 #include "core/PresetTransfer.h"
+#include "core/SettingsDocument.h"
 #include "tests/settings/SettingsFixture.h"
 #include "tests/settings/Typing.h"
 
@@ -27,6 +28,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <sys/stat.h>
 
 using namespace nimbrel;
 using namespace nimbrel::test;
@@ -61,10 +63,11 @@ struct TransferFixture : SettingsFixture
     std::unique_ptr<SettingsModel> model;
     std::unique_ptr<PresetsTab> tab;
 
-    TransferFixture()
+    // The settings hold the two presets above, then the extra ones.
+    explicit TransferFixture(const QList<DNSPreset> &extra = {})
     {
         AppSettings settings;
-        settings.presets = {cloudflare, router};
+        settings.presets = QList<DNSPreset>{cloudflare, router} + extra;
         writeSettings(settings);
         model = makeModel();
         const auto answer = [this](QWidget *) { return chosen; };
@@ -205,6 +208,9 @@ private Q_SLOTS:
     void aFailedImportChangesNothing();
     void anImportThatCannotBeSaved();
     void anImportOnTheCommandLineWhileTheWindowIsOpen();
+    void onlyRegularFilesAreImported_data();
+    void onlyRegularFilesAreImported();
+    void anImportTheSettingsCannotHoldChangesNothing();
     void exportWritesEveryPreset();
     void aCancelledDialogDoesNothing();
     void testSpeedShowsFiguresOnTheRows();
@@ -412,6 +418,15 @@ void TestSettingsWindow::aFailedImportChangesNothing_data()
             R"(, {"id": "66666666-2222-3333-4444-555555555555", "name": "<b>Bad</b>", "servers": ["dns.example"]}]})")
         << R"(Couldn't import "%1": presets[1].servers[0]: "dns.example" is not an IP address. Nothing was changed; )"
            "correct the file and import it again.";
+    QTest::newRow("more servers than a preset may have")
+        << PresetTransfer::document({preset("Many", QStringList(17, "9.9.9.9"))})
+        << R"(Couldn't import "%1": presets[0].servers: more than 16 servers. Nothing was changed; )";
+    QTest::newRow("a name too long")
+        << PresetTransfer::document({preset(QString(201, u'n'), {"9.9.9.9"})})
+        << R"(Couldn't import "%1": presets[0].name: more than 200 characters. Nothing was changed; )";
+    QTest::newRow("a file larger than the settings may be")
+        << PresetTransfer::document({preset("Quad9", {"9.9.9.9"})}) + QByteArray(SettingsStore::maxDocumentBytes, ' ')
+        << R"(Couldn't import "%1": it is larger than 1 MiB. Nothing was imported.)";
     QTest::newRow("not JSON") << QByteArray("{\"presets\": [") << R"(Couldn't import "%1": )";
     QTest::newRow("no file") << QByteArray() << R"(Couldn't read "%1": )";
 }
@@ -494,6 +509,49 @@ void TestSettingsWindow::anImportOnTheCommandLineWhileTheWindowIsOpen()
     QCOMPARE(onDisk.at(2), quad9);
     QCOMPARE(f.rowNames(), (QStringList{"CF DNS", "Home Router", "Quad9"}));
     QCOMPARE(f.rows().first(), cloudflare); // the row being typed in stays
+}
+
+void TestSettingsWindow::onlyRegularFilesAreImported_data()
+{
+    QTest::addColumn<QString>("source"); // a path, or "fifo": a FIFO no one writes to
+
+    QTest::newRow("a FIFO is not waited for") << "fifo";
+    QTest::newRow("a device that never ends") << "/dev/zero";
+}
+
+void TestSettingsWindow::onlyRegularFilesAreImported()
+{
+    QFETCH(QString, source);
+    TransferFixture f;
+    if (source == "fifo") {
+        source = f.dir.filePath("fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    }
+    f.importFrom(source);
+    QVERIFY(errorShown(f.errorLine()));
+    QCOMPARE(f.errorLine()->text(),
+             QString("Couldn't read \"%1\": not a regular file. Choose a file you can read.").arg(source));
+    QCOMPARE(f.rowNames(), (QStringList{"Cloudflare", "Router"}));
+}
+
+void TestSettingsWindow::anImportTheSettingsCannotHoldChangesNothing()
+{
+    // One preset's name takes the settings to a few bytes below the settings file's limit.
+    AppSettings settings;
+    settings.presets = {preset("Cloudflare", {"1.1.1.1"}), preset("Router", {"192.168.1.1"}), preset("", {"9.9.9.9"})};
+    const qint64 room = SettingsStore::maxDocumentBytes - SettingsDocument::encode(settings).size();
+    TransferFixture f({preset(QString(room - 100, u'r'), {"9.9.9.9"})});
+    const QByteArray before = fileBytes(f.settingsFile());
+    const QList<DNSPreset> shown = f.model->settings().presets;
+
+    f.importFrom(f.fileWith(PresetTransfer::document({preset("Quad9", {"9.9.9.9", "149.112.112.112"})})));
+    QVERIFY(errorShown(f.errorLine()));
+    QCOMPARE(f.errorLine()->text(), "Couldn't import \"" + f.dir.filePath("presets.json") +
+                                        "\": would make the settings larger than 1 MiB. Nothing was imported.");
+    QCOMPARE(f.model->settings().presets, shown);
+    QCOMPARE(f.tab->rows().size(), 3);
+    QCOMPARE(fileBytes(f.settingsFile()), before);
+    QVERIFY(!f.model->saveError());
 }
 
 void TestSettingsWindow::exportWritesEveryPreset()
