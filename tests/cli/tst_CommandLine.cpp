@@ -1,11 +1,11 @@
 #include "application/cli/CommandLine.h"
 #include "core/PresetTransfer.h"
+#include "tests/store/FolderSnapshot.h"
 #include "tests/store/OpenRefusals.h"
 #include "tests/support/ScriptedDNSQueryClient.h"
 #include "tests/support/TestNetwork.h"
 
 #include <QBuffer>
-#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -71,30 +71,6 @@ QJsonObject parsedObject(const QString &text)
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     [&] { QCOMPARE(error.error, QJsonParseError::NoError); }();
     return document.object();
-}
-
-// Everything in a folder, without following links or opening anything but regular files: relative path ->
-// the file's bytes, "<folder>", "<link to ...>" or "<special>".
-QMap<QString, QByteArray> listing(const QString &folder)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        const QString relative = QDir(folder).relativeFilePath(info.filePath());
-        if (info.isSymLink()) {
-            entries.insert(relative, "<link to " + info.symLinkTarget().toUtf8() + ">");
-        } else if (info.isDir()) {
-            entries.insert(relative, "<folder>");
-        } else if (!info.isFile()) {
-            entries.insert(relative, "<special>");
-        } else {
-            QFile file(info.filePath());
-            entries.insert(relative, file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>");
-        }
-    }
-    return entries;
 }
 
 } // namespace
@@ -352,16 +328,16 @@ void TestCommandLine::exportRefusesAnythingButARegularFile()
         QSKIP("this system does not let the test make a device node");
     else if (kind == "folder")
         QVERIFY(QDir().mkdir(file));
-    const auto sharedBefore = listing(shared.path());
-    const auto protectedBefore = listing(protectedFolder.path());
+    const auto sharedBefore = snapshotOf(shared.path());
+    const auto protectedBefore = snapshotOf(protectedFolder.path());
 
     QCOMPARE(f.run({"presets", "export", file}), ExitStatus::failed);
 
     QCOMPARE(f.err, "nimbrel: Could not open \"" + file + "\" for writing: it is " + named +
                         ", not a regular file; nothing was written\n");
     QVERIFY(f.out.isEmpty());
-    QCOMPARE(listing(shared.path()), sharedBefore);
-    QCOMPARE(listing(protectedFolder.path()), protectedBefore);
+    QCOMPARE(snapshotOf(shared.path()), sharedBefore);
+    QCOMPARE(snapshotOf(protectedFolder.path()), protectedBefore);
 }
 
 void TestCommandLine::exportReplacesARegularFile()
@@ -377,8 +353,8 @@ void TestCommandLine::exportReplacesARegularFile()
     QCOMPARE(f.run({"presets", "export", file}), ExitStatus::done);
 
     QCOMPARE(f.err, "nimbrel: exported 2 to " + file + ".\n");
-    QCOMPARE(listing(elsewhere.path()),
-             (QMap<QString, QByteArray>{{"presets.json", PresetTransfer::document(f.store.load().presets)}}));
+    QCOMPARE(snapshotOf(elsewhere.path()),
+             (FolderSnapshot{{"presets.json", PresetTransfer::document(f.store.load().presets)}}));
     QCOMPARE(QFileInfo(file).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                                                 QFileDevice::WriteUser | QFileDevice::ReadGroup);
 }
@@ -431,7 +407,7 @@ void TestCommandLine::commandsStopWhenTheSettingsCannotBeRead()
         QVERIFY(::chmod(QFile::encodeName(settings).constData(), 0) == 0);
         reason = "could not be read (Permission denied); it was left as it is";
     }
-    const auto before = listing(f.folder.path());
+    const auto before = snapshotOf(f.folder.path());
 
     ExitStatus status;
     {
@@ -446,7 +422,7 @@ void TestCommandLine::commandsStopWhenTheSettingsCannotBeRead()
     QCOMPARE(status, ExitStatus::failed);
     QCOMPARE(f.err, "nimbrel: \"" + settings + "\" " + reason + "\n");
     QVERIFY(f.out.isEmpty());
-    QCOMPARE(listing(f.folder.path()), before);
+    QCOMPARE(snapshotOf(f.folder.path()), before);
     QVERIFY(f.net.store.writes().isEmpty());
     QVERIFY(f.dns.sent.isEmpty());
     if (arguments.contains("export"))

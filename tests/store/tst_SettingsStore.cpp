@@ -1,11 +1,11 @@
 #include "core/SettingsDocument.h"
 #include "core/SettingsStore.h"
 #include "tests/store/FifoReaderRelease.h"
+#include "tests/store/FolderSnapshot.h"
 #include "tests/store/NumberedSettings.h"
 #include "tests/store/OpenRefusals.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -38,8 +38,7 @@ namespace nimbrel {
 namespace {
 
 using Names = QHash<QString, ServiceID>;
-// Everything under a folder: relative path -> file bytes, "<folder>" or "<link to ...>".
-using Snapshot = QMap<QString, QByteArray>;
+using Snapshot = FolderSnapshot;
 
 const QString documentName = QStringLiteral("settings.json");
 const QString backupName = QStringLiteral("settings.json.v1");
@@ -206,26 +205,7 @@ bool TestSettingsStore::somethingAt(const QString &name) const
 
 Snapshot TestSettingsStore::snapshot() const
 {
-    Snapshot entries;
-    const QDir root(m_root->path());
-    QDirIterator it(root.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        const QString relative = root.relativeFilePath(info.filePath());
-        if (info.isSymLink()) {
-            entries.insert(relative, "<link to " + info.symLinkTarget().toUtf8() + ">");
-        } else if (info.isDir()) {
-            entries.insert(relative, "<folder>");
-        } else if (!info.isFile()) {
-            // Never opened: a FIFO would wait for a writer.
-            entries.insert(relative, "<special>");
-        } else {
-            QFile file(info.filePath());
-            entries.insert(relative, file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>");
-        }
-    }
-    return entries;
+    return snapshotOf(m_root->path());
 }
 
 void TestSettingsStore::make(const QString &kind, const QString &name)
