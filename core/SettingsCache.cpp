@@ -26,12 +26,13 @@ AppSettings SettingsCache::decodedDocument()
         return m_entry->decoded;
 
     m_entry.reset();
-    AppSettings decoded = m_store.load();
-    // Kept only when nothing moved while it was read, so that the record belongs to the stamp.
+    SettingsStore::Loaded loaded = m_store.loadReporting();
+    // Kept only when nothing moved while it was read, so that the record belongs to the stamp, and only when it
+    // is the file's: defaults that stand in for a file that could not be read (perhaps only for now) are not.
     const std::optional<FileStamp> after = FileStamp::of(path);
-    if (before && after && *before == *after && before->isSettled(now))
-        m_entry = Entry{*before, decoded};
-    return decoded;
+    if (!loaded.defaultsReason && before && after && *before == *after && before->isSettled(now))
+        m_entry = Entry{*before, loaded.settings};
+    return loaded.settings;
 }
 
 } // namespace nimbrel

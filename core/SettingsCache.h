@@ -12,7 +12,8 @@ namespace nimbrel {
 // The settings as the menu reads them at every opening: the file is read and decoded again only when it changed
 // since the last read (another file at the path, another size, another modification or change time), so that an
 // unchanged file costs one stat. A save through the store, or by any other program, shows at the next load.
-// Upgrading an older document and resolving pending names still happen on every load that needs them.
+// Upgrading an older document and resolving pending names still happen on every load that needs them. Defaults
+// that stand in for a file that could not be read are never kept: the next load tries the file again.
 class SettingsCache
 {
 public:

@@ -1,22 +1,17 @@
 #include "core/SettingsStore.h"
 
+#include "core/RegularFile.h"
 #include "core/SettingsDocument.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <limits>
 #include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace nimbrel {
 
@@ -31,70 +26,6 @@ QByteArray nativePath(const QString &path)
     return QFile::encodeName(path);
 }
 
-int openRetrying(const char *path, int flags, mode_t mode = 0)
-{
-    int fd = -1;
-    do {
-        fd = ::open(path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-// All bytes of a file, or the system's error number: EFBIG for a file longer than maxBytes, which is not read
-// beyond that. Opening a folder succeeds on some systems and then fails at the read with EISDIR, so both steps
-// report their error.
-std::expected<QByteArray, int> readWholeFile(const QString &path,
-                                             qint64 maxBytes = std::numeric_limits<qsizetype>::max() / 2)
-{
-    const int fd = openRetrying(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::unexpected(errno);
-    struct stat status
-    {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > maxBytes) {
-        ::close(fd);
-        return std::unexpected(EFBIG);
-    }
-    QByteArray bytes;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count > 0) {
-            // Counted as it is read, so that a file that grows meanwhile is caught too.
-            if (bytes.size() + count > maxBytes) {
-                ::close(fd);
-                return std::unexpected(EFBIG);
-            }
-            bytes.append(buffer, count);
-        } else if (count == 0) {
-            break;
-        } else if (errno != EINTR) {
-            const int error = errno;
-            ::close(fd);
-            return std::unexpected(error);
-        }
-    }
-    ::close(fd);
-    return bytes;
-}
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t count = ::write(fd, data, static_cast<size_t>(left));
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += count;
-        left -= count;
-    }
-    return true;
-}
-
 // Anything at all at the name: a file, a folder, or a link even when it leads nowhere.
 bool somethingAt(const QString &path)
 {
@@ -103,70 +34,11 @@ bool somethingAt(const QString &path)
     return ::lstat(nativePath(path).constData(), &status) == 0;
 }
 
-bool isFolder(const QString &path)
-{
-    struct stat status
-    {};
-    return ::stat(nativePath(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// Copies a file to a name that must still be free; never replaces anything there. A copy that fails
-// halfway is removed again, so that a broken copy never stands in for a good one.
+// Copies a regular file to a name that must still be free; never replaces anything there.
 bool copyToNewFile(const QString &from, const QString &to)
 {
-    const auto bytes = readWholeFile(from);
-    if (!bytes)
-        return false;
-    const QByteArray target = nativePath(to);
-    const int fd = openRetrying(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    bool written = writeAll(fd, *bytes) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written)
-        ::unlink(target.constData());
-    return written;
-}
-
-// Makes a rename in the folder durable: until the folder itself reaches the disk, a power cut can bring back
-// the old document even though the new one was flushed under its temporary name.
-std::expected<void, int> syncFolder(const QString &folder)
-{
-    const int fd = openRetrying(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return std::unexpected(errno);
-    const bool synced = ::fsync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    if (!synced)
-        return std::unexpected(error);
-    return {};
-}
-
-// The name of a temporary file that QSaveFile writes before its rename: "settings.json." plus six random
-// letters (letters and digits in older Qt versions). "settings.json.v1" and the ".corrupt" copies never
-// have that form.
-bool isTemporaryName(const QString &name)
-{
-    if (name.size() != documentName.size() + 7 || !name.startsWith(documentName + u'.'))
-        return false;
-    return std::all_of(name.cbegin() + documentName.size() + 1, name.cend(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
-    });
-}
-
-// A save that was killed leaves its temporary file behind; the next save removes such files. Only plain
-// files are removed, never links or folders. Nimbrel runs once per session, so no other save can be writing
-// one of them at the same time. A file that cannot be removed stays for the next save to try again.
-void removeLeftoverTemporaries(const QString &folder)
-{
-    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    while (entries.hasNext()) {
-        const QString path = entries.next();
-        if (isTemporaryName(entries.fileName()))
-            ::unlink(nativePath(path).constData());
-    }
+    const auto bytes = RegularFile::read(from, SettingsStore::maxDocumentBytes);
+    return bytes && RegularFile::createNew(to, *bytes);
 }
 
 // An empty resolver knows no names.
@@ -209,23 +81,42 @@ AppSettings SettingsStore::load() const
     return readDocument().settings;
 }
 
+SettingsStore::Loaded SettingsStore::loadReporting() const
+{
+    return readDocument();
+}
+
 SettingsStore::Loaded SettingsStore::readDocument() const
 {
+    using Failure = RegularFile::ReadFailure::Kind;
     const QString path = filePath(documentName);
-    const auto bytes = readWholeFile(path, maxDocumentBytes);
+    const auto bytes = RegularFile::read(path, maxDocumentBytes);
     QString unusable;
-    if (!bytes) {
-        // A missing file (or folder) is the first run; anything else that keeps us from reading it is
-        // an unusable file.
-        if (bytes.error() == ENOENT)
-            return {AppSettings::seeded(), std::nullopt};
-        unusable = QString::fromLocal8Bit(std::strerror(bytes.error()));
-    } else {
+    if (bytes) {
         auto settings = SettingsDocument::decode(*bytes);
         if (settings)
             return {*std::move(settings), std::nullopt};
         unusable = settings.error();
+    } else {
+        switch (bytes.error().kind) {
+        case Failure::missing:
+            // The first run, or the folder is gone: nothing to keep.
+            return {AppSettings::seeded(), std::nullopt};
+        case Failure::notRegular:
+            //: %1 is a path, %2 what is there, such as "a named pipe (FIFO)"
+            return {AppSettings::seeded(),
+                    tr("\"%1\" is %2, not a regular file; it was left as it is").arg(path, bytes.error().reason)};
+        case Failure::failed:
+            // Perhaps only for now (too many open files, no memory, an input/output error): a good document
+            // must not be moved aside for that.
+            return {AppSettings::seeded(),
+                    tr("\"%1\" could not be read (%2); it was left as it is").arg(path, bytes.error().reason)};
+        case Failure::tooLarge:
+            unusable = bytes.error().reason;
+            break;
+        }
     }
+    // Read and found unusable: moved aside, so that the next save does not replace it.
     const auto preserved = preserveUnusableFile();
     if (preserved)
         return {AppSettings::seeded(), std::nullopt};
@@ -268,6 +159,11 @@ AppSettings SettingsStore::upgradingAndResolving(const AppSettings &loaded, cons
 
 std::expected<void, QString> SettingsStore::save(const AppSettings &settings) const
 {
+    const QByteArray bytes = SettingsDocument::encode(settings);
+    // The reader would move such a document aside as unusable.
+    if (bytes.size() > maxDocumentBytes)
+        return std::unexpected(tr("The settings would be larger than 1 MiB; nothing was saved"));
+
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(nativePath(QDir::cleanPath(m_directory)).toStdString()),
                                         error);
@@ -275,25 +171,10 @@ std::expected<void, QString> SettingsStore::save(const AppSettings &settings) co
         return std::unexpected(
             tr("Could not create the folder \"%1\": %2").arg(m_directory, QString::fromStdString(error.message())));
     }
-
-    const QByteArray bytes = SettingsDocument::encode(settings);
-
-    // The bytes go to a temporary file next to the document, are flushed to the disk and then renamed over
-    // it, so that a reader (or a crash) finds either the old document or the new one, never a mix.
-    const QString path = filePath(documentName);
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(tr("Could not open \"%1\" for writing: %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size())
-        return std::unexpected(tr("Could not write \"%1\": %2").arg(path, file.errorString()));
-    if (!file.commit())
-        return std::unexpected(tr("Could not replace \"%1\": %2").arg(path, file.errorString()));
-    if (const auto synced = syncFolder(m_directory); !synced) {
-        return std::unexpected(tr("Could not write the folder \"%1\" to the disk: %2")
-                                   .arg(m_directory, QString::fromLocal8Bit(std::strerror(synced.error()))));
-    }
-    removeLeftoverTemporaries(m_directory);
+    if (const auto replaced = RegularFile::replace(filePath(documentName), bytes); !replaced)
+        return replaced;
+    // Nimbrel runs once per session, so no other save of this store can be writing a temporary file now.
+    RegularFile::removeLeftoverTemporaries(m_directory, documentName);
     return {};
 }
 
@@ -312,14 +193,10 @@ std::expected<void, QString> SettingsStore::preserveUnusableFile() const
 bool SettingsStore::backedUp() const
 {
     const QString backup = filePath(backupName);
-    if (somethingAt(backup)) {
-        // An existing backup is never replaced, whatever it holds.
-        if (isFolder(backup))
-            return false;
-    } else if (!copyToNewFile(filePath(documentName), backup)) {
+    // An existing backup is never replaced, whatever it holds.
+    if (!somethingAt(backup) && !copyToNewFile(filePath(documentName), backup))
         return false;
-    }
-    const auto bytes = readWholeFile(backup);
+    const auto bytes = RegularFile::read(backup, maxDocumentBytes);
     return bytes && SettingsDocument::decode(*bytes).has_value();
 }
 

@@ -14,9 +14,13 @@
 namespace nimbrel {
 
 // The only code that touches the settings file, "settings.json" in one folder. Reading never fails: a
-// missing file gives the seeded defaults, an unusable one (unreadable, undecodable, or larger than
-// maxDocumentBytes) is moved aside first. Writing replaces the file atomically and flushes the folder, so that
-// the new file survives a power cut; it also removes the temporary files that a killed save left behind.
+// missing file gives the seeded defaults. A file that was read and is unusable (undecodable, or larger than
+// maxDocumentBytes) is moved aside first. Anything that keeps the file from being read (not a regular file, or an
+// error such as "permission denied" or "too many open files") leaves it where it is, and the defaults stand in
+// with a reason (see Loaded); a link, FIFO or device there is never opened, so no read waits. Writing replaces
+// the file atomically through RegularFile::replace() (never through a link, never over anything but a regular
+// file) and flushes the folder, so that the new file survives a power cut; it also removes the temporary files
+// (".settings.json.nimbrel-tmp-XXXXXX") that a killed save left behind, and nothing else.
 // Documents of the older layout (version 1 and below, visible services listed by name) are upgraded once a
 // byte-for-byte copy "settings.json.v1" is safely in place. The store keeps no cache: every call goes to the
 // disk (SettingsCache is the menu's cache over it).
@@ -28,11 +32,12 @@ public:
     // Takes the names to resolve; returns service name -> identifier.
     using NameResolver = std::function<QHash<QString, ServiceID>(const QStringList &names)>;
 
-    // Far above any real document (twenty presets take about 3 KiB); a larger file is not read at all.
+    // Far above any real document (twenty presets take about 3 KiB); a larger file is not read at all, and a
+    // larger record is not saved.
     static constexpr qint64 maxDocumentBytes = 1024 * 1024;
 
-    // The settings a load gave and, when they are the defaults although a document is there (it could not be
-    // used and could not be moved aside either, so it still stands where the next save would replace it), why.
+    // The settings a load gave and, when they are the defaults although something is there (it could not be read,
+    // or it could not be used and could not be moved aside either, so it still stands where it was), why.
     struct Loaded
     {
         AppSettings settings;
@@ -57,9 +62,12 @@ public:
     // The second half of load(resolvingNames), for a record that load() gave: upgrades an older document and
     // resolves pending names, saving the result; a current record without pending names comes back as it is.
     AppSettings upgradingAndResolving(const AppSettings &loaded, const NameResolver &resolvingNames) const;
+    // As load(), and says when the defaults stand in for a document that stayed in place.
+    Loaded loadReporting() const;
     // As load(resolvingNames), and says when the defaults stand in for a document that stayed in place.
     Loaded loadReporting(const NameResolver &resolvingNames) const;
-    // Writes exactly this record. The error says which step failed, on which path, and why.
+    // Writes exactly this record. The error says which step failed, on which path, and why; a record larger than
+    // maxDocumentBytes, or anything but a regular file at the document's path, changes nothing on disk.
     std::expected<void, QString> save(const AppSettings &settings) const;
 
 private:

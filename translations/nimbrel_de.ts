@@ -334,10 +334,6 @@ oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
         <translation>ID</translation>
     </message>
     <message>
-        <source>could not write %1: %2</source>
-        <translation>%1 konnte nicht geschrieben werden: %2</translation>
-    </message>
-    <message>
         <source>standard input</source>
         <translation>Standardeingabe</translation>
     </message>
@@ -891,6 +887,58 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     </message>
 </context>
 <context>
+    <name>nimbrel::RegularFile</name>
+    <message>
+        <source>a symbolic link</source>
+        <translation>eine symbolische Verknüpfung</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>ein Ordner</translation>
+    </message>
+    <message>
+        <source>a named pipe (FIFO)</source>
+        <translation>eine benannte Pipe (FIFO)</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>ein Socket</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>ein Gerät</translation>
+    </message>
+    <message>
+        <source>something other than a file</source>
+        <translation>etwas anderes als eine Datei</translation>
+    </message>
+    <message>
+        <source>Could not open &quot;%1&quot; for writing: it is %2, not a regular file; nothing was written</source>
+        <extracomment>%1 is a path, %2 what is there, such as &quot;a symbolic link&quot;</extracomment>
+        <translation>„%1“ konnte nicht zum Schreiben geöffnet werden: Es ist %2, keine reguläre Datei; nichts wurde geschrieben</translation>
+    </message>
+    <message>
+        <source>Could not open &quot;%1&quot; for writing: %2</source>
+        <translation>„%1“ konnte nicht zum Schreiben geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>Could not replace &quot;%1&quot;: no temporary file could be made beside it: %2</source>
+        <translation>„%1“ konnte nicht ersetzt werden: Daneben konnte keine temporäre Datei angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Could not write the folder &quot;%1&quot; to the disk: %2</source>
+        <translation>Der Ordner „%1“ konnte nicht auf den Datenträger geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Could not write &quot;%1&quot;: %2</source>
+        <translation>„%1“ konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Could not replace &quot;%1&quot;: %2</source>
+        <translation>„%1“ konnte nicht ersetzt werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::ServiceID</name>
     <message>
         <source>not a string</source>
@@ -942,20 +990,17 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
         <translation>Der Ordner „%1“ konnte nicht angelegt werden: %2</translation>
     </message>
     <message>
-        <source>Could not open &quot;%1&quot; for writing: %2</source>
-        <translation>„%1“ konnte nicht zum Schreiben geöffnet werden: %2</translation>
+        <source>&quot;%1&quot; is %2, not a regular file; it was left as it is</source>
+        <extracomment>%1 is a path, %2 what is there, such as &quot;a named pipe (FIFO)&quot;</extracomment>
+        <translation>„%1“ ist %2, keine reguläre Datei; es wurde gelassen, wie es ist</translation>
     </message>
     <message>
-        <source>Could not write &quot;%1&quot;: %2</source>
-        <translation>„%1“ konnte nicht geschrieben werden: %2</translation>
+        <source>&quot;%1&quot; could not be read (%2); it was left as it is</source>
+        <translation>„%1“ konnte nicht gelesen werden (%2); die Datei wurde gelassen, wie sie ist</translation>
     </message>
     <message>
-        <source>Could not replace &quot;%1&quot;: %2</source>
-        <translation>„%1“ konnte nicht ersetzt werden: %2</translation>
-    </message>
-    <message>
-        <source>Could not write the folder &quot;%1&quot; to the disk: %2</source>
-        <translation>Der Ordner „%1“ konnte nicht auf den Datenträger geschrieben werden: %2</translation>
+        <source>The settings would be larger than 1 MiB; nothing was saved</source>
+        <translation>Die Einstellungen wären größer als 1 MiB; nichts wurde gespeichert</translation>
     </message>
 </context>
 <context>

@@ -333,10 +333,6 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
         <translation>IDENTIFIANT</translation>
     </message>
     <message>
-        <source>could not write %1: %2</source>
-        <translation>impossible d&apos;écrire %1&#xa0;: %2</translation>
-    </message>
-    <message>
         <source>standard input</source>
         <translation>entrée standard</translation>
     </message>
@@ -890,6 +886,58 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     </message>
 </context>
 <context>
+    <name>nimbrel::RegularFile</name>
+    <message>
+        <source>a symbolic link</source>
+        <translation>un lien symbolique</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>un dossier</translation>
+    </message>
+    <message>
+        <source>a named pipe (FIFO)</source>
+        <translation>un tube nommé (FIFO)</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>un socket</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>un périphérique</translation>
+    </message>
+    <message>
+        <source>something other than a file</source>
+        <translation>autre chose qu&apos;un fichier</translation>
+    </message>
+    <message>
+        <source>Could not open &quot;%1&quot; for writing: it is %2, not a regular file; nothing was written</source>
+        <extracomment>%1 is a path, %2 what is there, such as &quot;a symbolic link&quot;</extracomment>
+        <translation>Impossible d&apos;ouvrir «&#xa0;%1&#xa0;» en écriture&#xa0;: c&apos;est %2, pas un fichier ordinaire&#xa0;; rien n&apos;a été écrit</translation>
+    </message>
+    <message>
+        <source>Could not open &quot;%1&quot; for writing: %2</source>
+        <translation>Impossible d&apos;ouvrir «&#xa0;%1&#xa0;» en écriture&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Could not replace &quot;%1&quot;: no temporary file could be made beside it: %2</source>
+        <translation>Impossible de remplacer «&#xa0;%1&#xa0;»&#xa0;: aucun fichier temporaire n&apos;a pu être créé à côté&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Could not write the folder &quot;%1&quot; to the disk: %2</source>
+        <translation>Impossible d&apos;écrire le dossier «&#xa0;%1&#xa0;» sur le disque&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Could not write &quot;%1&quot;: %2</source>
+        <translation>Impossible d&apos;écrire «&#xa0;%1&#xa0;»&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Could not replace &quot;%1&quot;: %2</source>
+        <translation>Impossible de remplacer «&#xa0;%1&#xa0;»&#xa0;: %2</translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::ServiceID</name>
     <message>
         <source>not a string</source>
@@ -941,20 +989,17 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
         <translation>Impossible de créer le dossier «&#xa0;%1&#xa0;»&#xa0;: %2</translation>
     </message>
     <message>
-        <source>Could not open &quot;%1&quot; for writing: %2</source>
-        <translation>Impossible d&apos;ouvrir «&#xa0;%1&#xa0;» en écriture&#xa0;: %2</translation>
+        <source>&quot;%1&quot; is %2, not a regular file; it was left as it is</source>
+        <extracomment>%1 is a path, %2 what is there, such as &quot;a named pipe (FIFO)&quot;</extracomment>
+        <translation>«&#xa0;%1&#xa0;» est %2, pas un fichier ordinaire&#xa0;; il a été laissé tel quel</translation>
     </message>
     <message>
-        <source>Could not write &quot;%1&quot;: %2</source>
-        <translation>Impossible d&apos;écrire «&#xa0;%1&#xa0;»&#xa0;: %2</translation>
+        <source>&quot;%1&quot; could not be read (%2); it was left as it is</source>
+        <translation>«&#xa0;%1&#xa0;» n&apos;a pas pu être lu (%2)&#xa0;; il a été laissé tel quel</translation>
     </message>
     <message>
-        <source>Could not replace &quot;%1&quot;: %2</source>
-        <translation>Impossible de remplacer «&#xa0;%1&#xa0;»&#xa0;: %2</translation>
-    </message>
-    <message>
-        <source>Could not write the folder &quot;%1&quot; to the disk: %2</source>
-        <translation>Impossible d&apos;écrire le dossier «&#xa0;%1&#xa0;» sur le disque&#xa0;: %2</translation>
+        <source>The settings would be larger than 1 MiB; nothing was saved</source>
+        <translation>Les paramètres dépasseraient 1&#xa0;Mio&#xa0;; rien n&apos;a été enregistré</translation>
     </message>
 </context>
 <context>

@@ -8,12 +8,12 @@
 #include "application/cli/TerminalText.h"
 #include "core/LimitedRead.h"
 #include "core/PresetTransfer.h"
+#include "core/RegularFile.h"
 #include "core/ServiceFilter.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 
 namespace nimbrel {
@@ -197,10 +197,25 @@ ExitStatus CommandLine::fail(ExitStatus status, const QString &message)
     return status;
 }
 
-AppSettings CommandLine::loadSettings()
+std::optional<AppSettings> CommandLine::loadSettings()
 {
     // Names from an old settings file are resolved as the menu resolves them, which needs the network.
-    return m_store.load([this](const QStringList &) { return m_network().serviceIDsByName(); });
+    return usable(m_store.loadReporting([this](const QStringList &) { return m_network().serviceIDsByName(); }));
+}
+
+std::optional<AppSettings> CommandLine::readSettings()
+{
+    return usable(m_store.loadReporting());
+}
+
+std::optional<AppSettings> CommandLine::usable(SettingsStore::Loaded loaded)
+{
+    // A command never acts on defaults that stand in for the user's settings.
+    if (loaded.defaultsReason) {
+        fail(ExitStatus::failed, TerminalText::visible(*loaded.defaultsReason));
+        return std::nullopt;
+    }
+    return std::move(loaded.settings);
 }
 
 NetworkConfig *CommandLine::availableNetwork()
@@ -218,7 +233,10 @@ ExitStatus CommandLine::status(const CliCommand &command)
     NetworkConfig *network = availableNetwork();
     if (!network)
         return ExitStatus::failed;
-    const AppSettings settings = loadSettings();
+    const std::optional<AppSettings> loaded = loadSettings();
+    if (!loaded)
+        return ExitStatus::failed;
+    const AppSettings &settings = *loaded;
     const QList<NetworkServiceInfo> services = network->services();
     QList<ConnectionStatus> connections;
     for (const NetworkServiceInfo &service : command.all ? services : ServiceFilter::visible(services, settings))
@@ -250,7 +268,10 @@ ExitStatus CommandLine::change(const CliCommand &command)
     NetworkConfig *network = availableNetwork();
     if (!network)
         return ExitStatus::failed;
-    const AppSettings settings = loadSettings();
+    const std::optional<AppSettings> loaded = loadSettings();
+    if (!loaded)
+        return ExitStatus::failed;
+    const AppSettings &settings = *loaded;
 
     QStringList servers;
     QString chosen = tr("automatic DNS");
@@ -341,7 +362,10 @@ ExitStatus CommandLine::change(const CliCommand &command)
 
 ExitStatus CommandLine::listPresets(const CliCommand &command)
 {
-    const QList<DNSPreset> presets = m_store.load().presets;
+    const std::optional<AppSettings> settings = readSettings();
+    if (!settings)
+        return ExitStatus::failed;
+    const QList<DNSPreset> &presets = settings->presets;
     if (command.json) {
         m_out << PresetTransfer::document(presets);
         return ExitStatus::done;
@@ -355,17 +379,19 @@ ExitStatus CommandLine::listPresets(const CliCommand &command)
 
 ExitStatus CommandLine::exportPresets(const CliCommand &command)
 {
-    const QList<DNSPreset> presets = m_store.load().presets;
+    const std::optional<AppSettings> settings = readSettings();
+    if (!settings)
+        return ExitStatus::failed;
+    const QList<DNSPreset> &presets = settings->presets;
     const QByteArray document = PresetTransfer::document(presets);
     if (command.file == QLatin1StringView("-")) {
         m_out << document;
         return ExitStatus::done;
     }
-    QSaveFile file(command.file);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit())
-        return fail(ExitStatus::failed,
-                    tr("could not write %1: %2")
-                        .arg(TerminalText::visible(command.file), TerminalText::visible(file.errorString())));
+    // Only a regular file is replaced, never through a link: a command run as root must not write where a link
+    // that someone else planted leads, nor turn a device or a FIFO into a file.
+    if (const auto written = RegularFile::replace(command.file, document); !written)
+        return fail(ExitStatus::failed, TerminalText::visible(written.error()));
     m_err << "nimbrel: "
           << tr("exported %n to %1.", nullptr, int(presets.size())).arg(TerminalText::visible(command.file)) << '\n';
     return ExitStatus::done;
@@ -395,7 +421,11 @@ ExitStatus CommandLine::importPresets(const CliCommand &command)
         return fail(ExitStatus::failed,
                     tr("%1: %2; nothing was imported.").arg(source, TerminalText::visible(imported.error())));
 
-    AppSettings settings = loadSettings();
+    // Never saved over a file that could not be read: that would lose it.
+    std::optional<AppSettings> loaded = loadSettings();
+    if (!loaded)
+        return ExitStatus::failed;
+    AppSettings settings = *std::move(loaded);
     QSet<QUuid> existing;
     existing.reserve(settings.presets.size());
     for (const DNSPreset &preset : std::as_const(settings.presets))
@@ -418,7 +448,10 @@ ExitStatus CommandLine::importPresets(const CliCommand &command)
 
 ExitStatus CommandLine::testSpeed(const CliCommand &command)
 {
-    const QList<DNSPreset> presets = m_store.load().presets;
+    const std::optional<AppSettings> settings = readSettings();
+    if (!settings)
+        return ExitStatus::failed;
+    const QList<DNSPreset> &presets = settings->presets;
     SpeedTest &test = m_speedTest();
     QEventLoop loop;
     QObject::connect(&test, &SpeedTest::finished, &loop, &QEventLoop::quit);

@@ -52,7 +52,12 @@ private:
     // Runs the speed test over the presets to its end, with this thread's event loop.
     ExitStatus testSpeed(const CliCommand &command);
 
-    AppSettings loadSettings();
+    // The settings, upgraded and with pending names resolved (which needs the network); nothing when the defaults
+    // would stand in for a file that could not be read, and then says why on `err`.
+    std::optional<AppSettings> loadSettings();
+    // As loadSettings(), the settings as they are on disk, without the network.
+    std::optional<AppSettings> readSettings();
+    std::optional<AppSettings> usable(SettingsStore::Loaded loaded);
     // The network when NetworkManager can be read; else says why on `err`.
     NetworkConfig *availableNetwork();
     ExitStatus fail(ExitStatus status, const QString &message);

@@ -2,6 +2,8 @@
 #include "application/cli/TerminalAgentAuthority.h"
 #include "core/PresetTransfer.h"
 #include "core/SettingsDocument.h"
+#include "tests/store/FolderSnapshot.h"
+#include "tests/store/OpenRefusals.h"
 #include "tests/support/ScriptedDNSQueryClient.h"
 #include "tests/support/TestNetwork.h"
 
@@ -11,6 +13,9 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace nimbrel;
 using namespace nimbrel::test;
@@ -91,6 +96,12 @@ private Q_SLOTS:
     void hostileNamesShownPlain_data();
     void hostileNamesShownPlain();
     void exportImportRoundTrip();
+    void exportRefusesAnythingButARegularFile_data();
+    void exportRefusesAnythingButARegularFile();
+    void exportReplacesARegularFile();
+    void commandsStopWhenTheSettingsCannotBeRead_data();
+    void commandsStopWhenTheSettingsCannotBeRead();
+    void missingSettingsGiveTheDefaults();
     void importMergesById();
     void invalidDocumentsChangeNothing_data();
     void invalidDocumentsChangeNothing();
@@ -409,6 +420,158 @@ void TestCommandLine::exportImportRoundTrip()
     QVERIFY(f.in.open(QIODevice::ReadOnly));
     QCOMPARE(importing.run(QStringList{"presets", "import", "-"}), ExitStatus::done);
     QCOMPARE(other.load().presets, imported);
+}
+
+void TestCommandLine::exportRefusesAnythingButARegularFile_data()
+{
+    // What stands at the file's name, and how the error names it.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("a link into another folder") << "link"
+                                                << "a symbolic link";
+    QTest::newRow("a link that leads nowhere, where nothing may appear") << "dangling link"
+                                                                         << "a symbolic link";
+    QTest::newRow("a FIFO") << "fifo"
+                            << "a named pipe (FIFO)";
+    QTest::newRow("a device like /dev/null") << "device"
+                                             << "a device";
+    QTest::newRow("a folder") << "folder"
+                              << "a folder";
+}
+
+void TestCommandLine::exportRefusesAnythingButARegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, named);
+    Fixture f;
+    // As in a sticky folder that everyone may write, where the link was planted; the folder it leads into holds
+    // a file that the export must not replace.
+    QTemporaryDir shared;
+    QTemporaryDir protectedFolder;
+    QFile precious(protectedFolder.filePath("precious"));
+    QVERIFY(precious.open(QIODevice::WriteOnly) && precious.write("precious") == 8);
+    precious.close();
+    const QString file = shared.filePath("presets.json");
+    const QByteArray native = QFile::encodeName(file);
+    if (kind == "link")
+        QVERIFY(QFile::link(precious.fileName(), file));
+    else if (kind == "dangling link")
+        QVERIFY(QFile::link(protectedFolder.filePath("missing"), file));
+    else if (kind == "fifo")
+        QVERIFY(::mkfifo(native.constData(), 0644) == 0);
+    else if (kind == "device" && ::mknod(native.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        QSKIP("this system does not let the test make a device node");
+    else if (kind == "folder")
+        QVERIFY(QDir().mkdir(file));
+    const auto sharedBefore = snapshotOf(shared.path());
+    const auto protectedBefore = snapshotOf(protectedFolder.path());
+
+    QCOMPARE(f.run({"presets", "export", file}), ExitStatus::failed);
+
+    QCOMPARE(f.err, "nimbrel: Could not open \"" + file + "\" for writing: it is " + named +
+                        ", not a regular file; nothing was written\n");
+    QVERIFY(f.out.isEmpty());
+    QCOMPARE(snapshotOf(shared.path()), sharedBefore);
+    QCOMPARE(snapshotOf(protectedFolder.path()), protectedBefore);
+}
+
+void TestCommandLine::exportReplacesARegularFile()
+{
+    Fixture f;
+    QTemporaryDir elsewhere;
+    const QString file = elsewhere.filePath("presets.json");
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an older export") == 15);
+    old.close();
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0640) == 0);
+
+    QCOMPARE(f.run({"presets", "export", file}), ExitStatus::done);
+
+    QCOMPARE(f.err, "nimbrel: exported 2 to " + file + ".\n");
+    QCOMPARE(snapshotOf(elsewhere.path()),
+             (FolderSnapshot{{"presets.json", PresetTransfer::document(f.store.load().presets)}}));
+    QCOMPARE(QFileInfo(file).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                                QFileDevice::WriteUser | QFileDevice::ReadGroup);
+}
+
+void TestCommandLine::commandsStopWhenTheSettingsCannotBeRead_data()
+{
+    // The command ("FILE" stands for a file of presets beside the settings) and what keeps the settings from
+    // being read: "folder" (one at settings.json) or "unreadable" (a file this user may not read).
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("blocker");
+
+    const QList<QStringList> commands{{"status"},
+                                      {"use", "Router"},
+                                      {"auto"},
+                                      {"presets"},
+                                      {"presets", "--json"},
+                                      {"presets", "export", "FILE"},
+                                      {"test"},
+                                      {"presets", "import", "FILE"}};
+    for (const QString blocker : {"folder", "unreadable"}) {
+        for (const QStringList &command : commands) {
+            QTest::addRow("%s: %s", qPrintable(blocker), qPrintable(command.join(u' '))) << command << blocker;
+        }
+    }
+}
+
+void TestCommandLine::commandsStopWhenTheSettingsCannotBeRead()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, blocker);
+    Fixture f;
+    const QString settings = f.store.documentPath();
+    QTemporaryDir presetsFolder;
+    const QString file = presetsFolder.filePath("presets.json");
+    arguments.replaceInStrings(QStringLiteral("FILE"), file);
+    if (arguments.contains("import")) {
+        QFile presets(file);
+        const QByteArray document = PresetTransfer::document({DNSPreset{QUuid::createUuid(), "Quad9", {"9.9.9.9"}}});
+        QVERIFY(presets.open(QIODevice::WriteOnly) && presets.write(document) == document.size());
+    }
+    QString reason;
+    if (blocker == "folder") {
+        QVERIFY(QFile::remove(settings));
+        QVERIFY(QDir().mkdir(settings));
+        reason = "is a folder, not a regular file; it was left as it is";
+    } else {
+        // A folder that the user could move the file out of, as the command must not.
+        for (const QString &folder : {f.folder.path(), presetsFolder.path()})
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        QVERIFY(::chmod(QFile::encodeName(settings).constData(), 0) == 0);
+        reason = "could not be read (Permission denied); it was left as it is";
+    }
+    const auto before = snapshotOf(f.folder.path());
+
+    ExitStatus status;
+    {
+        std::optional<ActingAsNobody> nobody;
+        if (blocker == "unreadable") {
+            nobody.emplace();
+            QVERIFY(nobody->ready());
+        }
+        status = f.run(arguments);
+    }
+
+    QCOMPARE(status, ExitStatus::failed);
+    QCOMPARE(f.err, "nimbrel: \"" + settings + "\" " + reason + "\n");
+    QVERIFY(f.out.isEmpty());
+    QCOMPARE(snapshotOf(f.folder.path()), before);
+    QVERIFY(f.net.store.writes().isEmpty());
+    QVERIFY(f.dns.sent.isEmpty());
+    if (arguments.contains("export"))
+        QVERIFY(!QFileInfo::exists(file));
+}
+
+void TestCommandLine::missingSettingsGiveTheDefaults()
+{
+    Fixture f;
+    QVERIFY(QFile::remove(f.store.documentPath()));
+    QCOMPARE(f.run({"presets", "--json"}), ExitStatus::done);
+    QCOMPARE(PresetTransfer::read(f.out.toUtf8()), AppSettings::seeded().presets);
+    QVERIFY(f.err.isEmpty());
 }
 
 void TestCommandLine::importMergesById()

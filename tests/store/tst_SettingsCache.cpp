@@ -1,5 +1,7 @@
 #include "core/SettingsCache.h"
 #include "core/SettingsDocument.h"
+#include "tests/store/FifoReaderRelease.h"
+#include "tests/store/OpenRefusals.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <sys/stat.h>
 
 using namespace nimbrel;
+using namespace nimbrel::test;
 
 namespace {
 
@@ -58,6 +61,8 @@ private Q_SLOTS:
     void changesShowAtTheNextLoad_data();
     void changesShowAtTheNextLoad();
     void pendingNamesAreStillResolved();
+    void fileThatCannotBeReadNowIsReadAgainLater();
+    void fifoIsNeverOpened();
 
 private:
     QString path() const { return m_store->documentPath(); }
@@ -165,6 +170,36 @@ void TestSettingsCache::pendingNamesAreStillResolved()
     QCOMPARE(resolved.visibleServices, QSet<ServiceID>{office});
     QVERIFY(resolved.unresolvedServiceNames.isEmpty());
     QCOMPARE(m_store->load(), resolved);
+}
+
+void TestSettingsCache::fileThatCannotBeReadNowIsReadAgainLater()
+{
+    settle();
+    {
+        const DescriptorsExhausted exhausted;
+        QVERIFY(exhausted.active());
+        QCOMPARE(m_cache->load(m_noNames), AppSettings::seeded());
+    }
+    // The file stayed where it was, and the defaults that stood in for it were not kept for its stamp.
+    QCOMPARE(m_cache->load(m_noNames), named("One"));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"settings.json"});
+}
+
+void TestSettingsCache::fifoIsNeverOpened()
+{
+    QVERIFY(QFile::remove(path()));
+    const FifoReaderRelease fifo(path());
+    QVERIFY(fifo.made());
+    settle();
+
+    QCOMPARE(m_cache->load(m_noNames), AppSettings::seeded());
+    QCOMPARE(m_cache->load(m_noNames), AppSettings::seeded());
+
+    QVERIFY2(!fifo.opened(), "the FIFO was opened, and the menu waited for a writer");
+    struct stat status
+    {};
+    QVERIFY(::lstat(QFile::encodeName(path()).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsCache)

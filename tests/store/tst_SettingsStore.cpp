@@ -1,9 +1,11 @@
 #include "core/SettingsDocument.h"
 #include "core/SettingsStore.h"
+#include "tests/store/FifoReaderRelease.h"
+#include "tests/store/FolderSnapshot.h"
 #include "tests/store/NumberedSettings.h"
+#include "tests/store/OpenRefusals.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,9 +14,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <cstring>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace nimbrel;
+using namespace nimbrel::test;
 
 namespace nimbrel {
 
@@ -29,8 +38,7 @@ namespace nimbrel {
 namespace {
 
 using Names = QHash<QString, ServiceID>;
-// Everything under a folder: relative path -> file bytes, "<folder>" or "<link to ...>".
-using Snapshot = QMap<QString, QByteArray>;
+using Snapshot = FolderSnapshot;
 
 const QString documentName = QStringLiteral("settings.json");
 const QString backupName = QStringLiteral("settings.json.v1");
@@ -59,6 +67,31 @@ AppSettings settings(qint64 version, std::optional<QSet<ServiceID>> visible, boo
 template <typename T> QString errorOf(const std::expected<T, QString> &result)
 {
     return result ? QString() : result.error();
+}
+
+// A record of many ordinary presets whose document is exactly this long: names of a few more letters (one byte
+// each) make up the last bytes.
+AppSettings recordOfSize(qsizetype bytes)
+{
+    AppSettings record = NumberedSettings::record(2);
+    auto size = [&record] { return SettingsDocument::encode(record).size(); };
+    auto addPresets = [&record](qsizetype count) {
+        for (qsizetype i = 0; i < count; ++i)
+            record.presets.append(
+                DNSPreset{QUuid::createUuid(), QStringLiteral("Filler"), {QStringLiteral("9.9.9.9")}});
+    };
+    addPresets(1);
+    const qsizetype before = size();
+    addPresets(1);
+    const qsizetype perPreset = size() - before;
+    addPresets((bytes - size()) / perPreset);
+    qsizetype missing = bytes - size();
+    for (qsizetype i = record.presets.size() - 1; missing > 0; --i) {
+        const qsizetype letters = std::min<qsizetype>(missing, 20);
+        record.presets[i].name += QString(letters, u'x');
+        missing -= letters;
+    }
+    return record;
 }
 
 // A name resolver that answers from a fixed table and records what it was asked.
@@ -94,6 +127,8 @@ private Q_SLOTS:
     void loadWithoutDocumentTouchesNothing();
     void unusableDocumentIsMovedAside_data();
     void unusableDocumentIsMovedAside();
+    void unreadableDocumentStaysInPlace_data();
+    void unreadableDocumentStaysInPlace();
     void movedAsideToFirstFreeName_data();
     void movedAsideToFirstFreeName();
     void currentDocumentIsReturnedAsItIs_data();
@@ -113,7 +148,12 @@ private Q_SLOTS:
     void saveWritesExactlyTheRecord();
     void saveFailuresSayWhatWhereAndWhy_data();
     void saveFailuresSayWhatWhereAndWhy();
-    void saveRemovesLeftoverTemporaryFiles();
+    void saveRefusesAnythingButARegularFile_data();
+    void saveRefusesAnythingButARegularFile();
+    void saveOverTheSizeLimitChangesNothing_data();
+    void saveOverTheSizeLimitChangesNothing();
+    void saveRemovesOnlyItsOwnLeftovers_data();
+    void saveRemovesOnlyItsOwnLeftovers();
     void killedSaveLeavesOldOrNewDocument();
 
 private:
@@ -125,6 +165,9 @@ private:
     QByteArray contents(const QString &name) const;
     bool somethingAt(const QString &name) const;
     Snapshot snapshot() const;
+    // Puts a thing of this kind at the name: "file", "folder", "link" (to a document beside it), "dangling link",
+    // "fifo", "socket" or "device" (one like /dev/null). Skips the row when the system does not allow it.
+    void make(const QString &kind, const QString &name);
 
     std::unique_ptr<QTemporaryDir> m_root;
 };
@@ -162,23 +205,41 @@ bool TestSettingsStore::somethingAt(const QString &name) const
 
 Snapshot TestSettingsStore::snapshot() const
 {
-    Snapshot entries;
-    const QDir root(m_root->path());
-    QDirIterator it(root.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        const QString relative = root.relativeFilePath(info.filePath());
-        if (info.isSymLink()) {
-            entries.insert(relative, "<link to " + info.symLinkTarget().toUtf8() + ">");
-        } else if (info.isDir()) {
-            entries.insert(relative, "<folder>");
-        } else {
-            QFile file(info.filePath());
-            entries.insert(relative, file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>");
-        }
+    return snapshotOf(m_root->path());
+}
+
+void TestSettingsStore::make(const QString &kind, const QString &name)
+{
+    QVERIFY(QDir().mkpath(storeDirectory()));
+    const QByteArray path = QFile::encodeName(storePath(name));
+    if (kind == QLatin1StringView("file")) {
+        put(name, document(R"("version":2)"));
+    } else if (kind == QLatin1StringView("folder")) {
+        put(name + QStringLiteral("/inside"), "kept");
+    } else if (kind == QLatin1StringView("link")) {
+        put(QStringLiteral("linked.json"), document(R"("version":2)"));
+        QVERIFY(QFile::link(QStringLiteral("linked.json"), storePath(name)));
+    } else if (kind == QLatin1StringView("dangling link")) {
+        QVERIFY(QFile::link(QStringLiteral("nowhere.json"), storePath(name)));
+    } else if (kind == QLatin1StringView("fifo")) {
+        QVERIFY(::mkfifo(path.constData(), 0644) == 0);
+    } else if (kind == QLatin1StringView("socket")) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            QSKIP("the folder's path is too long for a socket's address");
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        ::close(fd);
+        QVERIFY(bound);
+    } else if (kind == QLatin1StringView("device")) {
+        if (::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("this system does not let the test make a device node");
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown kind %1").arg(kind)));
     }
-    return entries;
 }
 
 void TestSettingsStore::defaultDirectoryFollowsXdgConfigHome()
@@ -247,43 +308,118 @@ void TestSettingsStore::loadWithoutDocumentTouchesNothing()
 void TestSettingsStore::unusableDocumentIsMovedAside_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("isFolder");
 
-    QTest::newRow("text that is not JSON") << QByteArray("not json") << false;
-    QTest::newRow("an empty file") << QByteArray() << false;
-    QTest::newRow("bytes that are not UTF-8") << QByteArray("\xff\xfe{\"presets\":[]}") << false;
-    QTest::newRow("JSON that is not an object") << QByteArray(R"([{"presets": []}])") << false;
-    QTest::newRow("a document without presets") << QByteArray(R"({"version": 2})") << false;
+    QTest::newRow("text that is not JSON") << QByteArray("not json");
+    QTest::newRow("an empty file") << QByteArray();
+    QTest::newRow("bytes that are not UTF-8") << QByteArray("\xff\xfe{\"presets\":[]}");
+    QTest::newRow("JSON that is not an object") << QByteArray(R"([{"presets": []}])");
+    QTest::newRow("a document without presets") << QByteArray(R"({"version": 2})");
     QTest::newRow("a preset without servers")
-        << QByteArray(R"({"presets": [{"id": "0F6F8A52-8C71-4C1F-9D0B-6E8D4E7B1A10", "name": "A"}]})") << false;
-    QTest::newRow("a folder at settings.json, moved with what it holds") << QByteArray("inside") << true;
+        << QByteArray(R"({"presets": [{"id": "0F6F8A52-8C71-4C1F-9D0B-6E8D4E7B1A10", "name": "A"}]})");
     // A valid document, one byte over the limit: a file this large is never read into memory.
     const QByteArray valid = document(R"("version":2)");
     QTest::newRow("a valid document larger than 1 MiB")
-        << valid + QByteArray(SettingsStore::maxDocumentBytes + 1 - valid.size(), ' ') << false;
+        << valid + QByteArray(SettingsStore::maxDocumentBytes + 1 - valid.size(), ' ');
 }
 
 void TestSettingsStore::unusableDocumentIsMovedAside()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, isFolder);
 
-    put(isFolder ? QStringLiteral("settings.json/inside") : documentName, bytes);
+    put(documentName, bytes);
     const SettingsStore store(storeDirectory());
     ResolverSpy spy;
 
-    QCOMPARE(store.load(spy.resolver()), AppSettings::seeded());
+    const SettingsStore::Loaded loaded = store.loadReporting(spy.resolver());
+    QCOMPARE(loaded.settings, AppSettings::seeded());
+    QCOMPARE(loaded.defaultsReason, std::nullopt);
     QCOMPARE(spy.calls.size(), 0);
     QVERIFY(!somethingAt(documentName));
-    if (isFolder)
-        QCOMPARE(contents(QStringLiteral("settings.json.corrupt/inside")), bytes);
-    else
-        QCOMPARE(contents(QStringLiteral("settings.json.corrupt")), bytes);
+    QCOMPARE(contents(QStringLiteral("settings.json.corrupt")), bytes);
 
     // The document is now absent: the next load finds nothing and moves nothing.
     const Snapshot afterFirst = snapshot();
     QCOMPARE(store.load(), AppSettings::seeded());
     QCOMPARE(snapshot(), afterFirst);
+}
+
+void TestSettingsStore::unreadableDocumentStaysInPlace_data()
+{
+    // What stands at settings.json (see make()), or a document that the system refuses to open now: "unreadable"
+    // (by this user) or "no descriptors" (too many open files).
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    const QString notRegular = QStringLiteral("\" is %1, not a regular file; it was left as it is");
+    QTest::newRow("a FIFO, never opened") << QStringLiteral("fifo") << notRegular.arg("a named pipe (FIFO)");
+    QTest::newRow("a folder, not moved aside") << QStringLiteral("folder") << notRegular.arg("a folder");
+    QTest::newRow("a socket") << QStringLiteral("socket") << notRegular.arg("a socket");
+    QTest::newRow("a device like /dev/null") << QStringLiteral("device") << notRegular.arg("a device");
+    QTest::newRow("a link to a valid document") << QStringLiteral("link") << notRegular.arg("a symbolic link");
+    QTest::newRow("a link that leads nowhere") << QStringLiteral("dangling link") << notRegular.arg("a symbolic link");
+    QTest::newRow("a document this user may not read")
+        << QStringLiteral("unreadable")
+        << QStringLiteral("\" could not be read (Permission denied); it was left as it is");
+    QTest::newRow("no file descriptor left")
+        << QStringLiteral("no descriptors")
+        << QStringLiteral("\" could not be read (Too many open files); it was left as it is");
+}
+
+void TestSettingsStore::unreadableDocumentStaysInPlace()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    const SettingsStore store(storeDirectory());
+    const QString expectedReason = u'"' + store.documentPath() + reason;
+    std::unique_ptr<FifoReaderRelease> fifo;
+    if (kind == QLatin1StringView("fifo")) {
+        QVERIFY(QDir().mkpath(storeDirectory()));
+        fifo = std::make_unique<FifoReaderRelease>(storePath(documentName));
+        QVERIFY(fifo->made());
+    } else if (kind == QLatin1StringView("unreadable")) {
+        // In a folder of its own that it could move the document out of, as a store must not.
+        put(documentName, document(R"("version":2)"));
+        QVERIFY(QFile::setPermissions(storePath(documentName), {}));
+        for (const QString &folder : {m_root->path(), rootPath(QStringLiteral("config"))})
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QVERIFY(::chown(QFile::encodeName(storeDirectory()).constData(), ActingAsNobody::userId(), gid_t(-1)) == 0);
+    } else if (kind == QLatin1StringView("no descriptors")) {
+        put(documentName, document(R"("version":2)"));
+    } else {
+        make(kind, documentName);
+    }
+    const Snapshot before = snapshot();
+    ResolverSpy spy;
+
+    std::optional<SettingsStore::Loaded> plain;
+    std::optional<SettingsStore::Loaded> resolving;
+    AppSettings loaded;
+    {
+        std::optional<ActingAsNobody> nobody;
+        std::optional<DescriptorsExhausted> exhausted;
+        if (kind == QLatin1StringView("unreadable")) {
+            nobody.emplace();
+            QVERIFY(nobody->ready());
+        }
+        if (kind == QLatin1StringView("no descriptors")) {
+            exhausted.emplace();
+            QVERIFY(exhausted->active());
+        }
+        plain = store.loadReporting();
+        resolving = store.loadReporting(spy.resolver());
+        loaded = store.load();
+    }
+
+    QCOMPARE(loaded, AppSettings::seeded());
+    for (const auto &reported : {*plain, *resolving}) {
+        QCOMPARE(reported.settings, AppSettings::seeded());
+        QCOMPARE(reported.defaultsReason.value_or(QStringLiteral("<none>")), expectedReason);
+    }
+    QCOMPARE(spy.calls.size(), 0);
+    QCOMPARE(snapshot(), before);
+    if (fifo)
+        QVERIFY2(!fifo->opened(), "the FIFO was opened, and the load waited for a writer");
 }
 
 void TestSettingsStore::movedAsideToFirstFreeName_data()
@@ -698,7 +834,7 @@ void TestSettingsStore::saveFailuresSayWhatWhereAndWhy_data()
         << QStringLiteral("Not a directory") << folder;
     QTest::newRow("a folder where the file should be")
         << folder << QStringLiteral("config/Nimbrel/settings.json/") << QStringLiteral("Could not open")
-        << QStringLiteral("directory") << QStringLiteral("config/Nimbrel/settings.json");
+        << QStringLiteral("it is a folder, not a regular file") << QStringLiteral("config/Nimbrel/settings.json");
 }
 
 void TestSettingsStore::saveFailuresSayWhatWhereAndWhy()
@@ -728,37 +864,131 @@ void TestSettingsStore::saveFailuresSayWhatWhereAndWhy()
     QCOMPARE(snapshot(), before);
 }
 
-void TestSettingsStore::saveRemovesLeftoverTemporaryFiles()
+void TestSettingsStore::saveRefusesAnythingButARegularFile_data()
 {
-    // What killed saves leave behind, and what merely looks like it.
-    const QStringList leftovers{QStringLiteral("settings.json.aBcDeF"), QStringLiteral("settings.json.Qx0123")};
-    const QStringList kept{backupName,
-                           QStringLiteral("settings.json.corrupt"),
-                           QStringLiteral("settings.json.corrupt.2"),
-                           QStringLiteral("settings.json.abcdefg"),
-                           QStringLiteral("settings.json.abcde"),
-                           QStringLiteral("settings.json.abc-ef"),
-                           QStringLiteral("settings.jsonXabcdef"),
-                           QStringLiteral("other.json.abcdef")};
-    for (const QString &name : leftovers + kept)
-        put(name, "{\"presets\": [");
-    // A folder and a link of that name are not files a save wrote; the link's target stays too.
-    QVERIFY(QDir().mkpath(storePath(QStringLiteral("settings.json.folder"))));
-    put(QStringLiteral("target"), "kept");
-    QVERIFY(QFile::link(storePath(QStringLiteral("target")), storePath(QStringLiteral("settings.json.linked"))));
+    // What stands at settings.json (see make()), and how the error names it.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("a link to a document, which stays as it is") << QStringLiteral("link") << "a symbolic link";
+    QTest::newRow("a link that leads nowhere, where nothing appears")
+        << QStringLiteral("dangling link") << "a symbolic link";
+    QTest::newRow("a folder") << QStringLiteral("folder") << "a folder";
+    QTest::newRow("a FIFO") << QStringLiteral("fifo") << "a named pipe (FIFO)";
+    QTest::newRow("a socket") << QStringLiteral("socket") << "a socket";
+    QTest::newRow("a device like /dev/null") << QStringLiteral("device") << "a device";
+}
+
+void TestSettingsStore::saveRefusesAnythingButARegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, named);
+
+    make(kind, documentName);
+    const Snapshot before = snapshot();
+    const SettingsStore store(storeDirectory());
+
+    const auto saved = store.save(NumberedSettings::record(1));
+
+    QVERIFY(!saved.has_value());
+    QCOMPARE(saved.error(), QStringLiteral("Could not open \"%1\" for writing: it is %2, not a regular file; nothing "
+                                           "was written")
+                                .arg(store.documentPath(), named));
+    // Not even a temporary file is left.
+    QCOMPARE(snapshot(), before);
+}
+
+void TestSettingsStore::saveOverTheSizeLimitChangesNothing_data()
+{
+    QTest::addColumn<qsizetype>("overLimit");
+    QTest::addColumn<bool>("documentBefore");
+
+    QTest::newRow("exactly 1 MiB is saved") << qsizetype(0) << true;
+    QTest::newRow("one byte more over a document") << qsizetype(1) << true;
+    QTest::newRow("one byte more where there is no folder yet") << qsizetype(1) << false;
+    QTest::newRow("twice the limit") << SettingsStore::maxDocumentBytes << true;
+}
+
+void TestSettingsStore::saveOverTheSizeLimitChangesNothing()
+{
+    QFETCH(qsizetype, overLimit);
+    QFETCH(bool, documentBefore);
+
+    const AppSettings large = recordOfSize(SettingsStore::maxDocumentBytes + overLimit);
+    QCOMPARE(SettingsDocument::encode(large).size(), SettingsStore::maxDocumentBytes + overLimit);
 
     const SettingsStore store(storeDirectory());
-    const auto saved = store.save(NumberedSettings::record(1));
-    QVERIFY2(saved.has_value(), qPrintable(errorOf(saved)));
+    if (documentBefore)
+        QVERIFY(store.save(NumberedSettings::record(1)).has_value());
+    const Snapshot before = snapshot();
 
-    QStringList expected = kept + QStringList{documentName, QStringLiteral("settings.json.folder"),
-                                              QStringLiteral("settings.json.linked"), QStringLiteral("target")};
-    expected.sort();
-    QCOMPARE(QDir(storeDirectory())
-                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
-             expected);
-    QCOMPARE(contents(QStringLiteral("target")), "kept");
-    QCOMPARE(store.load(), NumberedSettings::record(1));
+    const auto saved = store.save(large);
+
+    if (overLimit == 0) {
+        QVERIFY2(saved.has_value(), qPrintable(errorOf(saved)));
+        QCOMPARE(store.load(), large);
+        return;
+    }
+    QVERIFY(!saved.has_value());
+    QCOMPARE(saved.error(), QStringLiteral("The settings would be larger than 1 MiB; nothing was saved"));
+    QCOMPARE(snapshot(), before);
+}
+
+void TestSettingsStore::saveRemovesOnlyItsOwnLeftovers_data()
+{
+    // A name in the store's folder, what is there (see make()), and whether a save removes it: only a regular
+    // file named as the store names its temporary files, which is what a killed save leaves behind.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("removed");
+
+    const QString file = QStringLiteral("file");
+    QTest::newRow("a temporary file of a killed save")
+        << QStringLiteral(".settings.json.nimbrel-tmp-aB3dE9") << file << true;
+    QTest::newRow("another one, digits only") << QStringLiteral(".settings.json.nimbrel-tmp-012345") << file << true;
+    QTest::newRow("a user's backup") << QStringLiteral("settings.json.backup") << file << false;
+    QTest::newRow("a user's copy from before") << QStringLiteral("settings.json.before") << file << false;
+    QTest::newRow("six letters and digits") << QStringLiteral("settings.json.bak123") << file << false;
+    QTest::newRow("six lower-case letters") << QStringLiteral("settings.json.abcdef") << file << false;
+    QTest::newRow("six mixed letters") << QStringLiteral("settings.json.aBcDeF") << file << false;
+    QTest::newRow("the upgrade's backup") << backupName << file << false;
+    QTest::newRow("a moved-aside file") << QStringLiteral("settings.json.corrupt") << file << false;
+    QTest::newRow("a numbered moved-aside file") << QStringLiteral("settings.json.corrupt.2") << file << false;
+    QTest::newRow("the prefix without the dot") << QStringLiteral("settings.json.nimbrel-tmp-aB3dE9") << file << false;
+    QTest::newRow("five after the prefix") << QStringLiteral(".settings.json.nimbrel-tmp-aB3dE") << file << false;
+    QTest::newRow("seven after the prefix") << QStringLiteral(".settings.json.nimbrel-tmp-aB3dE9x") << file << false;
+    QTest::newRow("a dash after the prefix") << QStringLiteral(".settings.json.nimbrel-tmp-aB-dE9") << file << false;
+    QTest::newRow("another file's temporary name")
+        << QStringLiteral(".presets.json.nimbrel-tmp-aB3dE9") << file << false;
+    QTest::newRow("a folder of the temporary name")
+        << QStringLiteral(".settings.json.nimbrel-tmp-aB3dE9") << QStringLiteral("folder") << false;
+    QTest::newRow("a link of the temporary name, and what it leads to")
+        << QStringLiteral(".settings.json.nimbrel-tmp-aB3dE9") << QStringLiteral("link") << false;
+    QTest::newRow("a FIFO of the temporary name")
+        << QStringLiteral(".settings.json.nimbrel-tmp-aB3dE9") << QStringLiteral("fifo") << false;
+}
+
+void TestSettingsStore::saveRemovesOnlyItsOwnLeftovers()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+
+    make(kind, name);
+    Snapshot expected = snapshot();
+    if (removed)
+        expected.remove(QStringLiteral("config/Nimbrel/") + name);
+    const SettingsStore store(storeDirectory());
+
+    // The first save makes the document, the second one replaces it: neither touches anything else.
+    for (const qint64 number : {1, 2}) {
+        const auto saved = store.save(NumberedSettings::record(number));
+        QVERIFY2(saved.has_value(), qPrintable(errorOf(saved)));
+        Snapshot after = snapshot();
+        QCOMPARE(after.take(QStringLiteral("config/Nimbrel/") + documentName),
+                 SettingsDocument::encode(NumberedSettings::record(number)));
+        QCOMPARE(after, expected);
+    }
 }
 
 void TestSettingsStore::killedSaveLeavesOldOrNewDocument()
