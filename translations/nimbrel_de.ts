@@ -978,6 +978,10 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
         <source>%1. Nothing was imported.</source>
         <translation>%1. Es wurde nichts importiert.</translation>
     </message>
+    <message>
+        <source>the settings file could not be read, so nothing was saved: %1</source>
+        <translation>die Einstellungsdatei konnte nicht gelesen werden, daher wurde nichts gespeichert: %1</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::SettingsStore</name>

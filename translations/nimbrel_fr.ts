@@ -977,6 +977,10 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
         <source>%1. Nothing was imported.</source>
         <translation>%1. Rien n&apos;a été importé.</translation>
     </message>
+    <message>
+        <source>the settings file could not be read, so nothing was saved: %1</source>
+        <translation>le fichier des paramètres n&apos;a pas pu être lu, rien n&apos;a donc été enregistré&#xa0;: %1</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::SettingsStore</name>

@@ -7,6 +7,7 @@
 #include "core/LimitedRead.h"
 #include "core/PresetOrdering.h"
 #include "core/PresetTransfer.h"
+#include "core/RegularFile.h"
 #include "core/SettingsStore.h"
 #include "core/SpeedTest.h"
 
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -322,10 +322,10 @@ void PresetsTab::exportPresets()
     if (path.isEmpty())
         return;
     const QByteArray document = m_model.exportDocument();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit()) {
+    // Only a regular file is replaced, never through a link, a FIFO or a device at that name.
+    if (const auto written = RegularFile::replace(path, document); !written) {
         showTransferError(
-            tr("Couldn't export to \"%1\": %2. Choose a folder you can write to.").arg(path, file.errorString()));
+            tr("Couldn't export to \"%1\": %2. Choose a folder you can write to.").arg(path, written.error()));
         return;
     }
     showTransferError(QString());

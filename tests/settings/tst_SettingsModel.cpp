@@ -198,8 +198,9 @@ void TestSettingsModel::saveFailuresAreKeptUntilASaveSucceeds_data()
 
     QTest::newRow("a file where the folder should be") << "file at folder"
                                                        << "Could not create the folder";
+    // Something other than a file at its name is never replaced.
     QTest::newRow("a folder where the file should be") << "folder at file"
-                                                       << "Could not open";
+                                                       << "the settings file could not be read, so nothing was saved";
     // The temporary file is made without a name and gets one only when it replaces the document.
     QTest::newRow("no room for the temporary file's name") << "path limit"
                                                            << "Could not replace";

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -469,8 +470,9 @@ void TestSettingsWindow::anImportThatCannotBeSaved()
     QVERIFY(errorShown(f.errorLine()));
     const QString text = f.errorLine()->text();
     QVERIFY2(text.startsWith("Couldn't import \"" + path +
-                             "\": the presets are in the list but couldn't be saved: Could not open \"" +
-                             f.settingsFile() + "\" for writing: "),
+                             "\": the presets are in the list but couldn't be saved: the settings file could not be "
+                             "read, so nothing was saved: \"" +
+                             f.settingsFile() + "\" is a folder, not a regular file"),
              qPrintable(text));
     QCOMPARE(f.model->saveError().has_value(), true);
 }
@@ -576,6 +578,16 @@ void TestSettingsWindow::exportWritesEveryPreset()
     QVERIFY(!QFile::exists(nowhere));
     f.exportTo(path);
     QVERIFY(!errorShown(f.errorLine()));
+
+    // A link at the chosen name is not followed: it and the file it leads to stay as they were.
+    const QString target = f.fileWith("kept");
+    const QString link = f.dir.filePath("link.json");
+    QVERIFY(QFile::link(target, link));
+    f.exportTo(link);
+    QVERIFY(errorShown(f.errorLine()));
+    QVERIFY2(f.errorLine()->text().contains("symbolic link"), qPrintable(f.errorLine()->text()));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QCOMPARE(fileBytes(target), "kept");
 }
 
 void TestSettingsWindow::aCancelledDialogDoesNothing()
@@ -830,7 +842,8 @@ void TestSettingsWindow::theFootSaysWhySettingsAreNotSaved()
     retype(f.rows().first()->nameField(), "CF");
     QVERIFY(!window.saveErrorLine()->isHidden());
     const QString shown = window.saveErrorLine()->text();
-    QVERIFY2(shown.startsWith("Couldn't save settings: Could not open \"" + f.settingsFile() + "\" for writing: "),
+    QVERIFY2(shown.startsWith("Couldn't save settings: the settings file could not be read, so nothing was saved: \"" +
+                              f.settingsFile() + "\" is a folder, not a regular file"),
              qPrintable(shown));
     QCOMPARE(window.saveErrorLine()->textFormat(), Qt::PlainText);
     // It stays while saves keep failing, on any tab, and goes with the first save that succeeds.
