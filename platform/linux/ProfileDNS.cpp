@@ -126,6 +126,12 @@ std::expected<Written, QString> withServers(NMConnection *profile, const QString
         }
         setServers(ipSettings(changed.get(), family), kept[index], !servers.isEmpty());
     }
+    // Encryption that another tool required would make every lookup to servers that do not speak it fail: the
+    // DNS of a switch is the servers alone, so it goes back to the system's default with them.
+    if (NMSettingConnection *connection = nm_connection_get_setting_connection(changed.get())) {
+        g_object_set(connection, NM_SETTING_CONNECTION_DNS_OVER_TLS, int(NM_SETTING_CONNECTION_DNS_OVER_TLS_DEFAULT),
+                     nullptr);
+    }
     written.profile = std::move(changed);
     return written;
 }

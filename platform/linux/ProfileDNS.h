@@ -38,8 +38,9 @@ struct Written
 };
 
 // A copy of the profile whose families use exactly these servers, each family its own entries in the given
-// order, with automatic DNS ignored; an empty list restores automatic DNS instead. A family that takes no
-// servers keeps its settings and loses its entries, which the result lists. Every other setting is kept.
+// order, with automatic DNS ignored; an empty list restores automatic DNS instead. Either way DNS over TLS goes
+// back to the system's default (connection.dns-over-tls), as the servers alone are the switch's DNS. A family that
+// takes no servers keeps its settings and loses its entries, which the result lists. Every other setting is kept.
 // Fails, with the text for the user, when no server would remain.
 std::expected<Written, QString> withServers(NMConnection *profile, const QStringList &servers);
 

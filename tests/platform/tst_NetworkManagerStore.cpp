@@ -288,6 +288,16 @@ void TestNetworkManagerStore::automaticRestoresAutomaticDNSAndKeepsSearchDomains
     QVERIFY(m_config->apply({"9.9.9.9", "149.112.112.112"}, ServiceID(uuid)));
     QCOMPARE(deviceField("veth0", "IP4.DNS"), "9.9.9.9 | 149.112.112.112");
     QCOMPARE(profileField(uuid, "ipv4.ignore-auto-dns"), "yes");
+
+    // DNS over TLS that another tool required is not left behind by a switch, nor by a return to automatic.
+    for (const bool automatic : {false, true}) {
+        QVERIFY(m_sandbox->nmcli({"connection", "modify", uuid, "connection.dns-over-tls", "yes"}));
+        QCOMPARE(profileField(uuid, "connection.dns-over-tls"), "2"); // yes
+        QVERIFY(automatic ? m_config->applyAutomatic(ServiceID(uuid))
+                          : m_config->apply({"9.9.9.9", "149.112.112.112"}, ServiceID(uuid)));
+        QCOMPARE(profileField(uuid, "connection.dns-over-tls"), "-1"); // default
+    }
+    QVERIFY(m_config->apply({"9.9.9.9", "149.112.112.112"}, ServiceID(uuid)));
 }
 
 void TestNetworkManagerStore::familyWithoutDNSTakesNoServers()

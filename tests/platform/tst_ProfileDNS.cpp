@@ -76,6 +76,8 @@ private Q_SLOTS:
     void writes_data();
     void writes();
     void keepsEverythingElse();
+    void encryptionGoesBackToTheDefault_data();
+    void encryptionGoesBackToTheDefault();
     void namesTheServersLeftOut();
     void profileWithoutIPSettings();
     void interfaceTypes_data();
@@ -230,12 +232,42 @@ void TestProfileDNS::keepsEverythingElse()
             g_hash_table_destroy(differences);
         }
         changedProperties.sort();
-        const QStringList allowed{"ipv4.dns", "ipv4.ignore-auto-dns", "ipv6.dns", "ipv6.ignore-auto-dns"};
+        const QStringList allowed{"connection.dns-over-tls", "ipv4.dns", "ipv4.ignore-auto-dns", "ipv6.dns",
+                                  "ipv6.ignore-auto-dns"};
         for (const QString &property : changedProperties)
             QVERIFY2(allowed.contains(property), qPrintable(property));
         QCOMPARE(nm_setting_ip_config_get_num_dns_searches(ipSettings(changed->profile.get(), AF_INET)), 1u);
         QCOMPARE(nm_setting_ip_config_get_num_routes(ipSettings(changed->profile.get(), AF_INET6)), 1u);
     }
+}
+
+void TestProfileDNS::encryptionGoesBackToTheDefault_data()
+{
+    QTest::addColumn<int>("before"); // connection.dns-over-tls as another tool left it
+    QTest::addColumn<QStringList>("servers");
+
+    const QStringList preset{"192.168.88.1"};
+    QTest::newRow("required, then a plain preset") << int(NM_SETTING_CONNECTION_DNS_OVER_TLS_YES) << preset;
+    QTest::newRow("when available, then a plain preset")
+        << int(NM_SETTING_CONNECTION_DNS_OVER_TLS_OPPORTUNISTIC) << preset;
+    QTest::newRow("turned off, then a plain preset") << int(NM_SETTING_CONNECTION_DNS_OVER_TLS_NO) << preset;
+    QTest::newRow("required, then automatic") << int(NM_SETTING_CONNECTION_DNS_OVER_TLS_YES) << QStringList{};
+    QTest::newRow("default stays default") << int(NM_SETTING_CONNECTION_DNS_OVER_TLS_DEFAULT) << preset;
+}
+
+void TestProfileDNS::encryptionGoesBackToTheDefault()
+{
+    QFETCH(int, before);
+    QFETCH(QStringList, servers);
+    const GObjectPtr<NMConnection> profile = ethernet({"auto", {}}, {"auto", {}});
+    g_object_set(nm_connection_get_setting_connection(profile.get()), NM_SETTING_CONNECTION_DNS_OVER_TLS, before,
+                 nullptr);
+
+    const std::expected<ProfileDNS::Written, QString> changed = ProfileDNS::withServers(profile.get(), servers);
+    QVERIFY(changed);
+    QCOMPARE(int(nm_setting_connection_get_dns_over_tls(nm_connection_get_setting_connection(changed->profile.get()))),
+             int(NM_SETTING_CONNECTION_DNS_OVER_TLS_DEFAULT));
+    QCOMPARE(familyOf(changed->profile.get(), AF_INET).servers, servers);
 }
 
 void TestProfileDNS::profileWithoutIPSettings()
