@@ -13,15 +13,15 @@ QUuid idOf(QChar letter)
 }
 
 // "A B2 C": presets A, B and C, where B has another name ("B2") than plain B.
-QList<DNSPreset> presets(const QString &spec)
+QList<DNSPreset> presets(const QString &letters)
 {
     QList<DNSPreset> list;
-    for (const QString &token : spec.split(u' ', Qt::SkipEmptyParts))
+    for (const QString &token : letters.split(u' ', Qt::SkipEmptyParts))
         list.append(DNSPreset{idOf(token.front()), token, {QStringLiteral("192.0.2.1")}});
     return list;
 }
 
-QString specOf(const QList<DNSPreset> &list)
+QString lettersOf(const QList<DNSPreset> &list)
 {
     QStringList tokens;
     for (const DNSPreset &preset : list) {
@@ -31,10 +31,10 @@ QString specOf(const QList<DNSPreset> &list)
     return tokens.join(u' ');
 }
 
-AppSettings withPresets(const QString &spec)
+AppSettings withPresets(const QString &letters)
 {
     AppSettings settings;
-    settings.presets = presets(spec);
+    settings.presets = presets(letters);
     return settings;
 }
 
@@ -128,7 +128,7 @@ void TestSettingsMerge::presets()
     QFETCH(QString, theirs);
     QFETCH(QString, expected);
     const AppSettings merged = SettingsMerge::rebasing(withPresets(base), withPresets(mine), withPresets(theirs));
-    QCOMPARE(specOf(merged.presets), expected);
+    QCOMPARE(lettersOf(merged.presets), expected);
 }
 
 void TestSettingsMerge::shownConnectionsAndLaunchAtLogin_data()
