@@ -29,18 +29,23 @@ std::expected<QByteArray, Failure> upTo(QIODevice &device, qint64 maxBytes)
 
 std::expected<void, QString> openRegularFile(QFile &file, const QString &path)
 {
-    // Without O_NONBLOCK, opening a FIFO waits until something opens it for writing.
+    const QByteArray native = QFile::encodeName(path);
+    const QString notRegular = QCoreApplication::translate("nimbrel::LimitedRead", "not a regular file");
+    // Looked at before it is opened: opening a device can do things of its own.
+    struct stat status
+    {};
+    if (::stat(native.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return std::unexpected(notRegular);
+    // Without O_NONBLOCK, opening a FIFO that took the file's place meanwhile would wait for a writer.
     int fd = -1;
     do {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat status
-    {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        return std::unexpected(QCoreApplication::translate("nimbrel::LimitedRead", "not a regular file"));
+        return std::unexpected(notRegular);
     }
     // Regular files never block; reads go on as usual.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
