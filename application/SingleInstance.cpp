@@ -1,6 +1,7 @@
 #include "application/SingleInstance.h"
 
 #include "application/RuntimeFolder.h"
+#include "application/cli/TerminalText.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -61,7 +62,7 @@ std::expected<QString, QString> SingleInstance::defaultLockPath()
     const QString xdgRuntimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!xdgRuntimeDir.isEmpty()) {
         if (const auto isPrivate = RuntimeFolder::checkPrivate(xdgRuntimeDir); !isPrivate)
-            qWarning("Nimbrel: not using XDG_RUNTIME_DIR: %s", qPrintable(isPrivate.error()));
+            qWarning("Nimbrel: not using XDG_RUNTIME_DIR: %s", qPrintable(TerminalText::visible(isPrivate.error())));
     }
     const std::expected<QString, QString> folder = RuntimeFolder::choose(xdgRuntimeDir, QDir::tempPath());
     if (!folder)
@@ -99,14 +100,14 @@ bool SingleInstance::acquire()
 {
     if (!m_lock) {
         qWarning("Nimbrel: running without the one-instance lock, so a second start will not find this one: %s",
-                 qPrintable(m_unusableReason));
+                 qPrintable(TerminalText::visible(m_unusableReason)));
         return true;
     }
     if (!m_lock->tryLock(0)) {
         if (m_lock->error() == QLockFile::LockFailedError)
             return false;
         qWarning("Nimbrel: running without the one-instance lock, as %s cannot be written",
-                 qPrintable(QDir::toNativeSeparators(m_lock->fileName())));
+                 qPrintable(TerminalText::visible(m_lock->fileName())));
         return true;
     }
     listen();
