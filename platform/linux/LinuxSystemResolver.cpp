@@ -1,10 +1,13 @@
 #include "platform/linux/LinuxSystemResolver.h"
 
+#include "core/AddressValidator.h"
+#include "platform/linux/NetworkManagerDns.h"
 #include "platform/linux/ResolvConf.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
@@ -19,6 +22,8 @@ namespace {
 
 // The largest resolv.conf that is read; the real one is a few hundred bytes.
 constexpr qint64 largestFile = 64 * 1024;
+// The most servers taken from systemd-resolved.
+constexpr qsizetype largestServerList = 256;
 
 std::optional<QString> spelled(int family, const QByteArray &bytes)
 {
@@ -31,7 +36,7 @@ std::optional<QString> spelled(int family, const QByteArray &bytes)
 
 // The entries of systemd-resolved's DNS property a(iiay): (link index, family, address), for this link and for
 // all links (index 0).
-SystemResolver::Servers linkServers(const QDBusArgument &argument, int link)
+QStringList linkServers(const QDBusArgument &argument, int link)
 {
     QStringList servers;
     argument.beginArray();
@@ -44,11 +49,17 @@ SystemResolver::Servers linkServers(const QDBusArgument &argument, int link)
         argument.endStructure();
         if (index != link && index != 0)
             continue;
-        if (const std::optional<QString> server = spelled(family, address))
+        if (const std::optional<QString> server = spelled(family, address);
+            server && servers.size() < largestServerList)
             servers.append(*server);
     }
     argument.endArray();
     return servers;
+}
+
+int remainingMs(const QDeadlineTimer &deadline)
+{
+    return int(std::max<qint64>(1, deadline.remainingTime()));
 }
 
 } // namespace
@@ -59,19 +70,60 @@ LinuxSystemResolver::LinuxSystemResolver(QString resolvConfPath, QObject *parent
 
 void LinuxSystemResolver::readServers(const QString &device, Done done)
 {
+    const QDeadlineTimer deadline(timeoutMs);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.NetworkManager"), QStringLiteral("/org/freedesktop/NetworkManager/DnsManager"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    call << QStringLiteral("org.freedesktop.NetworkManager.DnsManager");
+    auto *watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call, networkManagerTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, watcher, device, deadline, done = std::move(done)] {
+                watcher->deleteLater();
+                const QDBusPendingReply<QVariantMap> reply = *watcher;
+                // Without NetworkManager's word, programs still read the C library's file.
+                if (reply.isError()) {
+                    readResolvConf(device, deadline, done);
+                    return;
+                }
+                const QVariantMap properties = reply.value();
+                switch (NetworkManagerDns::sourceFor(properties.value(QStringLiteral("Mode")).toString())) {
+                case NetworkManagerDns::Source::resolved:
+                    askResolved(device, {}, deadline, done);
+                    return;
+                case NetworkManagerDns::Source::resolvConf:
+                    readResolvConf(device, deadline, done);
+                    return;
+                case NetworkManagerDns::Source::configuration:
+                    break;
+                }
+                const QVariant configuration = properties.value(QStringLiteral("Configuration"));
+                const auto entries = NetworkManagerDns::entries(configuration.canConvert<QDBusArgument>()
+                                                                    ? qdbus_cast<QList<QVariantMap>>(configuration)
+                                                                    : QList<QVariantMap>{});
+                if (!configuration.canConvert<QDBusArgument>() || !entries) {
+                    done(std::unexpected(tr("NetworkManager told its DNS configuration in a form not understood.")));
+                    return;
+                }
+                done(NetworkManagerDns::servers(*entries));
+            });
+}
+
+void LinuxSystemResolver::readResolvConf(const QString &device, QDeadlineTimer deadline, Done done)
+{
     QFile file(m_resolvConf);
     if (!file.open(QIODevice::ReadOnly)) {
         done(std::unexpected(tr("%1 could not be read: %2").arg(m_resolvConf, file.errorString())));
         return;
     }
-    const QStringList servers = ResolvConf::nameservers(file.read(largestFile));
-    if (ResolvConf::pointsAtResolved(servers))
-        askResolved(device, std::move(done));
+    const QStringList asked = ResolvConf::asked(ResolvConf::nameservers(file.read(largestFile)));
+    if (ResolvConf::pointsAtResolved(asked))
+        askResolved(device, ResolvConf::withoutStub(asked), deadline, std::move(done));
     else
-        done(servers);
+        done(asked);
 }
 
-void LinuxSystemResolver::askResolved(const QString &device, Done done)
+void LinuxSystemResolver::askResolved(const QString &device, QStringList before, QDeadlineTimer deadline, Done done)
 {
     const int link = int(::if_nametoindex(device.toUtf8().constData()));
     if (link == 0) {
@@ -82,22 +134,24 @@ void LinuxSystemResolver::askResolved(const QString &device, Done done)
         QStringLiteral("org.freedesktop.resolve1"), QStringLiteral("/org/freedesktop/resolve1"),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << QStringLiteral("org.freedesktop.resolve1.Manager") << QStringLiteral("DNS");
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call, resolvedTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, link, done = std::move(done)] {
-        watcher->deleteLater();
-        const QDBusPendingReply<QDBusVariant> reply = *watcher;
-        if (reply.isError()) {
-            done(std::unexpected(
-                tr("systemd-resolved did not tell its servers: %1").arg(reply.error().message())));
-            return;
-        }
-        const QVariant value = reply.value().variant();
-        if (!value.canConvert<QDBusArgument>()) {
-            done(std::unexpected(tr("systemd-resolved told its servers in a form not understood.")));
-            return;
-        }
-        done(linkServers(value.value<QDBusArgument>(), link));
-    });
+    auto *watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call, remainingMs(deadline)), this);
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this,
+        [watcher, link, before = std::move(before), done = std::move(done)] {
+            watcher->deleteLater();
+            const QDBusPendingReply<QDBusVariant> reply = *watcher;
+            if (reply.isError()) {
+                done(std::unexpected(tr("systemd-resolved did not tell its servers: %1").arg(reply.error().message())));
+                return;
+            }
+            const QVariant value = reply.value().variant();
+            if (!value.canConvert<QDBusArgument>()) {
+                done(std::unexpected(tr("systemd-resolved told its servers in a form not understood.")));
+                return;
+            }
+            done(AddressValidator::withoutRepeats(before + linkServers(value.value<QDBusArgument>(), link)));
+        });
 }
 
 } // namespace nimbrel

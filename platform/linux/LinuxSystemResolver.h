@@ -2,31 +2,37 @@
 
 #include "core/SystemResolver.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 
 namespace nimbrel {
 
-// What the system's resolver uses on Linux. Where /etc/resolv.conf sends names to systemd-resolved's stub
-// (127.0.0.53), the DNS servers that systemd-resolved keeps for the device's link, and its global ones, asked
-// over D-Bus (org.freedesktop.resolve1) with a bounded wait; otherwise the file's own nameserver lines, which
-// then hold for every device.
+// What the system's resolver uses on Linux, read where NetworkManager says lookups go (its DnsManager's Mode, see
+// NetworkManagerDns): with systemd-resolved, the servers it keeps for the device's link and its global ones,
+// asked over D-Bus (org.freedesktop.resolve1); with NetworkManager's own dnsmasq, the servers NetworkManager hands
+// it; otherwise, and where NetworkManager does not answer, the first three nameserver lines of /etc/resolv.conf,
+// which hold for every device, or systemd-resolved's servers where those lines name its stub (127.0.0.53).
 class LinuxSystemResolver final : public QObject, public SystemResolver
 {
     Q_OBJECT
 
 public:
     static constexpr char defaultResolvConf[] = "/etc/resolv.conf";
-    // How long systemd-resolved may take to answer.
-    static constexpr int resolvedTimeoutMs = 1000;
+    // How long one reading may take, NetworkManager and systemd-resolved together.
+    static constexpr int timeoutMs = 1000;
+    // Of that, how long NetworkManager may take to say how it hands out DNS.
+    static constexpr int networkManagerTimeoutMs = 500;
 
-    // systemd-resolved is asked on the system bus, which is first reached then.
+    // NetworkManager and systemd-resolved are asked on the system bus, which is first reached then.
     explicit LinuxSystemResolver(QString resolvConfPath = QString::fromLatin1(defaultResolvConf),
                                  QObject *parent = nullptr);
 
     void readServers(const QString &device, Done done) override;
 
 private:
-    void askResolved(const QString &device, Done done);
+    void readResolvConf(const QString &device, QDeadlineTimer deadline, Done done);
+    // systemd-resolved's servers for the device, after the servers given.
+    void askResolved(const QString &device, QStringList before, QDeadlineTimer deadline, Done done);
 
     QString m_resolvConf;
 };
