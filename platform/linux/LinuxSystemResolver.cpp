@@ -97,16 +97,19 @@ void LinuxSystemResolver::readServers(const QString &device, Done done)
                 case NetworkManagerDns::Source::configuration:
                     break;
                 }
-                const QVariant configuration = properties.value(QStringLiteral("Configuration"));
-                const auto entries = NetworkManagerDns::entries(configuration.canConvert<QDBusArgument>()
-                                                                    ? qdbus_cast<QList<QVariantMap>>(configuration)
-                                                                    : QList<QVariantMap>{});
-                if (!configuration.canConvert<QDBusArgument>() || !entries) {
-                    done(std::unexpected(tr("NetworkManager told its DNS configuration in a form not understood.")));
-                    return;
-                }
-                done(NetworkManagerDns::servers(*entries));
+                done(configurationServers(properties.value(QStringLiteral("Configuration"))));
             });
+}
+
+SystemResolver::Servers LinuxSystemResolver::configurationServers(const QVariant &configuration)
+{
+    if (!configuration.canConvert<QDBusArgument>() ||
+        configuration.value<QDBusArgument>().currentSignature() != QLatin1String("aa{sv}"))
+        return std::unexpected(tr("NetworkManager told its DNS configuration in a form not understood."));
+    const auto entries = NetworkManagerDns::entries(qdbus_cast<QList<QVariantMap>>(configuration));
+    if (!entries)
+        return std::unexpected(entries.error());
+    return NetworkManagerDns::servers(*entries);
 }
 
 void LinuxSystemResolver::readResolvConf(const QString &device, QDeadlineTimer deadline, Done done)

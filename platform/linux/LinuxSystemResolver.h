@@ -29,6 +29,10 @@ public:
 
     void readServers(const QString &device, Done done) override;
 
+    // The servers of NetworkManager's DnsManager Configuration property as it comes over D-Bus (aa{sv}), each once,
+    // or why they could not be read.
+    static Servers configurationServers(const QVariant &configuration);
+
 private:
     void readResolvConf(const QString &device, QDeadlineTimer deadline, Done done);
     // systemd-resolved's servers for the device, after the servers given.

@@ -5,6 +5,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void askedServers_data();
     void askedServers();
     void readsTheFileItIsGiven();
+    void readsTheFileWithoutNetworkManager();
+    void readsNetworkManagersConfiguration();
     void asksSystemdResolvedBehindItsStub();
     void saysWhenSystemdResolvedDoesNotAnswer();
 
@@ -199,6 +203,42 @@ void TestLinuxSystemResolver::readsTheFileItIsGiven()
     LinuxSystemResolver missing(m_dir.filePath("none"));
     QCOMPARE(read(missing, "veth0"),
              std::unexpected(m_dir.filePath("none") + " could not be read: No such file or directory"));
+}
+
+void TestLinuxSystemResolver::readsTheFileWithoutNetworkManager()
+{
+    QFile file(m_dir.filePath("resolv.conf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("nameserver 10.0.0.1\n");
+    file.close();
+    const auto sandbox = test::Sandbox::attach();
+    QVERIFY(sandbox);
+    const auto stopped = sandbox->run({"stop-nm"});
+    QVERIFY2(stopped, stopped ? "" : qPrintable(stopped.error()));
+    LinuxSystemResolver resolver(file.fileName());
+    const SystemResolver::Servers servers = read(resolver, "veth1");
+    const auto started = sandbox->run({"start-nm"});
+    QCOMPARE(servers, QStringList{"10.0.0.1"});
+    QVERIFY2(started, started ? "" : qPrintable(started.error()));
+}
+
+void TestLinuxSystemResolver::readsNetworkManagersConfiguration()
+{
+    // What the sandbox's NetworkManager hands out, whatever it does with it: "Wired Manual" on veth0 has 9.9.9.9 and
+    // 149.112.112.112.
+    QDBusMessage get =
+        QDBusMessage::createMethodCall("org.freedesktop.NetworkManager", "/org/freedesktop/NetworkManager/DnsManager",
+                                       "org.freedesktop.DBus.Properties", "Get");
+    get << QString("org.freedesktop.NetworkManager.DnsManager") << QString("Configuration");
+    const QDBusMessage reply = QDBusConnection::systemBus().call(get, QDBus::Block, 5000);
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    const SystemResolver::Servers servers =
+        LinuxSystemResolver::configurationServers(reply.arguments().value(0).value<QDBusVariant>().variant());
+    QVERIFY2(servers, servers ? "" : qPrintable(servers.error()));
+    QVERIFY2(servers->contains("9.9.9.9") && servers->contains("149.112.112.112"), qPrintable(servers->join(u' ')));
+
+    QCOMPARE(LinuxSystemResolver::configurationServers(QVariant(QStringList{"9.9.9.9"})),
+             std::unexpected(QString("NetworkManager told its DNS configuration in a form not understood.")));
 }
 
 void TestLinuxSystemResolver::asksSystemdResolvedBehindItsStub()
