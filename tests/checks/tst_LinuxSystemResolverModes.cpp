@@ -1,0 +1,183 @@
+#include "core/SwitchCheckRules.h"
+#include "platform/linux/LinuxSystemResolver.h"
+#include "tests/support/DnsResponder.h"
+#include "tests/support/Sandbox.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nimbrel;
+
+namespace {
+
+// Reads what the resolver says and waits for it.
+SystemResolver::Servers read(SystemResolver &resolver, const QString &device)
+{
+    std::optional<SystemResolver::Servers> answer;
+    resolver.readServers(device, [&answer](const SystemResolver::Servers &servers) { answer = servers; });
+    if (!QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000))
+        return std::unexpected(QStringLiteral("no answer within 5 s"));
+    return *answer;
+}
+
+QString joined(const SystemResolver::Servers &servers)
+{
+    return servers ? servers->join(u' ') : QStringLiteral("error: ") + servers.error();
+}
+
+// "Wired Auto" runs on veth1, "Wired Manual" (9.9.9.9, 149.112.112.112) on veth0.
+const QString wiredAuto = QStringLiteral("veth1");
+const QString wiredManual = QStringLiteral("veth0");
+
+bool resolvConfMentions(const QByteArray &text)
+{
+    QFile file(QString::fromLatin1(LinuxSystemResolver::defaultResolvConf));
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
+}
+
+} // namespace
+
+// What the system's resolver uses after NetworkManager took new servers, against the sandbox started in one of the
+// ways NetworkManager hands DNS to the system (NIMBREL_TEST_DNS_MODE, as `nm-sandbox start --dns`): systemd-resolved
+// gets the link's servers, NetworkManager writes the resolv.conf the namespace's programs read, or nobody gets them.
+class TestLinuxSystemResolverModes : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void newServersWhereTheSystemSendsLookups();
+    void serversPastTheThirdLine_data();
+    void serversPastTheThirdLine();
+
+private:
+    // Gives "Wired Auto" these servers at this DNS priority and waits until NetworkManager hands them out.
+    void switchWiredAuto(const QStringList &ipv4, const QStringList &ipv6, int priority);
+    QString nmcli(const QStringList &arguments)
+    {
+        const auto output = m_sandbox->nmcli(arguments);
+        return output ? *output : QStringLiteral("nmcli failed: ") + output.error();
+    }
+
+    std::optional<test::Sandbox> m_sandbox;
+    QString m_mode;
+    QTemporaryDir m_dir;
+};
+
+void TestLinuxSystemResolverModes::initTestCase()
+{
+    const auto inside = test::insideSandboxNetwork();
+    QVERIFY2(inside, inside ? "" : qPrintable(inside.error()));
+    const auto sandbox = test::Sandbox::attach();
+    QVERIFY2(sandbox, sandbox ? "" : qPrintable(sandbox.error()));
+    m_sandbox = *sandbox;
+    m_mode = qEnvironmentVariable("NIMBREL_TEST_DNS_MODE");
+
+    // The sandbox runs in the mode the test was registered for.
+    QDBusMessage get =
+        QDBusMessage::createMethodCall("org.freedesktop.NetworkManager", "/org/freedesktop/NetworkManager/DnsManager",
+                                       "org.freedesktop.DBus.Properties", "Get");
+    get << QString("org.freedesktop.NetworkManager.DnsManager") << QString("Mode");
+    const QDBusMessage reply = QDBusConnection::systemBus().call(get, QDBus::Block, 5000);
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(reply.arguments().value(0).value<QDBusVariant>().variant().toString(), m_mode);
+}
+
+void TestLinuxSystemResolverModes::init()
+{
+    const auto reset = m_sandbox->run({"reset"});
+    QVERIFY2(reset, reset ? "" : qPrintable(reset.error()));
+}
+
+void TestLinuxSystemResolverModes::cleanupTestCase()
+{
+    if (m_sandbox)
+        QVERIFY(m_sandbox->run({"reset"}));
+}
+
+void TestLinuxSystemResolverModes::switchWiredAuto(const QStringList &ipv4, const QStringList &ipv6, int priority)
+{
+    const QString rank = QString::number(priority);
+    const auto modified = m_sandbox->nmcli({"connection", "modify", "Wired Auto", "ipv4.dns", ipv4.join(u','),
+                                            "ipv4.ignore-auto-dns", "yes", "ipv4.dns-priority", rank, "ipv6.dns",
+                                            ipv6.join(u','), "ipv6.ignore-auto-dns", "yes", "ipv6.dns-priority", rank});
+    QVERIFY2(modified, modified ? "" : qPrintable(modified.error()));
+    const auto reapplied = m_sandbox->nmcli({"device", "reapply", wiredAuto});
+    QVERIFY2(reapplied, reapplied ? "" : qPrintable(reapplied.error()));
+    QTRY_VERIFY_WITH_TIMEOUT(nmcli({"-g", "IP4.DNS", "device", "show", wiredAuto}).contains(ipv4.first()), 10000);
+}
+
+void TestLinuxSystemResolverModes::newServersWhereTheSystemSendsLookups()
+{
+    // In "none" mode the namespace's programs read a resolv.conf nobody writes: a file of the test's own here.
+    QFile own(m_dir.filePath("resolv.conf"));
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write("nameserver 10.87.2.53\n");
+    own.close();
+    LinuxSystemResolver resolver(m_mode == "none" ? own.fileName()
+                                                  : QString::fromLatin1(LinuxSystemResolver::defaultResolvConf));
+
+    // Ranked before "Wired Manual" (100), so that NetworkManager lists them first where it writes one list.
+    const QStringList servers{"10.87.1.10", "fd00:1::1"};
+    switchWiredAuto({"10.87.1.10"}, {"fd00:1::1"}, 50);
+    if (m_mode == "none") {
+        // NetworkManager hands the servers out (its Configuration lists them), but to nobody: the system keeps
+        // sending lookups where it did.
+        QTest::qWait(300);
+        QCOMPARE(read(resolver, wiredAuto), QStringList{"10.87.2.53"});
+        return;
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(SwitchCheckRules::isInUse(servers, read(resolver, wiredAuto).value_or(QStringList())),
+                              qPrintable(joined(read(resolver, wiredAuto))), 10000);
+    const SystemResolver::Servers other = read(resolver, wiredManual);
+    if (m_mode == "systemd-resolved") {
+        // systemd-resolved keeps servers per link: the other device's are not among these, nor these among its.
+        QVERIFY2(!read(resolver, wiredAuto)->contains("9.9.9.9"), qPrintable(joined(read(resolver, wiredAuto))));
+        QVERIFY2(other && other->contains("9.9.9.9") && !other->contains("10.87.1.10"), qPrintable(joined(other)));
+    } else {
+        // One file for every device: the new servers, then the first of "Wired Manual"'s.
+        QCOMPARE(other, read(resolver, wiredAuto));
+        QCOMPARE(other, (QStringList{"10.87.1.10", "fd00:1::1", "9.9.9.9"}));
+    }
+}
+
+void TestLinuxSystemResolverModes::serversPastTheThirdLine_data()
+{
+    QTest::addColumn<QStringList>("ipv4");
+    QTest::addColumn<QStringList>("ipv6");
+    QTest::addColumn<int>("priority");
+    QTest::addColumn<QStringList>("asked");
+
+    QTest::newRow("four servers of its own")
+        << QStringList{"10.87.1.10", "10.87.1.11", "10.87.1.12", "10.87.1.13"} << QStringList{} << 50
+        << QStringList{"10.87.1.10", "10.87.1.11", "10.87.1.12"};
+    QTest::newRow("two after another connection's two") << QStringList{"10.87.1.10"} << QStringList{"fd00:1::1"} << 200
+                                                        << QStringList{"9.9.9.9", "149.112.112.112", "10.87.1.10"};
+}
+
+void TestLinuxSystemResolverModes::serversPastTheThirdLine()
+{
+    QFETCH(QStringList, ipv4);
+    QFETCH(QStringList, ipv6);
+    QFETCH(int, priority);
+    QFETCH(QStringList, asked);
+    if (m_mode != "default")
+        QSKIP("Only where NetworkManager writes resolv.conf does one list hold every connection's servers.");
+    LinuxSystemResolver resolver;
+    switchWiredAuto(ipv4, ipv6, priority);
+    // NetworkManager writes every server of both connections; the C library asks those of the first three lines.
+    const QByteArray last = (ipv6.isEmpty() ? ipv4 : ipv6).last().toLatin1();
+    QTRY_VERIFY_WITH_TIMEOUT(resolvConfMentions(last), 10000);
+    const SystemResolver::Servers found = read(resolver, wiredAuto);
+    QCOMPARE(found, asked);
+    QVERIFY(!SwitchCheckRules::isInUse(ipv4 + ipv6, *found));
+}
+
+QTEST_GUILESS_MAIN(TestLinuxSystemResolverModes)
+#include "tst_LinuxSystemResolverModes.moc"
