@@ -606,12 +606,23 @@ Zum Entfernen wird einmal nach Ihrem Passwort gefragt.</translation>
         <source>systemd-resolved told its servers in a form not understood.</source>
         <translation>systemd-resolved hat seine Server in einer unverständlichen Form genannt.</translation>
     </message>
+    <message>
+        <source>NetworkManager told its DNS configuration in a form not understood.</source>
+        <translation>NetworkManager hat seine DNS-Konfiguration in einer unverständlichen Form genannt.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::NetworkManagerCall</name>
     <message>
         <source>NetworkManager did not answer in time.</source>
         <translation>NetworkManager hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::NetworkManagerDns</name>
+    <message>
+        <source>NetworkManager told its DNS configuration without a list of servers.</source>
+        <translation>NetworkManager hat seine DNS-Konfiguration ohne eine Liste von Servern genannt.</translation>
     </message>
 </context>
 <context>

@@ -605,12 +605,23 @@ La supprimer demande votre mot de passe une fois.</translation>
         <source>systemd-resolved told its servers in a form not understood.</source>
         <translation>systemd-resolved a indiqué ses serveurs sous une forme incompréhensible.</translation>
     </message>
+    <message>
+        <source>NetworkManager told its DNS configuration in a form not understood.</source>
+        <translation>NetworkManager a indiqué sa configuration DNS sous une forme incompréhensible.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::NetworkManagerCall</name>
     <message>
         <source>NetworkManager did not answer in time.</source>
         <translation>NetworkManager n&apos;a pas répondu à temps.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::NetworkManagerDns</name>
+    <message>
+        <source>NetworkManager told its DNS configuration without a list of servers.</source>
+        <translation>NetworkManager a indiqué sa configuration DNS sans liste de serveurs.</translation>
     </message>
 </context>
 <context>

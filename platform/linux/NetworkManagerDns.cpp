@@ -6,6 +6,15 @@
 
 namespace nimbrel::NetworkManagerDns {
 
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("nimbrel::NetworkManagerDns", text);
+}
+
+} // namespace
+
 Source sourceFor(const QString &mode)
 {
     if (mode == QLatin1String("systemd-resolved"))
@@ -21,8 +30,7 @@ std::expected<QList<DnsConfigurationEntry>, QString> entries(const QList<QVarian
     for (const QVariantMap &map : configuration.first(std::min(configuration.size(), maxEntries))) {
         const QVariant nameservers = map.value(QStringLiteral("nameservers"));
         if (nameservers.metaType() != QMetaType::fromType<QStringList>())
-            return std::unexpected(QCoreApplication::translate(
-                "NetworkManagerDns", "NetworkManager told its DNS configuration without a list of servers."));
+            return std::unexpected(tr("NetworkManager told its DNS configuration without a list of servers."));
         const QStringList servers = nameservers.toStringList();
         found.append(DnsConfigurationEntry{servers.first(std::min(servers.size(), maxServersPerEntry)),
                                            map.value(QStringLiteral("interface")).toString(),
