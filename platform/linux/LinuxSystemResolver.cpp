@@ -34,11 +34,17 @@ std::optional<QString> spelled(int family, const QByteArray &bytes)
     return QString::fromLatin1(text.data());
 }
 
-// The entries of systemd-resolved's DNS property a(iiay): (link index, family, address), for this link and for
-// all links (index 0).
-QStringList linkServers(const QDBusArgument &argument, int link)
+// The servers in systemd-resolved's DNS property a(iiay), entries (link index, family, address): those of this
+// link, and those of all links (index 0).
+struct ResolvedServers
 {
-    QStringList servers;
+    QStringList link;
+    QStringList global;
+};
+
+ResolvedServers resolvedServers(const QDBusArgument &argument, int link)
+{
+    ResolvedServers servers;
     argument.beginArray();
     while (!argument.atEnd()) {
         int index = 0;
@@ -47,14 +53,20 @@ QStringList linkServers(const QDBusArgument &argument, int link)
         argument.beginStructure();
         argument >> index >> family >> address;
         argument.endStructure();
-        if (index != link && index != 0)
-            continue;
+        QStringList *list = index == link ? &servers.link : index == 0 ? &servers.global : nullptr;
         if (const std::optional<QString> server = spelled(family, address);
-            server && servers.size() < largestServerList)
-            servers.append(*server);
+            list && server && list->size() < largestServerList)
+            list->append(*server);
     }
     argument.endArray();
     return servers;
+}
+
+// systemd-resolved's object for the link with this index: the index's digits as a D-Bus path label, where a
+// leading digit is escaped ("3" is "_33").
+QString resolvedLinkPath(int link)
+{
+    return QStringLiteral("/org/freedesktop/resolve1/link/_3") + QString::number(link);
 }
 
 int remainingMs(const QDeadlineTimer &deadline)
@@ -133,28 +145,50 @@ void LinuxSystemResolver::askResolved(const QString &device, QStringList before,
         done(std::unexpected(tr("The device %1 is not there.").arg(device)));
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.resolve1"), QStringLiteral("/org/freedesktop/resolve1"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    call << QStringLiteral("org.freedesktop.resolve1.Manager") << QStringLiteral("DNS");
-    auto *watcher =
-        new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call, remainingMs(deadline)), this);
-    connect(
-        watcher, &QDBusPendingCallWatcher::finished, this,
-        [watcher, link, before = std::move(before), done = std::move(done)] {
-            watcher->deleteLater();
-            const QDBusPendingReply<QDBusVariant> reply = *watcher;
-            if (reply.isError()) {
-                done(std::unexpected(tr("systemd-resolved did not tell its servers: %1").arg(reply.error().message())));
-                return;
-            }
-            const QVariant value = reply.value().variant();
-            if (!value.canConvert<QDBusArgument>()) {
+    // Whether names without a routing domain go to the link's servers, then the servers.
+    getResolvedProperty(
+        resolvedLinkPath(link), QStringLiteral("Link"), QStringLiteral("DefaultRoute"), deadline,
+        [this, link, before = std::move(before), deadline, done](const QVariant &defaultRoute) {
+            if (defaultRoute.metaType() != QMetaType::fromType<bool>()) {
                 done(std::unexpected(tr("systemd-resolved told its servers in a form not understood.")));
                 return;
             }
-            done(AddressValidator::withoutRepeats(before + linkServers(value.value<QDBusArgument>(), link)));
-        });
+            getResolvedProperty(
+                QStringLiteral("/org/freedesktop/resolve1"), QStringLiteral("Manager"), QStringLiteral("DNS"), deadline,
+                [link, before, linkAsked = defaultRoute.toBool(), done](const QVariant &dns) {
+                    if (!dns.canConvert<QDBusArgument>()) {
+                        done(std::unexpected(tr("systemd-resolved told its servers in a form not understood.")));
+                        return;
+                    }
+                    const ResolvedServers servers = resolvedServers(dns.value<QDBusArgument>(), link);
+                    done(AddressValidator::withoutRepeats(before + (linkAsked ? servers.link : QStringList()) +
+                                                          servers.global));
+                },
+                done);
+        },
+        done);
+}
+
+void LinuxSystemResolver::getResolvedProperty(const QString &path, const QString &interface, const QString &name,
+                                              QDeadlineTimer deadline, std::function<void(const QVariant &)> read,
+                                              Done failed)
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.resolve1"), path,
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << QStringLiteral("org.freedesktop.resolve1.") + interface << name;
+    auto *watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call, remainingMs(deadline)), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [watcher, read = std::move(read), failed = std::move(failed)] {
+                watcher->deleteLater();
+                const QDBusPendingReply<QDBusVariant> reply = *watcher;
+                if (reply.isError())
+                    failed(std::unexpected(
+                        tr("systemd-resolved did not tell its servers: %1").arg(reply.error().message())));
+                else
+                    read(reply.value().variant());
+            });
 }
 
 } // namespace nimbrel

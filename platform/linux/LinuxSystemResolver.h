@@ -4,14 +4,16 @@
 
 #include <QDeadlineTimer>
 #include <QObject>
+#include <functional>
 
 namespace nimbrel {
 
 // What the system's resolver uses on Linux, read where NetworkManager says lookups go (its DnsManager's Mode, see
-// NetworkManagerDns): with systemd-resolved, the servers it keeps for the device's link and its global ones,
-// asked over D-Bus (org.freedesktop.resolve1); with NetworkManager's own dnsmasq, the servers NetworkManager hands
-// it; otherwise, and where NetworkManager does not answer, the first three nameserver lines of /etc/resolv.conf,
-// which hold for every device, or systemd-resolved's servers where those lines name its stub (127.0.0.53).
+// NetworkManagerDns): with systemd-resolved, the servers it keeps for the device's link (where that link takes names
+// without a routing domain) and its global ones, asked over D-Bus (org.freedesktop.resolve1); with NetworkManager's own
+// dnsmasq, the servers NetworkManager hands it; otherwise, and where NetworkManager does not answer, the first three
+// nameserver lines of /etc/resolv.conf, which hold for every device, or systemd-resolved's servers where those lines
+// name its stub (127.0.0.53).
 class LinuxSystemResolver final : public QObject, public SystemResolver
 {
     Q_OBJECT
@@ -35,8 +37,13 @@ public:
 
 private:
     void readResolvConf(const QString &device, QDeadlineTimer deadline, Done done);
-    // systemd-resolved's servers for the device, after the servers given.
+    // systemd-resolved's servers for the device, after the servers given: the link's where it takes names without
+    // a routing domain (its DefaultRoute), and the global ones.
     void askResolved(const QString &device, QStringList before, QDeadlineTimer deadline, Done done);
+    // Reads one property of systemd-resolved's interface ("Manager", "Link") and hands its value to `read`, or
+    // says why it could not through `failed`.
+    void getResolvedProperty(const QString &path, const QString &interface, const QString &name,
+                             QDeadlineTimer deadline, std::function<void(const QVariant &)> read, Done failed);
 
     QString m_resolvConf;
 };

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void readsTheFileWithoutNetworkManager();
     void readsNetworkManagersConfiguration();
     void asksSystemdResolvedBehindItsStub();
+    void leavesOutALinkThatTakesNoNames();
     void saysWhenSystemdResolvedDoesNotAnswer();
 
 private:
@@ -260,6 +261,33 @@ void TestLinuxSystemResolver::asksSystemdResolvedBehindItsStub()
     QVERIFY2(other, other ? "" : qPrintable(other.error()));
     QVERIFY(!other->contains("10.87.1.10"));
     QCOMPARE(read(resolver, "nosuchdev0"), std::unexpected(QString("The device nosuchdev0 is not there.")));
+}
+
+void TestLinuxSystemResolver::leavesOutALinkThatTakesNoNames()
+{
+    if (!m_resolvedSkipped.isEmpty())
+        QSKIP(qPrintable(m_resolvedSkipped));
+    const auto sandbox = test::Sandbox::attach();
+    QVERIFY(sandbox);
+    const auto setDefaultRoute = [&sandbox](const char *value) {
+        return QProcess::execute("busctl",
+                                 {"--address=" + sandbox->busAddress(), "call", "org.freedesktop.resolve1",
+                                  "/org/freedesktop/resolve1", "org.freedesktop.resolve1.Manager",
+                                  "SetLinkDefaultRoute", "ib", QString::number(::if_nametoindex("veth1")), value});
+    };
+    QFile file(m_dir.filePath("stub-resolv.conf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("nameserver 127.0.0.53\n");
+    file.close();
+    LinuxSystemResolver resolver(file.fileName());
+
+    // As where a VPN takes every name ("~."): systemd-resolved asks the link's servers only for its own domains.
+    QCOMPARE(setDefaultRoute("false"), 0);
+    const SystemResolver::Servers servers = read(resolver, "veth1");
+    QCOMPARE(setDefaultRoute("true"), 0);
+    QVERIFY2(servers, servers ? "" : qPrintable(servers.error()));
+    QVERIFY2(!servers->contains("10.87.1.10"), qPrintable(servers->join(u' ')));
+    QVERIFY(read(resolver, "veth1")->contains("10.87.1.10"));
 }
 
 void TestLinuxSystemResolver::saysWhenSystemdResolvedDoesNotAnswer()

@@ -137,9 +137,10 @@ void TestLinuxSystemResolverModes::newServersWhereTheSystemSendsLookups()
                               qPrintable(joined(read(resolver, wiredAuto))), 10000);
     const SystemResolver::Servers other = read(resolver, wiredManual);
     if (m_mode == "systemd-resolved") {
-        // systemd-resolved keeps servers per link: the other device's are not among these, nor these among its.
+        // systemd-resolved keeps servers per link, and NetworkManager lets only the best ranked link take names
+        // without a routing domain: "Wired Manual"'s servers, ranked after, are asked for its own domain alone.
         QVERIFY2(!read(resolver, wiredAuto)->contains("9.9.9.9"), qPrintable(joined(read(resolver, wiredAuto))));
-        QVERIFY2(other && other->contains("9.9.9.9") && !other->contains("10.87.1.10"), qPrintable(joined(other)));
+        QVERIFY2(other && !other->contains("9.9.9.9") && !other->contains("10.87.1.10"), qPrintable(joined(other)));
     } else {
         // One file for every device: the new servers, then the first of "Wired Manual"'s.
         QCOMPARE(other, read(resolver, wiredAuto));
