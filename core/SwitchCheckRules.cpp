@@ -52,11 +52,14 @@ bool isInUse(const QStringList &servers, const QStringList &systemServers)
     QSet<QString> system;
     for (const QString &server : systemServers)
         system.insert(AddressValidator::comparable(server));
-    for (const QString &server : servers) {
-        if (!system.contains(AddressValidator::comparable(server)))
-            return false;
-    }
-    return true;
+    QSet<QString> wanted;
+    for (const QString &server : servers)
+        wanted.insert(AddressValidator::comparable(server));
+    if (system.contains(wanted))
+        return true;
+    // A list longer than the C library asks is in use when the system asks as many servers as it can, all of them
+    // from the list.
+    return wanted.size() > mostServersAsked && system.size() == mostServersAsked && wanted.contains(system);
 }
 
 } // namespace nimbrel::SwitchCheckRules

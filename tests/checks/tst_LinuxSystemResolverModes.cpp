@@ -154,12 +154,15 @@ void TestLinuxSystemResolverModes::serversPastTheThirdLine_data()
     QTest::addColumn<QStringList>("ipv6");
     QTest::addColumn<int>("priority");
     QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<bool>("inUse");
 
+    // Only the first three are asked, all of them its own: as many as the system asks.
     QTest::newRow("four servers of its own")
         << QStringList{"10.87.1.10", "10.87.1.11", "10.87.1.12", "10.87.1.13"} << QStringList{} << 50
-        << QStringList{"10.87.1.10", "10.87.1.11", "10.87.1.12"};
-    QTest::newRow("two after another connection's two") << QStringList{"10.87.1.10"} << QStringList{"fd00:1::1"} << 200
-                                                        << QStringList{"9.9.9.9", "149.112.112.112", "10.87.1.10"};
+        << QStringList{"10.87.1.10", "10.87.1.11", "10.87.1.12"} << true;
+    QTest::newRow("two after another connection's two")
+        << QStringList{"10.87.1.10"} << QStringList{"fd00:1::1"} << 200
+        << QStringList{"9.9.9.9", "149.112.112.112", "10.87.1.10"} << false;
 }
 
 void TestLinuxSystemResolverModes::serversPastTheThirdLine()
@@ -168,6 +171,7 @@ void TestLinuxSystemResolverModes::serversPastTheThirdLine()
     QFETCH(QStringList, ipv6);
     QFETCH(int, priority);
     QFETCH(QStringList, asked);
+    QFETCH(bool, inUse);
     if (m_mode != "default")
         QSKIP("Only where NetworkManager writes resolv.conf does one list hold every connection's servers.");
     LinuxSystemResolver resolver;
@@ -177,7 +181,7 @@ void TestLinuxSystemResolverModes::serversPastTheThirdLine()
     QTRY_VERIFY_WITH_TIMEOUT(resolvConfMentions(last), 10000);
     const SystemResolver::Servers found = read(resolver, wiredAuto);
     QCOMPARE(found, asked);
-    QVERIFY(!SwitchCheckRules::isInUse(ipv4 + ipv6, *found));
+    QCOMPARE(SwitchCheckRules::isInUse(ipv4 + ipv6, *found), inUse);
 }
 
 QTEST_GUILESS_MAIN(TestLinuxSystemResolverModes)

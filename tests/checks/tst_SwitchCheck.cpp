@@ -209,6 +209,12 @@ void TestSwitchCheck::inUseRule_data()
     QTest::newRow("one missing") << QStringList{"1.1.1.1", "1.0.0.1"} << QStringList{"1.1.1.1"} << false;
     QTest::newRow("none listed") << QStringList{"1.1.1.1"} << QStringList{} << false;
     QTest::newRow("nothing to use") << QStringList{} << QStringList{"1.1.1.1"} << false;
+    const QStringList four{"1.1.1.1", "1.0.0.1", "2606:4700:4700::1111", "2606:4700:4700::1001"};
+    QTest::newRow("four, of which the C library asks three") << four << four.first(3) << true;
+    QTest::newRow("four, three asked but one is another's")
+        << four << QStringList{"1.1.1.1", "1.0.0.1", "10.0.0.1"} << false;
+    QTest::newRow("four, only two asked") << four << four.first(2) << false;
+    QTest::newRow("three, two asked") << four.first(3) << four.first(2) << false;
 }
 
 void TestSwitchCheck::inUseRule()
