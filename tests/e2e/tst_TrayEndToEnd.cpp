@@ -385,8 +385,10 @@ void TestTrayEndToEnd::switchAsksThePasswordOnce()
         QTRY_COMPARE_WITH_TIMEOUT(shownWindows("^Nimbrel$", m_app.processId()).size(), 1, 20000);
         QCOMPARE(nmcli({"-g", "ipv4.dns", "connection", "show", "Wired Auto"}), QString());
         QCOMPARE(m_host->toolTip(m_item), "Nimbrel\nWired Auto: Automatic");
+        // Escape as typed on the keyboard, into the alert.
         QProcess::execute("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(m_app.processId()),
-                                      "--name", "^Nimbrel$", "windowfocus", "--sync", "%1", "key", "Escape"});
+                                      "--name", "^Nimbrel$", "windowfocus", "--sync", "%1"});
+        QProcess::execute("xdotool", {"key", "Escape"});
         QTRY_COMPARE_WITH_TIMEOUT(shownWindows("^Nimbrel$", m_app.processId()), QStringList(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(clicked.isFinished(), 10000);
     }
