@@ -1,4 +1,5 @@
 #include "tests/support/Sandbox.h"
+#include "tests/support/TemporaryPassword.h"
 #include "tests/support/UnprivilegedUser.h"
 
 #include <QDeadlineTimer>
@@ -8,9 +9,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 using nimbrel::test::Sandbox;
+using nimbrel::test::TemporaryPassword;
 using nimbrel::test::UnprivilegedUser;
 
 namespace {
@@ -22,6 +25,8 @@ struct Run
     int status = -1;
     QString out;
     QString err;
+    // On a terminal: how many times the agent there asked for a password.
+    int prompts = 0;
 };
 
 } // namespace
@@ -41,12 +46,15 @@ private Q_SLOTS:
     void refusedOrNoTerminal_data();
     void refusedOrNoTerminal();
     void terminalPromptEnded();
+    void passwordAskedOnceAndKept_data();
+    void passwordAskedOnceAndKept();
 
 private:
-    void setRule(const QString &result);
-    // Runs nimbrel as the user; on a terminal (through `script`, which gives it a pseudo-terminal), typing an
-    // end of input once that output shows `prompt`.
-    Run nimbrel(const QStringList &arguments, const QString &prompt = {});
+    void setRule(const QString &result, const QString &administrator = {});
+    // Runs nimbrel as the user; on a terminal (through `script`, which gives it a pseudo-terminal, under
+    // `nm-sandbox exec`, where polkit's setuid helper finds the sandbox's bus), typing `answer` each time that
+    // output shows `prompt` once more.
+    Run nimbrel(const QStringList &arguments, const QString &prompt = {}, const QByteArray &answer = "\x04");
     QString wifiDNS() const;
 
     std::optional<Sandbox> m_sandbox;
@@ -91,14 +99,14 @@ void TestCliOverSandbox::cleanupTestCase()
     m_sandbox->run({"reset"});
 }
 
-void TestCliOverSandbox::setRule(const QString &result)
+void TestCliOverSandbox::setRule(const QString &result, const QString &administrator)
 {
-    const std::expected<void, QString> set =
-        m_sandbox->setPolkitResult(QFileInfo(m_rulesFile).fileName(), action, UnprivilegedUser::name, result);
+    const std::expected<void, QString> set = m_sandbox->setPolkitResult(QFileInfo(m_rulesFile).fileName(), action,
+                                                                        UnprivilegedUser::name, result, administrator);
     QVERIFY2(set, set ? "" : qPrintable(set.error()));
 }
 
-Run TestCliOverSandbox::nimbrel(const QStringList &arguments, const QString &prompt)
+Run TestCliOverSandbox::nimbrel(const QStringList &arguments, const QString &prompt, const QByteArray &answer)
 {
     QStringList command = m_user->command(m_binary, arguments);
     if (!prompt.isEmpty()) {
@@ -106,7 +114,7 @@ Run TestCliOverSandbox::nimbrel(const QStringList &arguments, const QString &pro
         QStringList quoted;
         for (const QString &word : std::as_const(command))
             quoted.append(u'\'' + QString(word).replace(u'\'', QLatin1String("'\\''")) + u'\'');
-        command = QStringList{"script", "-qfec", quoted.join(u' '), "/dev/null"};
+        command = QStringList{Sandbox::scriptPath(), "exec", "--", "script", "-qfec", quoted.join(u' '), "/dev/null"};
     }
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -114,23 +122,28 @@ Run TestCliOverSandbox::nimbrel(const QStringList &arguments, const QString &pro
     environment.insert("HOME", m_config);
     process.setProcessEnvironment(environment);
     process.start(command.first(), command.mid(1));
+    Run run;
     QString out;
     if (!prompt.isEmpty()) {
         // Typed only once the prompt is up: the agent empties the terminal's input before it asks.
-        QDeadlineTimer deadline(30000);
-        while (!out.contains(prompt) && !deadline.hasExpired() && process.waitForReadyRead(deadline.remainingTime()))
+        QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 500)));
             out += QString::fromUtf8(process.readAllStandardOutput());
-        process.write("\x04");
+            for (; out.count(prompt) > run.prompts; ++run.prompts)
+                process.write(answer);
+        }
     }
     process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
         return {-1, {}, "<did not finish>"};
     }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            out + QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = out + QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
 }
 
 QString TestCliOverSandbox::wifiDNS() const
@@ -231,6 +244,60 @@ void TestCliOverSandbox::terminalPromptEnded()
              qPrintable(run.out));
     QCOMPARE(run.status, 3);
     QCOMPARE(wifiDNS(), "");
+}
+
+void TestCliOverSandbox::passwordAskedOnceAndKept_data()
+{
+    QTest::addColumn<bool>("rightPassword");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("right password") << true << QByteArray() << 0 << "Wired Auto: Cloudflare (1.1.1.1, 1.0.0.1)";
+    QTest::newRow("wrong password") << false << QByteArray("not-the-password\n") << 3
+                                    << "nimbrel: Wired Auto: Couldn't change DNS. Authorization failed";
+    QTest::newRow("prompt ended") << false << QByteArray("\x04") << 3
+                                  << "nimbrel: Wired Auto: Couldn't change DNS. Authorization failed";
+}
+
+// As on a desktop where the user is not an administrator: changing system profiles asks for an administrator's
+// password and keeps the answer for the process (auth_admin_keep), while NetworkManager checks every write and
+// reapply itself. One password on the terminal covers both Nimbrel's check and NetworkManager's; a wrong one
+// changes nothing and says so.
+void TestCliOverSandbox::passwordAskedOnceAndKept()
+{
+    QFETCH(bool, rightPassword);
+    QFETCH(QByteArray, typed);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+
+    const std::expected<TemporaryPassword, QString> password = TemporaryPassword::set(UnprivilegedUser::name);
+    QVERIFY2(password, password ? "" : qPrintable(password.error()));
+    if (rightPassword)
+        typed = password->password().toUtf8() + '\n';
+    setRule("AUTH_ADMIN_KEEP", UnprivilegedUser::name);
+    const auto automatic = qScopeGuard([this] {
+        m_sandbox->nmcli({"connection", "modify", "Wired Auto", "ipv4.dns", "", "ipv6.dns", ""});
+        m_sandbox->nmcli({"device", "reapply", "veth1"});
+    });
+
+    const Run run = nimbrel({"use", "Cloudflare", "--connection", "Wired Auto"}, "Password: ", typed);
+    QVERIFY2(run.out.contains(said), qPrintable(run.out + run.err));
+    QCOMPARE(run.status, status);
+    // polkit asked once, for Nimbrel's own check; NetworkManager's checks of the write took the kept answer.
+    QCOMPARE(int(run.out.count(QStringLiteral("AUTHENTICATING FOR %1").arg(action))), 1);
+    QCOMPARE(run.prompts, 1);
+    const QString servers = m_sandbox->nmcli({"-g", "ipv4.dns", "connection", "show", "Wired Auto"}).value_or("?");
+    const QString inUse = m_sandbox->nmcli({"-g", "IP4.DNS", "device", "show", "veth1"}).value_or("?");
+    if (rightPassword) {
+        QCOMPARE(servers, "1.1.1.1,1.0.0.1");
+        // Reapplied: the running device has the servers too.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_sandbox->nmcli({"-g", "IP4.DNS", "device", "show", "veth1"}).value_or("").contains("1.1.1.1"), 10000);
+    } else {
+        QCOMPARE(servers, "");
+        QVERIFY2(!inUse.contains("1.1.1.1"), qPrintable(inUse));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliOverSandbox)

@@ -127,12 +127,26 @@ QString StatusNotifierHost::toolTip(const QString &service)
     return description.isEmpty() ? title : title + u'\n' + description;
 }
 
-bool StatusNotifierHost::click(const QString &service, int id)
+namespace {
+
+QDBusMessage clickEvent(const QString &service, int id)
 {
     QDBusMessage event = QDBusMessage::createMethodCall(service, menuPath, menuInterface, QStringLiteral("Event"));
     event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0))
           << uint(QDateTime::currentSecsSinceEpoch());
-    return m_bus.call(event).type() == QDBusMessage::ReplyMessage;
+    return event;
+}
+
+} // namespace
+
+bool StatusNotifierHost::click(const QString &service, int id)
+{
+    return m_bus.call(clickEvent(service, id)).type() == QDBusMessage::ReplyMessage;
+}
+
+QDBusPendingCall StatusNotifierHost::clickLater(const QString &service, int id)
+{
+    return m_bus.asyncCall(clickEvent(service, id));
 }
 
 } // namespace nimbrel::test

@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusPendingCall>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
@@ -52,6 +53,9 @@ public:
     QString toolTip(const QString &service);
     // Sends the "clicked" event for an item id.
     bool click(const QString &service, int id);
+    // The same without waiting: the item answers once the chosen action is done, which may take a password typed
+    // by an agent of this process, or an alert closed.
+    QDBusPendingCall clickLater(const QString &service, int id);
 
 public Q_SLOTS:
     void RegisterStatusNotifierItem(const QString &serviceOrPath);

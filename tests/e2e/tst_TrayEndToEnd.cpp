@@ -1,6 +1,8 @@
 #include "StatusNotifierHost.h"
 #include "core/SettingsDocument.h"
+#include "tests/support/PasswordAgent.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/TemporaryPassword.h"
 #include "tests/support/UnprivilegedUser.h"
 
 #include <QDBusConnectionInterface>
@@ -117,6 +119,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void switchesAPresetFromThePanel();
     void iconAndToolTipForThePanel();
+    void switchAsksThePasswordOnce_data();
+    void switchAsksThePasswordOnce();
     void namesArriveAsTyped();
     void secondStartBringsTheSettingsForward();
     void waitsInAWindowForAPanel();
@@ -325,6 +329,71 @@ void TestTrayEndToEnd::iconAndToolTipForThePanel()
     menu = m_host->openMenu(m_item);
     QVERIFY(m_host->click(m_item, itemUnder(menu, "Wired Auto", "    Automatic (DHCP)")->id));
     QTRY_COMPARE_WITH_TIMEOUT(m_host->toolTip(m_item), "Nimbrel\nWired Auto: Automatic", 10000);
+}
+
+void TestTrayEndToEnd::switchAsksThePasswordOnce_data()
+{
+    QTest::addColumn<bool>("rightPassword");
+
+    QTest::newRow("right password") << true;
+    QTest::newRow("wrong password") << false;
+}
+
+// As on a desktop where the user is not an administrator: changing system profiles asks for an administrator's
+// password and keeps the answer for the process (auth_admin_keep), and NetworkManager checks every write and
+// reapply itself. polkit's own agent, registered for the tray, asks once for a switch; the answer covers Nimbrel's
+// check and NetworkManager's, and the next switch asks nothing. A wrong password changes nothing and says so.
+void TestTrayEndToEnd::switchAsksThePasswordOnce()
+{
+    QFETCH(bool, rightPassword);
+    const QString action = QStringLiteral("org.freedesktop.NetworkManager.settings.modify.system");
+    const QString rulesFile = QStringLiteral("10-nimbrel-e2e-password.rules");
+    const auto password = TemporaryPassword::set(UnprivilegedUser::name);
+    QVERIFY2(password, password ? "" : qPrintable(password.error()));
+    // polkitd starts afresh with the rule, so no answer of an earlier switch is kept.
+    const auto set = m_sandbox->setPolkitResult(rulesFile, action, UnprivilegedUser::name, "AUTH_ADMIN_KEEP",
+                                                UnprivilegedUser::name);
+    QVERIFY2(set, set ? "" : qPrintable(set.error()));
+    const auto removeRule = qScopeGuard([this, rulesFile] {
+        QFile::remove(m_sandbox->polkitRules() + "/" + rulesFile);
+        m_sandbox->run({"reload-polkit"});
+    });
+    const auto agent = PasswordAgent::start(
+        *m_user, m_app.processId(), rightPassword ? password->password().toUtf8() + '\n' : "not-the-password\n");
+    QVERIFY2(agent, agent ? "" : qPrintable(agent.error()));
+
+    QList<DBusMenuItem> menu = m_host->openMenu(m_item);
+    QCOMPARE(m_host->toolTip(m_item), "Nimbrel\nWired Auto: Automatic");
+    // The tray answers the click once the switch is done, and the password is typed meanwhile.
+    QDBusPendingCall clicked = m_host->clickLater(m_item, itemUnder(menu, "Wired Auto", "    Cloudflare")->id);
+    if (rightPassword) {
+        QTRY_VERIFY_WITH_TIMEOUT(clicked.isFinished(), 30000);
+        QVERIFY2(!clicked.isError(), qPrintable(clicked.error().message()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_host->toolTip(m_item), "Nimbrel\nWired Auto: Cloudflare", 10000);
+        QCOMPARE(nmcli({"-g", "ipv4.dns", "connection", "show", "Wired Auto"}), "1.1.1.1,1.0.0.1");
+        QTRY_VERIFY_WITH_TIMEOUT(nmcli({"-g", "IP4.DNS", "device", "show", "veth1"}).contains("1.1.1.1"), 10000);
+        QCOMPARE((*agent)->requests(), 1);
+        QCOMPARE((*agent)->prompts(), 1);
+
+        // The answer is kept: going back asks nothing more.
+        menu = m_host->openMenu(m_item);
+        QVERIFY(m_host->click(m_item, itemUnder(menu, "Wired Auto", "    Automatic (DHCP)")->id));
+        QTRY_COMPARE_WITH_TIMEOUT(m_host->toolTip(m_item), "Nimbrel\nWired Auto: Automatic", 10000);
+        QCOMPARE(nmcli({"-g", "ipv4.dns", "connection", "show", "Wired Auto"}), QString());
+    } else {
+        // The alert that says the change failed.
+        QTRY_COMPARE_WITH_TIMEOUT(shownWindows("^Nimbrel$", m_app.processId()).size(), 1, 20000);
+        QCOMPARE(nmcli({"-g", "ipv4.dns", "connection", "show", "Wired Auto"}), QString());
+        QCOMPARE(m_host->toolTip(m_item), "Nimbrel\nWired Auto: Automatic");
+        // Escape as typed on the keyboard, into the alert.
+        QProcess::execute("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(m_app.processId()),
+                                      "--name", "^Nimbrel$", "windowfocus", "--sync", "%1"});
+        QProcess::execute("xdotool", {"key", "Escape"});
+        QTRY_COMPARE_WITH_TIMEOUT(shownWindows("^Nimbrel$", m_app.processId()), QStringList(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(clicked.isFinished(), 10000);
+    }
+    QCOMPARE((*agent)->requests(), 1);
+    QCOMPARE((*agent)->prompts(), 1);
 }
 
 void TestTrayEndToEnd::namesArriveAsTyped()

@@ -85,7 +85,8 @@ std::expected<void, QString> Sandbox::run(const QStringList &arguments) const
 }
 
 std::expected<void, QString> Sandbox::setPolkitResult(const QString &fileName, const QString &action,
-                                                      const QString &user, const QString &result) const
+                                                      const QString &user, const QString &result,
+                                                      const QString &administrator) const
 {
     QFile rules(m_polkitRules + u'/' + fileName);
     if (!rules.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -98,6 +99,15 @@ polkit.addRule(function(action, subject) {
 )js")
                     .arg(action, user, result)
                     .toUtf8());
+    if (!administrator.isEmpty()) {
+        rules.write(QStringLiteral(R"js(polkit.addAdminRule(function(action, subject) {
+    if (subject.user == "%1")
+        return ["unix-user:%2"];
+});
+)js")
+                        .arg(user, administrator)
+                        .toUtf8());
+    }
     rules.close();
     // polkitd reads only rules files that others cannot write.
     if (!rules.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |

@@ -26,8 +26,10 @@ public:
 
     // Writes a rules file into polkitRules() that gives `user` this result ("YES", "NO", "AUTH_ADMIN", ...) for
     // the action, and reloads polkitd. The file name says which test wrote it; the test removes it at its end.
+    // With an administrator (an account name), that account is the administrator whose password a result of
+    // AUTH_ADMIN or AUTH_ADMIN_KEEP asks of `user`, in place of the distribution's (the group sudo).
     std::expected<void, QString> setPolkitResult(const QString &fileName, const QString &action, const QString &user,
-                                                 const QString &result) const;
+                                                 const QString &result, const QString &administrator = {}) const;
 
     // Runs the script with these arguments (for example {"stop-nm"}); the error holds its output.
     std::expected<void, QString> run(const QStringList &arguments) const;
