@@ -284,10 +284,12 @@ void TestResolverEndToEnd::lookupsGoToThePresetsServers()
     choose(route, presetName);
     if (QTest::currentTestFailed())
         return;
-    // What the system does with the other connection's servers: systemd-resolved asks every link that has servers,
-    // in parallel, and takes the first answer; the C library asks the first `nameserver` line, and NetworkManager
-    // lists the servers of the connection with the default route first (at equal DNS priority).
-    expectLookups(true, resolvedMode());
+    // What the system does with the other connection's servers, in both modes: it leaves them unasked, as the
+    // switched connection holds the default route. NetworkManager lists that connection's servers first in
+    // resolv.conf (at equal DNS priority), and the C library asks the first line while it answers; to systemd-resolved
+    // it gives only that link the default-route flag, so the other link is asked only for its own domain
+    // (example.test). Without a default route on either link, systemd-resolved asks both.
+    expectLookups(true, false);
     if (QTest::currentTestFailed())
         return;
     // The tray checks the new servers after its switch; the command line leaves that to the user.
@@ -300,16 +302,17 @@ void TestResolverEndToEnd::lookupsGoToThePresetsServers()
     expectLookups(false, true);
 }
 
-// The same switch while the other connection holds the default route.
+// The same switch while the other connection holds the default route: what the system does then is what a user who
+// switches the connection without it gets.
 void TestResolverEndToEnd::otherConnectionHoldsTheDefaultRoute()
 {
     routeOver(other);
     choose(Route::commandLine, presetName);
     if (QTest::currentTestFailed())
         return;
-    // systemd-resolved still asks both. NetworkManager writes the preset's servers into resolv.conf after the
-    // other connection's, and the C library never gets to them while the first answers.
-    expectLookups(resolvedMode(), true);
+    // The preset's servers are never asked: resolv.conf lists them after the other connection's, and
+    // systemd-resolved sends names without a domain of a link only to the link with the default route.
+    expectLookups(false, true);
     if (QTest::currentTestFailed())
         return;
     choose(Route::commandLine, {});
