@@ -266,9 +266,8 @@ void TestResolverEndToEnd::lookupsGoToThePresetsServers_data()
 
     QTest::newRow("from the tray") << Route::tray << "default";
     QTest::newRow("with nimbrel use") << Route::commandLine << "default";
-    // Required by the user or another tool. Left on with plain servers, systemd-resolved would never ask them (it
-    // waits for them on port 853, then takes the other connection's answer); NetworkManager's resolv.conf has no
-    // TLS at all.
+    // Required by the user or another tool. Left on with plain servers, systemd-resolved would ask them only over TLS
+    // (port 853, where they do not listen) and every lookup would fail; NetworkManager's resolv.conf has no TLS.
     QTest::newRow("from the tray, the profile required DNS over TLS") << Route::tray << "yes";
     QTest::newRow("with nimbrel use, the profile required DNS over TLS") << Route::commandLine << "yes";
 }
