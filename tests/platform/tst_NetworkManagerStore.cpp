@@ -217,6 +217,8 @@ void TestNetworkManagerStore::appliesBothFamiliesToTheActiveDeviceInPlace()
     QVERIFY(m_config->applyAutomatic(ServiceID(uuid)));
     QCOMPARE(profileField(uuid, "ipv4.dns"), "");
     QCOMPARE(profileField(uuid, "ipv6.dns"), "");
+    QCOMPARE(profileField(uuid, "ipv4.ignore-auto-dns"), "no");
+    QCOMPARE(profileField(uuid, "ipv6.ignore-auto-dns"), "no");
     QCOMPARE(deviceField("veth1", "IP4.DNS"), "");
     QCOMPARE(deviceField("veth1", "IP6.DNS"), "");
     QCOMPARE(deviceField("veth1", "GENERAL.CON-PATH"), activeBefore);
