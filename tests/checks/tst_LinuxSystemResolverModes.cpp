@@ -1,6 +1,7 @@
 #include "core/SwitchCheckRules.h"
 #include "platform/linux/LinuxSystemResolver.h"
 #include "tests/support/DnsResponder.h"
+#include "tests/support/ResolverReading.h"
 #include "tests/support/Sandbox.h"
 
 #include <QDBusConnection>
@@ -14,14 +15,9 @@ using namespace nimbrel;
 
 namespace {
 
-// Reads what the resolver says and waits for it.
 SystemResolver::Servers read(SystemResolver &resolver, const QString &device)
 {
-    std::optional<SystemResolver::Servers> answer;
-    resolver.readServers(device, [&answer](const SystemResolver::Servers &servers) { answer = servers; });
-    if (!QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000))
-        return std::unexpected(QStringLiteral("no answer within 5 s"));
-    return *answer;
+    return test::readServersNow(resolver, device);
 }
 
 QString joined(const SystemResolver::Servers &servers)

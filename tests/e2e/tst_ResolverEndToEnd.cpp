@@ -1,6 +1,7 @@
 #include "StatusNotifierHost.h"
 #include "tests/support/DnsResponder.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/StagedNimbrel.h"
 #include "tests/support/UnprivilegedUser.h"
 
 #include <QDeadlineTimer>
@@ -109,16 +110,11 @@ void TestResolverEndToEnd::initTestCase()
     auto user = UnprivilegedUser::prepare();
     QVERIFY2(user, user ? "" : qPrintable(user.error()));
     m_user = *user;
-    const auto binary = m_user->stage(QStringLiteral(NIMBREL_BINARY), QStringLiteral(NIMBREL_BUILD_DIR));
-    QVERIFY2(binary, binary ? "" : qPrintable(binary.error()));
-    const auto tray = m_user->stage(QStringLiteral(NIMBREL_TRAY_BINARY), QStringLiteral(NIMBREL_BUILD_DIR));
-    QVERIFY2(tray, tray ? "" : qPrintable(tray.error()));
-    m_binary = *binary;
-    for (const QString folder : {"home/config/Nimbrel", "home/runtime"}) {
-        const auto made = m_user->ownedFolder(folder);
-        QVERIFY2(made, made ? "" : qPrintable(made.error()));
-    }
-    m_home = m_user->folder() + "/home";
+    const auto staged = StagedNimbrel::prepare(*m_user, QStringLiteral(NIMBREL_BINARY),
+                                               QStringLiteral(NIMBREL_TRAY_BINARY), QStringLiteral(NIMBREL_BUILD_DIR));
+    QVERIFY2(staged, staged ? "" : qPrintable(staged.error()));
+    m_binary = staged->binary;
+    m_home = staged->home;
     const QString uuid = nmcli({"-g", "connection.uuid", "connection", "show", switched});
     QFile settings(m_home + "/config/Nimbrel/settings.json");
     QVERIFY(settings.open(QIODevice::WriteOnly));

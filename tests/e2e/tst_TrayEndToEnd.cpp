@@ -2,6 +2,7 @@
 #include "core/SettingsDocument.h"
 #include "tests/support/PasswordAgent.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/StagedNimbrel.h"
 #include "tests/support/TemporaryPassword.h"
 #include "tests/support/UnprivilegedUser.h"
 
@@ -204,16 +205,11 @@ void TestTrayEndToEnd::initTestCase()
     QVERIFY2(user, user ? "" : qPrintable(user.error()));
     m_user = *user;
     // `nimbrel` and the tray it starts, as installed: the tests start the tray through the command.
-    const auto binary = m_user->stage(QStringLiteral(NIMBREL_BINARY), QStringLiteral(NIMBREL_BUILD_DIR));
-    QVERIFY2(binary, binary ? "" : qPrintable(binary.error()));
-    const auto tray = m_user->stage(QStringLiteral(NIMBREL_TRAY_BINARY), QStringLiteral(NIMBREL_BUILD_DIR));
-    QVERIFY2(tray, tray ? "" : qPrintable(tray.error()));
-    m_binary = *binary;
-    for (const QString folder : {"home/config/Nimbrel", "home/runtime"}) {
-        const auto made = m_user->ownedFolder(folder);
-        QVERIFY2(made, made ? "" : qPrintable(made.error()));
-    }
-    m_home = m_user->folder() + "/home";
+    const auto staged = StagedNimbrel::prepare(*m_user, QStringLiteral(NIMBREL_BINARY),
+                                               QStringLiteral(NIMBREL_TRAY_BINARY), QStringLiteral(NIMBREL_BUILD_DIR));
+    QVERIFY2(staged, staged ? "" : qPrintable(staged.error()));
+    m_binary = staged->binary;
+    m_home = staged->home;
     QFile settings(settingsPath("settings.json"));
     QVERIFY(settings.open(QIODevice::WriteOnly));
     settings.write(versionOneSettings);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "tests/support/UnprivilegedUser.h"
+
+#include <QString>
+#include <expected>
+
+namespace nimbrel::test {
+
+// `nimbrel` and the tray it starts, staged for the test account as they are installed (the command finds the
+// tray by a path relative to its own), with a home of the account's own: home/config/Nimbrel and home/runtime.
+struct StagedNimbrel
+{
+    QString binary; // the staged `nimbrel`
+    QString home;   // the account's home folder for these programs
+
+    // Stages the programs of the build folder `root` and makes the home; the error says what failed.
+    static std::expected<StagedNimbrel, QString> prepare(const UnprivilegedUser &user, const QString &binary,
+                                                         const QString &tray, const QString &root);
+};
+
+} // namespace nimbrel::test
