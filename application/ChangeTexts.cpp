@@ -1,5 +1,7 @@
 #include "application/ChangeTexts.h"
 
+#include "application/GlobalDnsTexts.h"
+
 #include <QCoreApplication>
 
 namespace nimbrel::ChangeTexts {
@@ -75,6 +77,8 @@ QString failureText(const DNSApplyError &error)
     case DNSApplyError::Kind::noAuthenticationAgent:
         return tr("No authentication agent is running to ask for an administrator password. Start your desktop's "
                   "polkit authentication agent (such as lxpolkit or polkit-gnome), then try again.");
+    case DNSApplyError::Kind::setByConfiguration:
+        return GlobalDnsTexts::configurationText();
     case DNSApplyError::Kind::cancelled:
         break;
     }

@@ -15,12 +15,12 @@ AuthorizationHolder::~AuthorizationHolder()
         m_authority.free(*m_ref, Authority::flagDefaults);
 }
 
-AuthorizationOutcome AuthorizationHolder::authorize()
+AuthorizationOutcome AuthorizationHolder::authorize(const char *right)
 {
     if (!m_ref)
         return AuthorizationOutcome::failed(Authority::statusInternal);
 
-    const qint32 status = m_authority.copyRights(*m_ref, QByteArray(networkConfigurationRight),
+    const qint32 status = m_authority.copyRights(*m_ref, QByteArray(right),
                                                  Authority::flagInteractionAllowed | Authority::flagExtendRights);
     if (status == Authority::statusSuccess)
         return AuthorizationOutcome::authorized(*m_ref);

@@ -14,14 +14,17 @@ class AuthorizationHolder
 {
 public:
     static constexpr char networkConfigurationRight[] = "system.services.systemconfiguration.network";
+    // The right to change the one DNS configuration that overrides every connection's.
+    static constexpr char globalDnsRight[] = "system.services.systemconfiguration.global-dns";
 
     explicit AuthorizationHolder(Authority &authority);
     ~AuthorizationHolder();
     AuthorizationHolder(const AuthorizationHolder &) = delete;
     AuthorizationHolder &operator=(const AuthorizationHolder &) = delete;
 
-    // Blocks while the system's administrator prompt is up.
-    AuthorizationOutcome authorize();
+    // Asks for the right (the network-configuration right by default); blocks while the system's administrator
+    // prompt is up.
+    AuthorizationOutcome authorize(const char *right = networkConfigurationRight);
 
 private:
     Authority &m_authority;

@@ -8,7 +8,16 @@ namespace nimbrel {
 struct DNSApplyError
 {
     // noAuthenticationAgent: the change needs an administrator password and no authentication agent could ask.
-    enum class Kind { unrecognizedService, configurationFailed, invalidServer, cancelled, noAuthenticationAgent };
+    // setByConfiguration: the service's global DNS comes from its configuration files, which only an
+    // administrator can edit; the detail names where, when known.
+    enum class Kind {
+        unrecognizedService,
+        configurationFailed,
+        invalidServer,
+        cancelled,
+        noAuthenticationAgent,
+        setByConfiguration
+    };
 
     Kind kind = Kind::cancelled;
     QString detail; // the service id, the failure message or the rejected server; empty otherwise
@@ -24,6 +33,7 @@ struct DNSApplyError
     static DNSApplyError invalidServer(QString server) { return {Kind::invalidServer, std::move(server)}; }
     static DNSApplyError cancelled() { return {Kind::cancelled, {}}; }
     static DNSApplyError noAuthenticationAgent() { return {Kind::noAuthenticationAgent, {}}; }
+    static DNSApplyError setByConfiguration(QString where) { return {Kind::setByConfiguration, std::move(where)}; }
 
     bool operator==(const DNSApplyError &) const = default;
 };

@@ -25,7 +25,10 @@ std::expected<AuthorizationRef, qint32> PolkitAuthorityBackend::create(quint32 f
 qint32 PolkitAuthorityBackend::copyRights(AuthorizationRef ref, const QByteArray &right, quint32 flags)
 {
     const auto subject = m_subjects.find(ref.value);
-    if (subject == m_subjects.end() || right != AuthorizationHolder::networkConfigurationRight)
+    const char *action = right == AuthorizationHolder::networkConfigurationRight ? networkAction
+                         : right == AuthorizationHolder::globalDnsRight          ? globalDnsAction
+                                                                                 : nullptr;
+    if (subject == m_subjects.end() || !action)
         return statusInternal;
 
     if (!m_authority) {
@@ -40,7 +43,7 @@ qint32 PolkitAuthorityBackend::copyRights(AuthorizationRef ref, const QByteArray
                                                          : POLKIT_CHECK_AUTHORIZATION_FLAGS_NONE;
     GErrorPtr error;
     GObjectPtr<PolkitAuthorizationResult> result(polkit_authority_check_authorization_sync(
-        m_authority.get(), subject->second.get(), networkAction, nullptr, checkFlags, nullptr, error.out()));
+        m_authority.get(), subject->second.get(), action, nullptr, checkFlags, nullptr, error.out()));
     if (!result)
         return statusInternal;
     if (polkit_authorization_result_get_is_authorized(result.get()))

@@ -12,7 +12,8 @@ typedef struct _PolkitSubject PolkitSubject;
 namespace nimbrel {
 
 // polkit as the authorization service. A reference stands for this process as polkit's subject; asking for the
-// network-configuration right checks NetworkManager's action for changing system profiles, letting polkit's
+// network-configuration right checks NetworkManager's action for changing system profiles (the global-DNS right its
+// action for the global DNS configuration), letting polkit's
 // authentication agent prompt. polkit's answers map onto the Authorization Services statuses: authorized 0,
 // dismissed -60006, not authorized -60005, a password needed but no agent to ask for it -60007, polkit
 // unreachable or failing -60008.
@@ -20,6 +21,7 @@ class PolkitAuthorityBackend : public Authority
 {
 public:
     static constexpr char networkAction[] = "org.freedesktop.NetworkManager.settings.modify.system";
+    static constexpr char globalDnsAction[] = "org.freedesktop.NetworkManager.settings.modify.global-dns";
 
     PolkitAuthorityBackend();
     ~PolkitAuthorityBackend() override;

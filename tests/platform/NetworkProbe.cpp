@@ -37,6 +37,8 @@ QString kindName(DNSApplyError::Kind kind)
         return QStringLiteral("cancelled");
     case DNSApplyError::Kind::noAuthenticationAgent:
         return QStringLiteral("noAuthenticationAgent");
+    case DNSApplyError::Kind::setByConfiguration:
+        return QStringLiteral("setByConfiguration");
     }
     return {};
 }

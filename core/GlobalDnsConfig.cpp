@@ -1,0 +1,50 @@
+#include "core/GlobalDnsConfig.h"
+
+#include "core/AddressValidator.h"
+
+namespace nimbrel {
+
+GlobalDnsConfig::GlobalDnsConfig(GlobalDns &globalDns, AuthorizationHolder &authorization)
+    : m_globalDns(globalDns), m_authorization(authorization)
+{}
+
+std::optional<GlobalDnsState> GlobalDnsConfig::inForce() const
+{
+    const GlobalDns::State read = m_globalDns.state();
+    if (!read || !read->set)
+        return std::nullopt;
+    return *read;
+}
+
+std::expected<void, DNSApplyError> GlobalDnsConfig::apply(const QStringList &servers)
+{
+    for (const QString &server : servers) {
+        if (!AddressValidator::isValid(server))
+            return std::unexpected(DNSApplyError::invalidServer(server));
+    }
+    return write(AddressValidator::withoutRepeats(servers));
+}
+
+std::expected<void, DNSApplyError> GlobalDnsConfig::clear()
+{
+    return write({});
+}
+
+std::expected<void, DNSApplyError> GlobalDnsConfig::write(const QStringList &servers)
+{
+    const AuthorizationOutcome outcome = m_authorization.authorize(AuthorizationHolder::globalDnsRight);
+    switch (outcome.kind) {
+    case AuthorizationOutcome::Kind::cancelled:
+        return std::unexpected(DNSApplyError::cancelled());
+    case AuthorizationOutcome::Kind::noAgent:
+        return std::unexpected(DNSApplyError::noAuthenticationAgent());
+    case AuthorizationOutcome::Kind::failed:
+        return std::unexpected(DNSApplyError::configurationFailed(
+            QStringLiteral("Authorization failed (status %1).").arg(outcome.status)));
+    case AuthorizationOutcome::Kind::authorized:
+        break;
+    }
+    return m_globalDns.write(servers, outcome.ref);
+}
+
+} // namespace nimbrel
