@@ -6,6 +6,7 @@
 #include "platform/linux/AresDNSQueryClient.h"
 #include "platform/linux/FreedesktopNotifier.h"
 #include "platform/linux/LinuxSystemResolver.h"
+#include "platform/linux/NetworkManagerGlobalDns.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
@@ -95,11 +96,13 @@ int main(int argc, char *argv[])
     LinuxSystemResolver systemResolver;
     FreedesktopNotifier notifier;
     CheckOptions checkOptions(defaults);
+    // NetworkManager's global DNS, followed once the menu first reads it.
+    NetworkManagerGlobalDns globalDns;
 
     AppDelegate delegate(
         std::make_unique<MenuController>(SettingsStore::defaultDirectory(), authority, openNetworkStore,
                                          std::make_unique<Updater>(defaults, alerts), alerts, loginItem, speedTest,
-                                         SwitchChecking{dnsClient, systemResolver, notifier, checkOptions}),
+                                         SwitchChecking{dnsClient, systemResolver, notifier, checkOptions}, &globalDns),
         std::make_unique<TrayAvailability>(), alerts, defaults);
     QObject::connect(&instance, &SingleInstance::showSettingsRequested, &app, [&delegate] { delegate.showSettings(); });
     QTimer::singleShot(0, &app, [&delegate] { delegate.applicationDidFinishLaunching(); });

@@ -212,10 +212,11 @@
   nimbrel                          start the tray (no arguments)
   nimbrel status [--all] [--json]  the shown connections (every profile with --all), their DNS
                                    and the preset they use
-  nimbrel use PRESET [--connection NAME|UUID]...
+  nimbrel use PRESET [--connection NAME|UUID]... [--clear-global]
                                    apply a preset (name in any case, or id); by default to every
-                                   shown connection that is active
-  nimbrel auto [--connection NAME|UUID]...
+                                   shown connection that is active; --clear-global first turns
+                                   NetworkManager&apos;s global DNS off, which overrides every connection
+  nimbrel auto [--connection NAME|UUID]... [--clear-global]
                                    go back to automatic DNS (from DHCP)
   nimbrel presets [--json]         list the presets
   nimbrel presets export FILE|-    write the presets as {&quot;presets&quot;: [...]}
@@ -237,10 +238,12 @@ terminal when none runs. Run as root, polkit asks nothing.
   nimbrel                          startet Nimbrel in der Kontrollleiste (ohne Argumente)
   nimbrel status [--all] [--json]  die angezeigten Verbindungen (mit --all jedes Profil), ihr DNS
                                    und die Voreinstellung, die sie verwenden
-  nimbrel use PRESET [--connection NAME|UUID]...
+  nimbrel use PRESET [--connection NAME|UUID]... [--clear-global]
                                    wendet eine Voreinstellung an (Name in beliebiger Schreibweise oder
-                                   ID); ohne --connection auf jede angezeigte Verbindung, die aktiv ist
-  nimbrel auto [--connection NAME|UUID]...
+                                   ID); ohne --connection auf jede angezeigte Verbindung, die aktiv ist;
+                                   --clear-global schaltet vorher das globale DNS von NetworkManager ab,
+                                   das Vorrang vor jeder Verbindung hat
+  nimbrel auto [--connection NAME|UUID]... [--clear-global]
                                    kehrt zu automatischem DNS zurück (über DHCP)
   nimbrel presets [--json]         listet die Voreinstellungen auf
   nimbrel presets export FILE|-    schreibt die Voreinstellungen als {&quot;presets&quot;: [...]}
@@ -442,6 +445,10 @@ oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
         <source>%1 is larger than %2; nothing was imported.</source>
         <translation>%1 ist größer als %2; es wurde nichts importiert.</translation>
     </message>
+    <message>
+        <source>authorization was cancelled; the global DNS and every connection&apos;s DNS stay as they were.</source>
+        <translation>die Legitimierung wurde abgebrochen; das globale DNS und das DNS jeder Verbindung bleiben, wie sie waren.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ConnectionText</name>
@@ -501,6 +508,45 @@ oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
     <message>
         <source>Show a notification after each change</source>
         <translation>Nach jeder Änderung eine Benachrichtigung anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::GlobalDnsTexts</name>
+    <message>
+        <source>NetworkManager&apos;s global DNS overrides every connection</source>
+        <translation>Das globale DNS von NetworkManager hat Vorrang vor jeder Verbindung</translation>
+    </message>
+    <message>
+        <source>NetworkManager&apos;s global DNS (%1) overrides every connection</source>
+        <translation>Das globale DNS von NetworkManager (%1) hat Vorrang vor jeder Verbindung</translation>
+    </message>
+    <message>
+        <source>It is set in NetworkManager&apos;s configuration files, by a [global-dns] section in /etc/NetworkManager/NetworkManager.conf or in a file in /etc/NetworkManager/conf.d, and NetworkManager does not let it be changed from here. An administrator can remove that section and restart NetworkManager.</source>
+        <translation>Es ist in den Konfigurationsdateien von NetworkManager festgelegt, durch einen Abschnitt [global-dns] in /etc/NetworkManager/NetworkManager.conf oder in einer Datei in /etc/NetworkManager/conf.d, und NetworkManager lässt es von hier aus nicht ändern. Ein Administrator kann diesen Abschnitt entfernen und NetworkManager neu starten.</translation>
+    </message>
+    <message>
+        <source>While it is set, NetworkManager ignores the DNS servers of every connection, so switching %1 to %2 would change nothing.</source>
+        <translation>Solange es festgelegt ist, übergeht NetworkManager die DNS-Server jeder Verbindung; %1 auf %2 umzustellen würde also nichts ändern.</translation>
+    </message>
+    <message>
+        <source>%1 turns the global DNS off (this needs an administrator password) and then makes the switch.</source>
+        <translation>%1 schaltet das globale DNS ab (dafür ist ein Administratorpasswort nötig) und stellt danach um.</translation>
+    </message>
+    <message>
+        <source>Use Per-Connection DNS</source>
+        <translation>DNS je Verbindung verwenden</translation>
+    </message>
+    <message>
+        <source>All Networks</source>
+        <translation>Alle Netzwerke</translation>
+    </message>
+    <message>
+        <source>no servers</source>
+        <translation>keine Server</translation>
+    </message>
+    <message>
+        <source>per connection</source>
+        <translation>je Verbindung</translation>
     </message>
 </context>
 <context>
@@ -609,6 +655,13 @@ Zum Entfernen wird einmal nach Ihrem Passwort gefragt.</translation>
     <message>
         <source>NetworkManager told its DNS configuration in a form not understood.</source>
         <translation>NetworkManager hat seine DNS-Konfiguration in einer unverständlichen Form genannt.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::MenuController</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>

@@ -212,10 +212,11 @@
   nimbrel                          start the tray (no arguments)
   nimbrel status [--all] [--json]  the shown connections (every profile with --all), their DNS
                                    and the preset they use
-  nimbrel use PRESET [--connection NAME|UUID]...
+  nimbrel use PRESET [--connection NAME|UUID]... [--clear-global]
                                    apply a preset (name in any case, or id); by default to every
-                                   shown connection that is active
-  nimbrel auto [--connection NAME|UUID]...
+                                   shown connection that is active; --clear-global first turns
+                                   NetworkManager&apos;s global DNS off, which overrides every connection
+  nimbrel auto [--connection NAME|UUID]... [--clear-global]
                                    go back to automatic DNS (from DHCP)
   nimbrel presets [--json]         list the presets
   nimbrel presets export FILE|-    write the presets as {&quot;presets&quot;: [...]}
@@ -237,10 +238,12 @@ terminal when none runs. Run as root, polkit asks nothing.
   nimbrel                          lance Nimbrel dans la zone de notification (sans argument)
   nimbrel status [--all] [--json]  les connexions affichées (tous les profils avec --all), leur DNS
                                    et le préréglage qu&apos;elles utilisent
-  nimbrel use PRESET [--connection NAME|UUID]...
+  nimbrel use PRESET [--connection NAME|UUID]... [--clear-global]
                                    applique un préréglage (nom en majuscules ou minuscules, ou
-                                   identifiant)&#xa0;; par défaut à chaque connexion affichée qui est active
-  nimbrel auto [--connection NAME|UUID]...
+                                   identifiant)&#xa0;; par défaut à chaque connexion affichée qui est active&#xa0;;
+                                   --clear-global désactive d’abord le DNS global de NetworkManager,
+                                   qui l’emporte sur chaque connexion
+  nimbrel auto [--connection NAME|UUID]... [--clear-global]
                                    revient au DNS automatique (fourni par DHCP)
   nimbrel presets [--json]         liste les préréglages
   nimbrel presets export FILE|-    écrit les préréglages sous la forme {&quot;presets&quot;: [...]}
@@ -441,6 +444,10 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
         <source>%1 is larger than %2; nothing was imported.</source>
         <translation>%1 dépasse %2&#xa0;; rien n&apos;a été importé.</translation>
     </message>
+    <message>
+        <source>authorization was cancelled; the global DNS and every connection&apos;s DNS stay as they were.</source>
+        <translation>l’autorisation a été annulée&#xa0;; le DNS global et le DNS de chaque connexion restent tels quels.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ConnectionText</name>
@@ -500,6 +507,45 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
     <message>
         <source>Show a notification after each change</source>
         <translation>Afficher une notification après chaque modification</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::GlobalDnsTexts</name>
+    <message>
+        <source>NetworkManager&apos;s global DNS overrides every connection</source>
+        <translation>Le DNS global de NetworkManager l’emporte sur chaque connexion</translation>
+    </message>
+    <message>
+        <source>NetworkManager&apos;s global DNS (%1) overrides every connection</source>
+        <translation>Le DNS global de NetworkManager (%1) l’emporte sur chaque connexion</translation>
+    </message>
+    <message>
+        <source>It is set in NetworkManager&apos;s configuration files, by a [global-dns] section in /etc/NetworkManager/NetworkManager.conf or in a file in /etc/NetworkManager/conf.d, and NetworkManager does not let it be changed from here. An administrator can remove that section and restart NetworkManager.</source>
+        <translation>Il est défini dans les fichiers de configuration de NetworkManager, par une section [global-dns] dans /etc/NetworkManager/NetworkManager.conf ou dans un fichier de /etc/NetworkManager/conf.d, et NetworkManager ne permet pas de le modifier d’ici. Un administrateur peut retirer cette section et redémarrer NetworkManager.</translation>
+    </message>
+    <message>
+        <source>While it is set, NetworkManager ignores the DNS servers of every connection, so switching %1 to %2 would change nothing.</source>
+        <translation>Tant qu’il est défini, NetworkManager ignore les serveurs DNS de chaque connexion&#xa0;: passer %1 à %2 ne changerait donc rien.</translation>
+    </message>
+    <message>
+        <source>%1 turns the global DNS off (this needs an administrator password) and then makes the switch.</source>
+        <translation>%1 désactive le DNS global (cela demande un mot de passe administrateur), puis effectue le changement.</translation>
+    </message>
+    <message>
+        <source>Use Per-Connection DNS</source>
+        <translation>Utiliser le DNS de chaque connexion</translation>
+    </message>
+    <message>
+        <source>All Networks</source>
+        <translation>Tous les réseaux</translation>
+    </message>
+    <message>
+        <source>no servers</source>
+        <translation>aucun serveur</translation>
+    </message>
+    <message>
+        <source>per connection</source>
+        <translation>par connexion</translation>
     </message>
 </context>
 <context>
@@ -608,6 +654,13 @@ La supprimer demande votre mot de passe une fois.</translation>
     <message>
         <source>NetworkManager told its DNS configuration in a form not understood.</source>
         <translation>NetworkManager a indiqué sa configuration DNS sous une forme incompréhensible.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::MenuController</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>

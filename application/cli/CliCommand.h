@@ -16,6 +16,7 @@ struct CliCommand
     QString preset{};          // use: a preset's name (any case) or id
     QStringList connections{}; // use, auto: names or UUIDs; empty means every shown connection that is active
     QString file{};            // presets export/import: a path, or "-" for standard output/input
+    bool clearGlobal = false;  // use, auto: turn NetworkManager's global DNS off first, where it is in force
 
     bool operator==(const CliCommand &) const = default;
 };

@@ -80,7 +80,7 @@ QByteArray speedTest(const SpeedTestResult &result)
         .toJson(QJsonDocument::Indented);
 }
 
-QByteArray status(const QList<ConnectionStatus> &connections)
+QByteArray status(const QList<ConnectionStatus> &connections, const std::optional<GlobalDnsState> &globalDns)
 {
     QJsonArray array;
     for (const ConnectionStatus &connection : connections) {
@@ -94,7 +94,14 @@ QByteArray status(const QList<ConnectionStatus> &connections)
             {QStringLiteral("preset"), preset(connection)},
         });
     }
-    return QJsonDocument(QJsonObject{{QStringLiteral("connections"), array}}).toJson(QJsonDocument::Indented);
+    const QJsonValue global = globalDns
+                                  ? QJsonValue(QJsonObject{
+                                        {QStringLiteral("servers"), QJsonArray::fromStringList(globalDns->servers)},
+                                        {QStringLiteral("fromConfiguration"), globalDns->fromConfiguration},
+                                    })
+                                  : QJsonValue(QJsonValue::Null);
+    return QJsonDocument(QJsonObject{{QStringLiteral("connections"), array}, {QStringLiteral("globalDns"), global}})
+        .toJson(QJsonDocument::Indented);
 }
 
 } // namespace nimbrel::CliJson

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/cli/ConnectionStatus.h"
+#include "core/GlobalDnsState.h"
 #include "core/SpeedTestResult.h"
 
 #include <QByteArray>
@@ -10,8 +11,9 @@
 namespace nimbrel::CliJson {
 
 // {"connections": [{"name", "uuid", "kind", "active", "dns": "manual"|"automatic"|"unavailable",
-//   "servers": [...], "preset": {"id", "name", "match": "exact"|"partial"} or null}, ...]}
-QByteArray status(const QList<ConnectionStatus> &connections);
+//   "servers": [...], "preset": {"id", "name", "match": "exact"|"partial"} or null}, ...],
+//  "globalDns": {"servers": [...], "fromConfiguration"} or null (none in force)}
+QByteArray status(const QList<ConnectionStatus> &connections, const std::optional<GlobalDnsState> &globalDns = {});
 
 // {"takenAt": "<ISO 8601, UTC>", "domain", "queriesPerServer", "timeoutMs", "presets": [{"id", "name", "servers":
 // [...],

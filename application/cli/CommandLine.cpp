@@ -1,6 +1,7 @@
 #include "application/cli/CommandLine.h"
 
 #include "application/ChangeTexts.h"
+#include "application/GlobalDnsTexts.h"
 #include "application/SpeedTexts.h"
 #include "application/cli/CliJson.h"
 #include "application/cli/CliParser.h"
@@ -104,9 +105,10 @@ QList<NetworkServiceInfo> servicesNamed(const QList<NetworkServiceInfo> &service
 } // namespace
 
 CommandLine::CommandLine(SettingsStore &store, NetworkFactory network, SpeedTestFactory speedTest, QIODevice &in,
-                         QTextStream &out, QTextStream &err, const TerminalAgentAuthority *terminalAgents)
+                         QTextStream &out, QTextStream &err, const TerminalAgentAuthority *terminalAgents,
+                         GlobalDnsFactory globalDns)
     : m_store(store), m_network(std::move(network)), m_speedTest(std::move(speedTest)), m_in(in), m_out(out),
-      m_err(err), m_terminalAgents(terminalAgents)
+      m_err(err), m_terminalAgents(terminalAgents), m_globalDns(std::move(globalDns))
 {}
 
 ExitStatus CommandLine::run(const QStringList &arguments)
@@ -242,10 +244,13 @@ ExitStatus CommandLine::status(const CliCommand &command)
     for (const NetworkServiceInfo &service : command.all ? services : ServiceFilter::visible(services, settings))
         connections.append(ConnectionStatus::of(service, network->currentDNS(service.id), settings.presets));
 
+    const std::optional<GlobalDnsState> global = globalDnsInForce();
     if (command.json) {
-        m_out << CliJson::status(connections);
+        m_out << CliJson::status(connections, global);
         return ExitStatus::done;
     }
+    if (global)
+        m_out << TerminalText::visible(GlobalDnsTexts::overrideLine(*global)) << '\n';
     if (connections.isEmpty()) {
         m_out << (command.all ? tr("NetworkManager has no connection profiles.")
                               : tr("No connections are shown. Choose them in Settings, or list every profile "
@@ -322,6 +327,9 @@ ExitStatus CommandLine::change(const CliCommand &command)
         }
     }
 
+    if (const std::optional<ExitStatus> refused = clearGlobalDns(command, targets, chosen))
+        return *refused;
+
     ExitStatus result = ExitStatus::done;
     for (const NetworkServiceInfo &service : std::as_const(targets)) {
         // A preset without servers switches to automatic, as its menu line does.
@@ -358,6 +366,41 @@ ExitStatus CommandLine::change(const CliCommand &command)
         result = fail(ExitStatus::failed, message);
     }
     return result;
+}
+
+std::optional<GlobalDnsState> CommandLine::globalDnsInForce()
+{
+    GlobalDnsConfig *globalDns = m_globalDns ? m_globalDns() : nullptr;
+    return globalDns ? globalDns->inForce() : std::nullopt;
+}
+
+std::optional<ExitStatus> CommandLine::clearGlobalDns(const CliCommand &command,
+                                                      const QList<NetworkServiceInfo> &targets, const QString &chosen)
+{
+    const std::optional<GlobalDnsState> global = globalDnsInForce();
+    if (!global)
+        return std::nullopt;
+    if (!command.clearGlobal || global->fromConfiguration) {
+        QStringList names;
+        for (const NetworkServiceInfo &target : targets)
+            names.append(target.name);
+        const QString text = GlobalDnsTexts::overrideLine(*global) + QStringLiteral(". ") +
+                             GlobalDnsTexts::refusalText(*global, names.join(QStringLiteral(", ")), chosen,
+                                                         QStringLiteral("--clear-global"));
+        return fail(ExitStatus::failed, TerminalText::visible(text));
+    }
+    const auto cleared = m_globalDns()->clear();
+    if (cleared)
+        return std::nullopt;
+    const DNSApplyError &error = cleared.error();
+    if (error.kind == DNSApplyError::Kind::cancelled)
+        return fail(ExitStatus::notAuthorized,
+                    tr("authorization was cancelled; the global DNS and every connection's DNS stay as they were."));
+    if (error.kind == DNSApplyError::Kind::noAuthenticationAgent)
+        return fail(ExitStatus::notAuthorized, noAgentText());
+    const QString message = TerminalText::visible(ChangeTexts::failureText(error));
+    return fail(ChangeTexts::isAuthorizationRefused(error) ? ExitStatus::notAuthorized : ExitStatus::failed,
+                GlobalDnsTexts::overrideLine(*global) + QStringLiteral(". ") + message);
 }
 
 ExitStatus CommandLine::listPresets(const CliCommand &command)

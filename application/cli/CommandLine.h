@@ -4,6 +4,7 @@
 #include "application/cli/ExitStatus.h"
 #include "application/cli/TerminalAgentAuthority.h"
 #include "core/AppSettings.h"
+#include "core/GlobalDnsConfig.h"
 #include "core/NetworkConfig.h"
 #include "core/SettingsStore.h"
 #include "core/SpeedTest.h"
@@ -31,9 +32,13 @@ public:
     // Hands out the speed test; called by `test` only.
     using SpeedTestFactory = std::function<SpeedTest &()>;
 
+    // Hands out NetworkManager's global DNS; called by status, use and auto only. None: there is no such thing.
+    using GlobalDnsFactory = std::function<GlobalDnsConfig *()>;
+
     // `terminalAgents`, the authority under the network when it is one, tells why no password could be asked.
     CommandLine(SettingsStore &store, NetworkFactory network, SpeedTestFactory speedTest, QIODevice &in,
-                QTextStream &out, QTextStream &err, const TerminalAgentAuthority *terminalAgents = nullptr);
+                QTextStream &out, QTextStream &err, const TerminalAgentAuthority *terminalAgents = nullptr,
+                GlobalDnsFactory globalDns = {});
 
     // Parses the arguments after the program name and runs the command; a usage error prints its line and the
     // usage to `err`.
@@ -63,6 +68,12 @@ private:
     ExitStatus fail(ExitStatus status, const QString &message);
     // Why no authentication agent could ask for the password, and what to do.
     QString noAgentText() const;
+    // NetworkManager's global DNS while one is in force.
+    std::optional<GlobalDnsState> globalDnsInForce();
+    // With a global DNS in force, refuses the change or, with --clear-global, turns it off first; nothing when
+    // the change may go ahead, else the exit status, having said why.
+    std::optional<ExitStatus> clearGlobalDns(const CliCommand &command, const QList<NetworkServiceInfo> &targets,
+                                             const QString &chosen);
 
     SettingsStore &m_store;
     NetworkFactory m_network;
@@ -71,6 +82,7 @@ private:
     QTextStream &m_out;
     QTextStream &m_err;
     const TerminalAgentAuthority *m_terminalAgents;
+    GlobalDnsFactory m_globalDns;
 };
 
 } // namespace nimbrel

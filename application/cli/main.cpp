@@ -4,6 +4,7 @@
 #include "application/cli/TerminalAgentAuthority.h"
 #include "application/cli/TerminalText.h"
 #include "platform/linux/AresDNSQueryClient.h"
+#include "platform/linux/NetworkManagerGlobalDns.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
 
@@ -93,6 +94,16 @@ int main(int argc, char *argv[])
         }
         return *network;
     };
+    std::unique_ptr<NetworkManagerGlobalDns> globalDnsBackend;
+    std::unique_ptr<GlobalDnsConfig> globalDns;
+    const auto openGlobalDns = [&]() -> GlobalDnsConfig * {
+        if (!globalDns) {
+            openNetwork(); // the authorization holder
+            globalDnsBackend = std::make_unique<NetworkManagerGlobalDns>(NetworkManagerGlobalDns::Reads::once);
+            globalDns = std::make_unique<GlobalDnsConfig>(*globalDnsBackend, *authorization);
+        }
+        return globalDns.get();
+    };
     std::unique_ptr<AresDNSQueryClient> dnsClient;
     std::unique_ptr<SpeedTest> speedTest;
     const auto openSpeedTest = [&]() -> SpeedTest & {
@@ -103,7 +114,7 @@ int main(int argc, char *argv[])
         }
         return *speedTest;
     };
-    CommandLine commandLine(store, openNetwork, openSpeedTest, in, outStream, errStream, &authority);
+    CommandLine commandLine(store, openNetwork, openSpeedTest, in, outStream, errStream, &authority, openGlobalDns);
     ExitStatus status = commandLine.run(QCoreApplication::arguments().sliced(1));
     // The command has said so already when the stream could not write.
     out.close();

@@ -1,6 +1,7 @@
 #include "application/menu/MenuController.h"
 
 #include "application/ChangeTexts.h"
+#include "application/GlobalDnsTexts.h"
 #include "application/checks/CheckTexts.h"
 #include "application/checks/SwitchFollowUp.h"
 #include "application/menu/MenuRenderer.h"
@@ -33,11 +34,13 @@ int MenuController::availableHeight() const
 MenuController::MenuController(const QString &settingsDirectory, Authority &authority,
                                NetworkStoreFactory makeNetworkStore, std::unique_ptr<Updater> updater,
                                AlertPresenter &alerts, LoginItem &loginItem, SpeedTest &speedTest,
-                               std::optional<SwitchChecking> checking, QObject *parent)
+                               std::optional<SwitchChecking> checking, GlobalDns *globalDns, QObject *parent)
     : QObject(parent), m_store(settingsDirectory), m_settings(m_store), m_authorization(authority),
       m_networkStore(std::move(makeNetworkStore)), m_updater(std::move(updater)), m_checking(checking),
       m_alerts(alerts), m_loginItem(loginItem), m_speedTest(speedTest)
 {
+    if (globalDns)
+        m_globalDns = std::make_unique<GlobalDnsConfig>(*globalDns, m_authorization);
     if (m_checking) {
         m_followUp =
             std::make_unique<SwitchFollowUp>(*m_checking, m_alerts,
@@ -81,10 +84,24 @@ StatusMenu::Input MenuController::readMenuInput()
 {
     NetworkConfig &config = network();
     const AppSettings settings = m_settings.load([&config](const QStringList &) { return config.serviceIDsByName(); });
-    StatusMenu::Input input{QCoreApplication::applicationVersion(), settings, {}, true, config.availability()};
+    StatusMenu::Input input{QCoreApplication::applicationVersion(),
+                            settings,
+                            {},
+                            true,
+                            config.availability(),
+                            GlobalDnsState(),
+                            false,
+                            false};
     // Without NetworkManager a line says so in place of the services.
     if (input.network != NetworkStore::Availability::available)
         return input;
+    if (m_globalDns) {
+        input.globalDns = m_globalDns->inForce().value_or(GlobalDnsState());
+        input.allNetworks = m_globalDns->reachesResolver();
+        const DNSReadResult global =
+            input.globalDns.set ? DNSReadResult::withServers(input.globalDns.servers) : DNSReadResult::notConfigured();
+        input.allNetworksNotInUse = m_followUp && m_followUp->warns(allNetworks().id, global);
+    }
     for (const NetworkServiceInfo &service : ServiceFilter::visible(config.services(), settings)) {
         const DNSReadResult dns = config.currentDNS(service.id);
         input.services.append({service, dns, m_followUp && m_followUp->warns(service.id, dns)});
@@ -140,6 +157,13 @@ void MenuController::choose(const MenuLine &line)
 
 void MenuController::selectPreset(const PresetSelection &selection)
 {
+    if (selection.allNetworks) {
+        changeAllNetworks(selection);
+        refreshToolTip();
+        return;
+    }
+    if (!mayChangeConnection(selection))
+        return;
     // Read before the change: what going back restores.
     const DNSReadResult before = m_followUp ? network().currentDNS(selection.service) : DNSReadResult();
     if (const std::optional<DNSApplyNotice> notice = change(selection.service, selection.servers); notice && m_followUp)
@@ -197,10 +221,76 @@ void MenuController::followUp(const PresetSelection &selection, const DNSReadRes
 
 void MenuController::goBack(const NetworkServiceInfo &service, const QStringList &servers, const QString &label)
 {
+    if (service == allNetworks()) {
+        if (m_globalDns && changeGlobalDns(servers) && m_followUp)
+            m_followUp->changed(SwitchFollowUp::Change{service, label, servers, {}, {}, DNSApplyNotice(), false});
+        return;
+    }
     if (const std::optional<DNSApplyNotice> notice = change(service.id, servers); notice && m_followUp)
         m_followUp->changed(SwitchFollowUp::Change{service, label, servers, {}, {}, *notice, false});
     refreshToolTip();
     m_toolTipRefresh.start();
+}
+
+bool MenuController::mayChangeConnection(const PresetSelection &selection)
+{
+    const std::optional<GlobalDnsState> global = m_globalDns ? m_globalDns->inForce() : std::nullopt;
+    if (!global)
+        return true;
+    QString connection = selection.service.raw;
+    for (const NetworkServiceInfo &listed : network().services()) {
+        if (listed.id == selection.service)
+            connection = listed.name;
+    }
+    const QString choice = selection.choice.isEmpty() ? selection.servers.join(QStringLiteral(", ")) : selection.choice;
+    Alert alert{GlobalDnsTexts::overrideLine(*global),
+                GlobalDnsTexts::refusalText(*global, connection, choice,
+                                            u'"' + GlobalDnsTexts::usePerConnectionButton() + u'"'),
+                Alert::Style::warning,
+                {}};
+    // Set in NetworkManager's configuration files, it cannot be turned off from here: the alert only says where.
+    if (global->fromConfiguration) {
+        m_alerts.present(alert);
+        return false;
+    }
+    alert.buttons = {GlobalDnsTexts::usePerConnectionButton(), tr("Cancel")};
+    if (m_alerts.present(alert) != 0)
+        return false;
+    const auto cleared = m_globalDns->clear();
+    if (!cleared && cleared.error().kind != DNSApplyError::Kind::cancelled)
+        presentError(cleared.error());
+    return cleared.has_value();
+}
+
+void MenuController::changeAllNetworks(const PresetSelection &selection)
+{
+    if (!m_globalDns)
+        return;
+    const GlobalDnsState before = m_globalDns->inForce().value_or(GlobalDnsState());
+    if (!changeGlobalDns(selection.servers) || !m_followUp)
+        return;
+    // Checked as a connection's switch is: the system's resolver holds one list for every network here.
+    const AppSettings settings = m_settings.load([this](const QStringList &) { return network().serviceIDsByName(); });
+    const DNSReadResult previous =
+        before.set ? DNSReadResult::withServers(before.servers) : DNSReadResult::notConfigured();
+    const QStringList written = AddressValidator::withoutRepeats(selection.servers);
+    const QString choice = selection.choice.isEmpty() ? written.join(QStringLiteral(", ")) : selection.choice;
+    m_followUp->changed(SwitchFollowUp::Change{allNetworks(), choice, written, previous.servers,
+                                               CheckTexts::choiceLabel(previous, settings.presets), DNSApplyNotice(),
+                                               true});
+}
+
+NetworkServiceInfo MenuController::allNetworks()
+{
+    return NetworkServiceInfo{ServiceID(), GlobalDnsTexts::allNetworksName(), {}, {}, true};
+}
+
+bool MenuController::changeGlobalDns(const QStringList &servers)
+{
+    const auto applied = servers.isEmpty() ? m_globalDns->clear() : m_globalDns->apply(servers);
+    if (!applied && applied.error().kind != DNSApplyError::Kind::cancelled)
+        presentError(applied.error());
+    return applied.has_value();
 }
 
 void MenuController::presentError(const DNSApplyError &error)

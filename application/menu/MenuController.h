@@ -6,6 +6,7 @@
 #include "application/menu/StatusMenu.h"
 #include "application/updates/Updater.h"
 #include "core/AuthorizationHolder.h"
+#include "core/GlobalDnsConfig.h"
 #include "core/LoginItem.h"
 #include "core/NetworkConfig.h"
 #include "core/SettingsCache.h"
@@ -30,7 +31,9 @@ class SwitchFollowUp;
 // chosen preset and reports a failed change in an alert. Given the parts for them, it follows each change with
 // the checks and the notification of SwitchFollowUp; without them, a change is all that happens. It owns the
 // long-lived objects the menu and the settings window share; nothing reads the settings or the network before
-// the menu is first opened.
+// the menu is first opened. Given NetworkManager's global DNS, it shows it, refuses a connection's switch while it is
+// in force unless the user turns it off, and offers it as the choice for "All Networks" where it reaches the
+// resolver.
 class MenuController : public QObject
 {
     Q_OBJECT
@@ -41,7 +44,8 @@ public:
 
     MenuController(const QString &settingsDirectory, Authority &authority, NetworkStoreFactory makeNetworkStore,
                    std::unique_ptr<Updater> updater, AlertPresenter &alerts, LoginItem &loginItem, SpeedTest &speedTest,
-                   std::optional<SwitchChecking> checking = std::nullopt, QObject *parent = nullptr);
+                   std::optional<SwitchChecking> checking = std::nullopt, GlobalDns *globalDns = nullptr,
+                   QObject *parent = nullptr);
     ~MenuController() override;
 
     // Creates the tray icon with its (still empty) menu.
@@ -78,12 +82,22 @@ private:
     // What follows a change that was made.
     void followUp(const PresetSelection &selection, const DNSReadResult &before, const DNSApplyNotice &notice);
     void goBack(const NetworkServiceInfo &service, const QStringList &servers, const QString &label);
+    // Whether a connection may be switched now: with NetworkManager's global DNS in force, only once the user had
+    // it turned off (asked in an alert).
+    bool mayChangeConnection(const PresetSelection &selection);
+    // Sets the servers as the global DNS of every network, or clears it for none, and checks them as a switch.
+    void changeAllNetworks(const PresetSelection &selection);
+    // Sets or clears the global DNS and tells the user of a failure; whether it was changed.
+    bool changeGlobalDns(const QStringList &servers);
+    // What the checks after a switch call the global DNS: a service without an identifier or a device.
+    static NetworkServiceInfo allNetworks();
 
     SettingsStore m_store;
     SettingsCache m_settings; // the menu's reads; the settings window saves through m_store
     AuthorizationHolder m_authorization;
     NetworkStoreFactory m_networkStore;
     std::unique_ptr<NetworkConfig> m_network;
+    std::unique_ptr<GlobalDnsConfig> m_globalDns; // none without a backend for it
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;

@@ -7,13 +7,15 @@
 
 namespace nimbrel {
 
-// What one preset line or Automatic line of the menu applies: these servers to this service. An empty
-// list means automatic DNS. The choice is what the line is called: the preset's name, or "Automatic (DHCP)".
+// What one preset line or Automatic line of the menu applies: these servers to this service, or, from the
+// "All Networks" block, as the global DNS of every network (with no service). An empty list means automatic DNS
+// (no global DNS). The choice is what the line is called: the preset's name, or "Automatic (DHCP)".
 struct PresetSelection
 {
     ServiceID service;
     QStringList servers;
     QString choice;
+    bool allNetworks = false;
 
     bool operator==(const PresetSelection &) const = default;
 };

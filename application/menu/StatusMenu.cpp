@@ -1,6 +1,7 @@
 #include "application/menu/StatusMenu.h"
 
 #include "application/ChangeTexts.h"
+#include "application/GlobalDnsTexts.h"
 #include "core/PresetMatching.h"
 
 #include <QCoreApplication>
@@ -80,7 +81,26 @@ QList<MenuLine> describe(const Input &input)
                           {},
                           {},
                           {}});
+    if (input.globalDns.set)
+        lines.append(disabledLine(GlobalDnsTexts::overrideLine(input.globalDns)));
     lines.append(separator());
+
+    const QString indent = QStringLiteral("    ");
+    if (input.allNetworks) {
+        // The global servers are marked as a connection's are; "Automatic (DHCP)" is no global DNS at all.
+        const DNSReadResult global =
+            input.globalDns.set ? DNSReadResult::withServers(input.globalDns.servers) : DNSReadResult::notConfigured();
+        const QString title = GlobalDnsTexts::allNetworksTitle(input.globalDns);
+        lines.append(disabledLine(input.allNetworksNotInUse ? title + QStringLiteral("  \u26a0") : title));
+        for (const DNSPreset &preset : input.settings.presets) {
+            lines.append(selectionLine(indent + preset.name, stateFor(PresetMatching::matchKind(preset, global)),
+                                       PresetSelection{ServiceID(), preset.servers, preset.name, true}));
+        }
+        lines.append(selectionLine(indent + tr("Automatic (DHCP)"),
+                                   input.globalDns.set ? MenuLine::State::off : MenuLine::State::on,
+                                   PresetSelection{ServiceID(), {}, tr("Automatic (DHCP)"), true}));
+        lines.append(separator());
+    }
 
     if (input.network != NetworkStore::Availability::available) {
         lines.append(disabledLine(ChangeTexts::unavailableText(input.network)));
@@ -89,17 +109,16 @@ QList<MenuLine> describe(const Input &input)
         lines.append(disabledLine(tr("No network services selected")));
         lines.append(separator());
     }
-    const QString indent = QStringLiteral("    ");
     for (const ShownService &shown : input.services) {
         lines.append(disabledLine(serviceTitle(shown.service, shown.dns, shown.notInUse)));
         for (const DNSPreset &preset : input.settings.presets) {
             lines.append(selectionLine(indent + preset.name, stateFor(PresetMatching::matchKind(preset, shown.dns)),
-                                       PresetSelection{shown.service.id, preset.servers, preset.name}));
+                                       PresetSelection{shown.service.id, preset.servers, preset.name, false}));
         }
         const bool automatic = shown.dns.kind == DNSReadResult::Kind::notConfigured;
         lines.append(selectionLine(indent + tr("Automatic (DHCP)"),
                                    automatic ? MenuLine::State::on : MenuLine::State::off,
-                                   PresetSelection{shown.service.id, {}, tr("Automatic (DHCP)")}));
+                                   PresetSelection{shown.service.id, {}, tr("Automatic (DHCP)"), false}));
         lines.append(separator());
     }
 
@@ -115,6 +134,8 @@ QString toolTip(const Input &input)
     QStringList lines{QStringLiteral("Nimbrel")};
     if (input.network != NetworkStore::Availability::available)
         lines.append(ChangeTexts::unavailableText(input.network));
+    if (input.globalDns.set)
+        lines.append(GlobalDnsTexts::overrideLine(input.globalDns));
     for (const ShownService &shown : input.services) {
         QString uses;
         switch (shown.dns.kind) {

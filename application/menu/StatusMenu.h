@@ -3,6 +3,7 @@
 #include "application/menu/MenuLine.h"
 #include "core/AppSettings.h"
 #include "core/DNSReadResult.h"
+#include "core/GlobalDnsState.h"
 #include "core/NetworkServiceInfo.h"
 #include "core/NetworkStore.h"
 
@@ -27,10 +28,13 @@ struct Input
     QList<ShownService> services; // the visible services, in menu order
     bool offersSettings = true;   // whether the "Settings…" line is shown
     NetworkStore::Availability network = NetworkStore::Availability::available; // else a line says why no services
+    GlobalDnsState globalDns{};       // while set, a line under the header says that it overrides every connection
+    bool allNetworks = false;         // whether the "All Networks" block sets and clears the global DNS
+    bool allNetworksNotInUse = false; // the system did not take the global servers up when last checked
 };
 
-// Header, then per service its title line, one line per preset and "Automatic (DHCP)", then the
-// application's own lines.
+// Header (and under it the line of a global DNS in force), the "All Networks" block where it is offered, then per
+// service its title line, one line per preset and "Automatic (DHCP)", then the application's own lines.
 QList<MenuLine> describe(const Input &input);
 
 // The service's title line: "Wi-Fi  ·  DHCP", "Wi-Fi  ·  1.1.1.1, 1.0.0.1" or "Wi-Fi  ·  unavailable"; with a
