@@ -36,6 +36,10 @@ void TestCliParser::commands_data()
         << CliCommand{.kind = Kind::use, .preset = "Router", .connections = {"Wi-Fi", "Office", "a b"}};
     QTest::newRow("use a name after --") << QStringList{"use", "--", "--odd name"}
                                          << CliCommand{.kind = Kind::use, .preset = "--odd name"};
+    QTest::newRow("use --clear-global") << QStringList{"use", "--clear-global", "x"}
+                                        << CliCommand{.kind = Kind::use, .preset = "x", .clearGlobal = true};
+    QTest::newRow("auto --clear-global") << QStringList{"auto", "--clear-global"}
+                                         << CliCommand{.kind = Kind::automatic, .clearGlobal = true};
     QTest::newRow("auto") << QStringList{"auto"} << CliCommand{.kind = Kind::automatic};
     QTest::newRow("auto --connection") << QStringList{"auto", "--connection", "Wi-Fi"}
                                        << CliCommand{.kind = Kind::automatic, .connections = {"Wi-Fi"}};

@@ -8,6 +8,7 @@
 using namespace nimbrel;
 
 Q_DECLARE_METATYPE(nimbrel::MenuLayout::Layout)
+Q_DECLARE_METATYPE(nimbrel::GlobalDnsState)
 
 namespace {
 
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void oneService_data();
     void oneService();
     void presetLinesCarryTheirSelection();
+    void globalDns_data();
+    void globalDns();
     void emptyPresetNameIsFourSpaces();
     void applicationLines();
     void menuLayout_data();
@@ -161,6 +164,84 @@ void TestStatusMenu::presetLinesCarryTheirSelection()
                              {ServiceID("eth-uuid"), {}, "Empty"},
                              {ServiceID("eth-uuid"), {}, "Automatic (DHCP)"},
                          }));
+}
+
+void TestStatusMenu::globalDns_data()
+{
+    QTest::addColumn<GlobalDnsState>("global");
+    QTest::addColumn<bool>("allNetworks");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QList<MenuLine::State>>("states"); // of the All Networks block's Cloudflare, Router, Automatic
+
+    using S = MenuLine::State;
+    const QStringList wifiBlock{"Wi-Fi  \u00b7  DHCP", "    Cloudflare", "    Router", "    Automatic (DHCP)", "---"};
+    QTest::newRow("none, where it would not reach the resolver")
+        << GlobalDnsState{} << false << QStringList{"Nimbrel", "---"} + wifiBlock << QList<S>{};
+    QTest::newRow("set, where it would not reach the resolver")
+        << GlobalDnsState{true, {"1.1.1.1", "1.0.0.1"}, false} << false
+        << QStringList{"Nimbrel", "NetworkManager's global DNS (1.1.1.1, 1.0.0.1) overrides every connection", "---"} +
+               wifiBlock
+        << QList<S>{};
+    QTest::newRow("none, offered for every network") << GlobalDnsState{} << true
+                                                     << QStringList{"Nimbrel",
+                                                                    "---",
+                                                                    "All Networks  \u00b7  per connection",
+                                                                    "    Cloudflare",
+                                                                    "    Router",
+                                                                    "    Automatic (DHCP)",
+                                                                    "---"} +
+                                                            wifiBlock
+                                                     << QList<S>{S::off, S::off, S::on};
+    QTest::newRow("one server of a preset, offered for every network")
+        << GlobalDnsState{true, {"1.1.1.1"}, false} << true
+        << QStringList{"Nimbrel",
+                       "NetworkManager's global DNS (1.1.1.1) overrides every connection",
+                       "---",
+                       "All Networks  \u00b7  1.1.1.1",
+                       "    Cloudflare",
+                       "    Router",
+                       "    Automatic (DHCP)",
+                       "---"} +
+               wifiBlock
+        << QList<S>{S::mixed, S::off, S::off};
+    QTest::newRow("set without servers") << GlobalDnsState{true, {}, false} << true
+                                         << QStringList{"Nimbrel",
+                                                        "NetworkManager's global DNS overrides every connection",
+                                                        "---",
+                                                        "All Networks  \u00b7  no servers",
+                                                        "    Cloudflare",
+                                                        "    Router",
+                                                        "    Automatic (DHCP)",
+                                                        "---"} +
+                                                wifiBlock
+                                         << QList<S>{S::off, S::off, S::off};
+}
+
+void TestStatusMenu::globalDns()
+{
+    QFETCH(GlobalDnsState, global);
+    QFETCH(bool, allNetworks);
+    QFETCH(QStringList, titles);
+    QFETCH(QList<MenuLine::State>, states);
+
+    StatusMenu::Input input{"1.0", twoPresets, {{wifi, DNSReadResult::notConfigured()}}, true};
+    input.globalDns = global;
+    input.allNetworks = allNetworks;
+    const auto lines = StatusMenu::describe(input);
+    QCOMPARE(titlesOf(lines).mid(0, titles.size()), titles);
+    QList<MenuLine::State> marked;
+    for (const MenuLine &line : lines) {
+        if (line.selection && line.selection->allNetworks) {
+            marked.append(line.state);
+            QVERIFY(line.selection->service.raw.isEmpty());
+        }
+    }
+    QCOMPARE(marked, states);
+    if (allNetworks) {
+        QCOMPARE(lineTitled(lines, "    Cloudflare").selection->servers, (QStringList{"1.1.1.1", "1.0.0.1"}));
+        // "Automatic (DHCP)" for every network clears the global DNS.
+        QVERIFY(lineTitled(lines, "    Automatic (DHCP)").selection->servers.isEmpty());
+    }
 }
 
 void TestStatusMenu::emptyPresetNameIsFourSpaces()
