@@ -1,5 +1,6 @@
 #include "application/checks/CheckTexts.h"
 
+#include "application/LookupTexts.h"
 #include "core/PresetMatching.h"
 #include "core/SwitchCheckRules.h"
 
@@ -93,8 +94,15 @@ QString inUseSentence(const SwitchCheckResult::InUse &inUse)
     case State::notChecked:
         break;
     case State::inUse:
+        if (!inUse.others.isEmpty()) {
+            return tr("In use by the system.") + u' ' +
+                   LookupTexts::othersSentence({OtherServers::Finding::Kind::also, inUse.others});
+        }
         return tr("In use by the system.");
     case State::elsewhere:
+        if (!inUse.others.isEmpty())
+            return tr("Not in use.") + u' ' +
+                   LookupTexts::othersSentence({OtherServers::Finding::Kind::instead, inUse.others});
         if (inUse.systemServers.isEmpty())
             return tr("Not in use: the system lists no DNS servers for this connection.");
         return tr("Not in use: the system uses %1 instead.").arg(listed(inUse.systemServers));

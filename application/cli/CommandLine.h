@@ -7,6 +7,7 @@
 #include "core/NetworkConfig.h"
 #include "core/SettingsStore.h"
 #include "core/SpeedTest.h"
+#include "core/SystemResolver.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
@@ -31,9 +32,15 @@ public:
     // Hands out the speed test; called by `test` only.
     using SpeedTestFactory = std::function<SpeedTest &()>;
 
+    // Reads where the system sends names (SystemResolver::readTargets), blocking; called by `status` only, when a
+    // shown connection is active with servers of its own.
+    using TargetsReader = std::function<SystemResolver::Targets()>;
+
     // `terminalAgents`, the authority under the network when it is one, tells why no password could be asked.
+    // Without `targets`, `status` names no one else the system asks.
     CommandLine(SettingsStore &store, NetworkFactory network, SpeedTestFactory speedTest, QIODevice &in,
-                QTextStream &out, QTextStream &err, const TerminalAgentAuthority *terminalAgents = nullptr);
+                QTextStream &out, QTextStream &err, const TerminalAgentAuthority *terminalAgents = nullptr,
+                TargetsReader targets = {});
 
     // Parses the arguments after the program name and runs the command; a usage error prints its line and the
     // usage to `err`.
@@ -71,6 +78,7 @@ private:
     QTextStream &m_out;
     QTextStream &m_err;
     const TerminalAgentAuthority *m_terminalAgents;
+    TargetsReader m_targets;
 };
 
 } // namespace nimbrel

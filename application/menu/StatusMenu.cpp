@@ -1,6 +1,7 @@
 #include "application/menu/StatusMenu.h"
 
 #include "application/ChangeTexts.h"
+#include "application/LookupTexts.h"
 #include "core/PresetMatching.h"
 
 #include <QCoreApplication>
@@ -91,7 +92,8 @@ QList<MenuLine> describe(const Input &input)
     }
     const QString indent = QStringLiteral("    ");
     for (const ShownService &shown : input.services) {
-        lines.append(disabledLine(serviceTitle(shown.service, shown.dns, shown.notInUse)));
+        lines.append(disabledLine(serviceTitle(
+            shown.service, shown.dns, shown.notInUse || shown.others.kind != OtherServers::Finding::Kind::none)));
         for (const DNSPreset &preset : input.settings.presets) {
             lines.append(selectionLine(indent + preset.name, stateFor(PresetMatching::matchKind(preset, shown.dns)),
                                        PresetSelection{shown.service.id, preset.servers, preset.name}));
@@ -134,7 +136,9 @@ QString toolTip(const Input &input)
             }
             break;
         }
-        lines.append(shown.service.name + QStringLiteral(": ") + uses);
+        const QString line = shown.service.name + QStringLiteral(": ") + uses;
+        const QString others = LookupTexts::othersSentence(shown.others);
+        lines.append(others.isEmpty() ? line : line + QStringLiteral("  \u26a0 ") + others);
     }
     return lines.join(u'\n');
 }

@@ -1,3 +1,4 @@
+#include "core/OtherServers.h"
 #include "core/SwitchCheckRules.h"
 #include "platform/linux/LinuxSystemResolver.h"
 #include "tests/support/DnsResponder.h"
@@ -8,6 +9,8 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +31,41 @@ QString joined(const SystemResolver::Servers &servers)
 // "Wired Auto" runs on veth1, "Wired Manual" (9.9.9.9, 149.112.112.112) on veth0.
 const QString wiredAuto = QStringLiteral("veth1");
 const QString wiredManual = QStringLiteral("veth0");
+
+// What the targets say, for a failure message.
+QString described(const SystemResolver::Targets &targets)
+{
+    if (!targets)
+        return QStringLiteral("error: ") + targets.error();
+    QStringList parts;
+    for (const LookupTarget &target : *targets)
+        parts.append(
+            QStringLiteral("%1[%2]: %3").arg(target.device).arg(int(target.source)).arg(target.servers.join(u' ')));
+    return parts.join(QStringLiteral("; "));
+}
+
+// How often the responder was asked for the name the tests look up.
+qsizetype lookupsAt(test::DnsResponder &responder)
+{
+    const QString asked = QStringLiteral("] %1 from ").arg(QString::fromLatin1(test::DnsResponder::answeredName));
+    qsizetype count = 0;
+    for (const QString &line : responder.queries())
+        count += line.contains(asked) ? 1 : 0;
+    return count;
+}
+
+// Looks the name up through the C library, as applications do; whether it resolved.
+bool lookUp()
+{
+    QProcess getent;
+    getent.start("getent", {"hosts", test::DnsResponder::answeredName});
+    if (!getent.waitForFinished(12000)) {
+        getent.kill();
+        getent.waitForFinished();
+        return false;
+    }
+    return getent.exitCode() == 0;
+}
 
 bool resolvConfMentions(const QByteArray &text)
 {
@@ -51,6 +89,7 @@ private Q_SLOTS:
     void newServersWhereTheSystemSendsLookups();
     void serversPastTheThirdLine_data();
     void serversPastTheThirdLine();
+    void whoElseIsAsked();
 
 private:
     // Gives "Wired Auto" these servers at this DNS priority and waits until NetworkManager hands them out.
@@ -178,6 +217,75 @@ void TestLinuxSystemResolverModes::serversPastTheThirdLine()
     const SystemResolver::Servers found = read(resolver, wiredAuto);
     QCOMPARE(found, asked);
     QCOMPARE(SwitchCheckRules::isInUse(ipv4 + ipv6, *found), inUse);
+}
+
+void TestLinuxSystemResolverModes::whoElseIsAsked()
+{
+    if (m_mode == "none")
+        QSKIP("NetworkManager hands DNS to nobody: who else is asked is the resolver's business alone.");
+    LinuxSystemResolver resolver;
+    // Each connection's server is a responder on its own address, so that its log shows who was asked.
+    auto manual = test::DnsResponder::start({"10.87.1.10"});
+    QVERIFY2(manual, manual ? "" : qPrintable(manual.error()));
+    auto automatic = test::DnsResponder::start({"10.87.2.10"});
+    QVERIFY2(automatic, automatic ? "" : qPrintable(automatic.error()));
+    const auto modified = m_sandbox->nmcli({"connection", "modify", "Wired Manual", "ipv4.dns", "10.87.1.10"});
+    QVERIFY2(modified, modified ? "" : qPrintable(modified.error()));
+    QVERIFY(m_sandbox->nmcli({"device", "reapply", wiredManual}));
+    // Two connections with servers at the same priority.
+    switchWiredAuto({"10.87.2.10"}, {}, 100);
+    const QStringList chosen{"10.87.1.10"};
+    const auto finding = [&] {
+        return OtherServers::find(chosen, wiredManual, test::readTargetsNow(resolver).value_or(QList<LookupTarget>()));
+    };
+    const LookupTarget wiredAutoTarget{LookupTarget::Source::connection, wiredAuto, {}, {"10.87.2.10"}};
+    QTRY_VERIFY2_WITH_TIMEOUT(finding() ==
+                                  (OtherServers::Finding{OtherServers::Finding::Kind::also, {wiredAutoTarget}}),
+                              qPrintable(described(test::readTargetsNow(resolver))), 10000);
+    if (m_mode == "systemd-resolved") {
+        // systemd-resolved sends each lookup to both links.
+        QVERIFY(lookUp());
+        QTRY_VERIFY_WITH_TIMEOUT(lookupsAt(**manual) > 0 && lookupsAt(**automatic) > 0, 5000);
+    }
+
+    // A VPN-like connection ranked first (dns-priority 50, as NetworkManager ranks VPNs) with a routing domain, on a
+    // link of the test's own.
+    QProcess ip;
+    ip.start("ip", {"link", "add", "veth2", "type", "veth", "peer", "name", "veth3"});
+    QVERIFY(ip.waitForFinished(5000) && ip.exitCode() == 0);
+    const auto removeLink = qScopeGuard([] { QProcess::execute("ip", {"link", "del", "veth2"}); });
+    auto office = test::DnsResponder::start({"10.8.0.2"});
+    const auto added = m_sandbox->nmcli(
+        {"connection",        "add",         "type",        "ethernet", "ifname",          "veth2",
+         "con-name",          "Office VPN",  "autoconnect", "no",       "ipv4.method",     "manual",
+         "ipv4.addresses",    "10.8.0.2/24", "ipv4.dns",    "10.8.0.2", "ipv4.dns-search", "~corp.example",
+         "ipv4.dns-priority", "50",          "ipv6.method", "disabled"});
+    QVERIFY2(added, added ? "" : qPrintable(added.error()));
+    const auto removeProfile = qScopeGuard([this] { m_sandbox->nmcli({"connection", "delete", "Office VPN"}); });
+    const auto up = m_sandbox->nmcli({"connection", "up", "Office VPN"});
+    QVERIFY2(up, up ? "" : qPrintable(up.error()));
+    QVERIFY2(office, office ? "" : qPrintable(office.error()));
+    const LookupTarget vpnTarget{LookupTarget::Source::connection, "veth2", {}, {"10.8.0.2"}};
+    if (m_mode == "systemd-resolved") {
+        // The VPN takes names without a routing domain: the connection's own server is not asked at all.
+        QTRY_VERIFY2_WITH_TIMEOUT(finding() ==
+                                      (OtherServers::Finding{OtherServers::Finding::Kind::instead, {vpnTarget}}),
+                                  qPrintable(described(test::readTargetsNow(resolver))), 10000);
+        const qsizetype before = lookupsAt(**manual);
+        QVERIFY(lookUp());
+        QTRY_VERIFY_WITH_TIMEOUT(lookupsAt(**office) > 0, 5000);
+        QCOMPARE(lookupsAt(**manual), before);
+    } else {
+        // One file: the VPN's server on the first line, then both connections' servers; the C library asks the
+        // first one that answers.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            finding() == (OtherServers::Finding{OtherServers::Finding::Kind::also, {vpnTarget, wiredAutoTarget}}),
+            qPrintable(described(test::readTargetsNow(resolver))), 10000);
+        const qsizetype before = lookupsAt(**manual);
+        QVERIFY(lookUp());
+        QTRY_VERIFY_WITH_TIMEOUT(lookupsAt(**office) > 0, 5000);
+        QCOMPARE(lookupsAt(**manual), before);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLinuxSystemResolverModes)
