@@ -9,6 +9,9 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -65,6 +68,31 @@ bool lookUp()
         return false;
     }
     return getent.exitCode() == 0;
+}
+
+// What `nimbrel status --all --json` says of who else is asked besides the connection's servers ("othersAsked"),
+// compact; the settings are a folder of the test's own.
+QString statusOthersAsked(const QString &connection, const QString &configHome)
+{
+    QProcess nimbrel;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", configHome);
+    nimbrel.setProcessEnvironment(environment);
+    nimbrel.start(NIMBREL_BINARY, {"status", "--all", "--json"});
+    if (!nimbrel.waitForFinished(10000) || nimbrel.exitCode() != 0)
+        return "nimbrel status failed: " + QString::fromUtf8(nimbrel.readAllStandardError());
+    const QJsonArray connections =
+        QJsonDocument::fromJson(nimbrel.readAllStandardOutput()).object().value("connections").toArray();
+    for (const QJsonValue entry : connections) {
+        const QJsonObject object = entry.toObject();
+        if (object.value("name").toString() == connection) {
+            const QJsonValue others = object.value("othersAsked");
+            return others.isObject()
+                       ? QString::fromUtf8(QJsonDocument(others.toObject()).toJson(QJsonDocument::Compact))
+                       : QStringLiteral("null");
+        }
+    }
+    return "no connection " + connection;
 }
 
 bool resolvConfMentions(const QByteArray &text)
@@ -242,6 +270,9 @@ void TestLinuxSystemResolverModes::whoElseIsAsked()
     QTRY_VERIFY2_WITH_TIMEOUT(finding() ==
                                   (OtherServers::Finding{OtherServers::Finding::Kind::also, {wiredAutoTarget}}),
                               qPrintable(described(test::readTargetsNow(resolver))), 10000);
+    QCOMPARE(statusOthersAsked("Wired Manual", m_dir.path()),
+             R"({"how":"also","others":[{"connection":"Wired Auto","device":"veth1","servers":["10.87.2.10"],)"
+             R"("source":"connection"}]})");
     if (m_mode == "systemd-resolved") {
         // systemd-resolved sends each lookup to both links.
         QVERIFY(lookUp());
@@ -271,6 +302,9 @@ void TestLinuxSystemResolverModes::whoElseIsAsked()
         QTRY_VERIFY2_WITH_TIMEOUT(finding() ==
                                       (OtherServers::Finding{OtherServers::Finding::Kind::instead, {vpnTarget}}),
                                   qPrintable(described(test::readTargetsNow(resolver))), 10000);
+        QCOMPARE(statusOthersAsked("Wired Manual", m_dir.path()),
+                 R"({"how":"instead","others":[{"connection":"Office VPN","device":"veth2","servers":["10.8.0.2"],)"
+                 R"("source":"connection"}]})");
         const qsizetype before = lookupsAt(**manual);
         QVERIFY(lookUp());
         QTRY_VERIFY_WITH_TIMEOUT(lookupsAt(**office) > 0, 5000);
@@ -281,6 +315,10 @@ void TestLinuxSystemResolverModes::whoElseIsAsked()
         QTRY_VERIFY2_WITH_TIMEOUT(
             finding() == (OtherServers::Finding{OtherServers::Finding::Kind::also, {vpnTarget, wiredAutoTarget}}),
             qPrintable(described(test::readTargetsNow(resolver))), 10000);
+        QCOMPARE(statusOthersAsked("Wired Manual", m_dir.path()),
+                 R"({"how":"also","others":[{"connection":"Office VPN","device":"veth2","servers":["10.8.0.2"],)"
+                 R"("source":"connection"},{"connection":"Wired Auto","device":"veth1","servers":["10.87.2.10"],)"
+                 R"("source":"connection"}]})");
         const qsizetype before = lookupsAt(**manual);
         QVERIFY(lookUp());
         QTRY_VERIFY_WITH_TIMEOUT(lookupsAt(**office) > 0, 5000);
