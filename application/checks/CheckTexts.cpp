@@ -5,6 +5,7 @@
 #include "core/SwitchCheckRules.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace nimbrel::CheckTexts {
 
@@ -100,9 +101,13 @@ QString inUseSentence(const SwitchCheckResult::InUse &inUse)
         }
         return tr("In use by the system.");
     case State::elsewhere:
-        if (!inUse.others.isEmpty())
+        // Named where they are someone's; servers of no connection are what the system uses, as below.
+        if (std::ranges::any_of(inUse.others, [](const LookupTarget &other) {
+                return other.source != LookupTarget::Source::resolver;
+            })) {
             return tr("Not in use.") + u' ' +
                    LookupTexts::othersSentence({OtherServers::Finding::Kind::instead, inUse.others});
+        }
         if (inUse.systemServers.isEmpty())
             return tr("Not in use: the system lists no DNS servers for this connection.");
         return tr("Not in use: the system uses %1 instead.").arg(listed(inUse.systemServers));

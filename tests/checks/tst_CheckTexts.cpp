@@ -107,6 +107,10 @@ void TestCheckTexts::notification_data()
     QTest::newRow("a VPN instead")
         << checked({"9.9.9.9"}, {DNSQueryResult::answer(20ms)}, {State::elsewhere, {"10.8.0.1"}, {}, {vpn}})
         << "9.9.9.9 answered in 20 ms. Not in use. Lookups go to Office VPN (10.8.0.1) instead.";
+    QTest::newRow("only servers of no connection instead: what the system uses")
+        << checked({"9.9.9.9"}, {DNSQueryResult::answer(20ms)},
+                   {State::elsewhere, {"10.0.0.1"}, {}, {{LookupTarget::Source::resolver, {}, {}, {"10.0.0.1"}}}})
+        << "9.9.9.9 answered in 20 ms. Not in use: the system uses 10.0.0.1 instead.";
     QTest::newRow("NetworkManager's global DNS instead")
         << checked({"9.9.9.9"}, {DNSQueryResult::answer(20ms)},
                    {State::elsewhere,
