@@ -104,7 +104,10 @@ StatusMenu::Input MenuController::readMenuInput()
 
 void MenuController::refreshTargets()
 {
-    if (!m_checking || m_readingTargets)
+    // With the checks after a switch turned off, the system's use is not read at all.
+    if (m_checking && !m_checking->options.checksAfterSwitch())
+        m_targets.reset();
+    if (!m_checking || !m_checking->options.checksAfterSwitch() || m_readingTargets)
         return;
     m_readingTargets = true;
     m_checking->resolver.readTargets([self = QPointer(this)](const SystemResolver::Targets &targets) {
