@@ -118,6 +118,7 @@ private Q_SLOTS:
     void serversPastTheThirdLine_data();
     void serversPastTheThirdLine();
     void whoElseIsAsked();
+    void globalDnsIsNamed();
 
 private:
     // Gives "Wired Auto" these servers at this DNS priority and waits until NetworkManager hands them out.
@@ -324,6 +325,47 @@ void TestLinuxSystemResolverModes::whoElseIsAsked()
         QTRY_VERIFY_WITH_TIMEOUT(lookupsAt(**office) > 0, 5000);
         QCOMPARE(lookupsAt(**manual), before);
     }
+}
+
+namespace {
+
+// Sets NetworkManager's global DNS configuration: these servers for every name, or none for an empty list.
+bool setGlobalDns(const QStringList &servers)
+{
+    QVariantMap configuration;
+    if (!servers.isEmpty()) {
+        configuration.insert(
+            "domains", QVariant::fromValue(QVariantMap{{"*", QVariant::fromValue(QVariantMap{{"servers", servers}})}}));
+    }
+    QDBusMessage set = QDBusMessage::createMethodCall(
+        "org.freedesktop.NetworkManager", "/org/freedesktop/NetworkManager", "org.freedesktop.DBus.Properties", "Set");
+    set << QString("org.freedesktop.NetworkManager") << QString("GlobalDnsConfiguration")
+        << QVariant::fromValue(QDBusVariant(configuration));
+    return QDBusConnection::systemBus().call(set, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
+} // namespace
+
+void TestLinuxSystemResolverModes::globalDnsIsNamed()
+{
+    if (m_mode != "default")
+        QSKIP("Only where NetworkManager writes resolv.conf does its global DNS configuration reach the system.");
+    auto global = test::DnsResponder::start({"10.87.1.10"});
+    QVERIFY2(global, global ? "" : qPrintable(global.error()));
+    QVERIFY(setGlobalDns({"10.87.1.10"}));
+    const auto cleared = qScopeGuard([] { setGlobalDns({}); });
+    LinuxSystemResolver resolver;
+    const LookupTarget globalTarget{LookupTarget::Source::globalDns, {}, {}, {"10.87.1.10"}};
+    // "Wired Manual" keeps its servers, and none of them is asked.
+    QTRY_VERIFY2_WITH_TIMEOUT(OtherServers::find({"9.9.9.9", "149.112.112.112"}, wiredManual,
+                                                 test::readTargetsNow(resolver).value_or(QList<LookupTarget>())) ==
+                                  (OtherServers::Finding{OtherServers::Finding::Kind::instead, {globalTarget}}),
+                              qPrintable(described(test::readTargetsNow(resolver))), 10000);
+    QCOMPARE(statusOthersAsked("Wired Manual", m_dir.path()),
+             R"({"how":"instead","others":[{"connection":null,"device":null,"servers":["10.87.1.10"],)"
+             R"("source":"globalDns"}]})");
+    QVERIFY(lookUp());
+    QTRY_VERIFY_WITH_TIMEOUT(lookupsAt(**global) > 0, 5000);
 }
 
 QTEST_GUILESS_MAIN(TestLinuxSystemResolverModes)
