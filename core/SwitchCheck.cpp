@@ -1,5 +1,6 @@
 #include "core/SwitchCheck.h"
 
+#include "core/OtherServers.h"
 #include "core/SwitchCheckRules.h"
 
 #include <QPointer>
@@ -99,13 +100,39 @@ void SwitchCheck::resolverRead(const SystemResolver::Servers &servers)
     m_reading = false;
     using State = SwitchCheckResult::InUse::State;
     if (servers && SwitchCheckRules::isInUse(m_request.servers, *servers)) {
-        m_result.inUse = {State::inUse, *servers, {}};
+        m_result.inUse = {State::inUse, *servers, {}, {}};
     } else if (m_deadline.hasExpired()) {
-        m_result.inUse = servers ? SwitchCheckResult::InUse{State::elsewhere, *servers, {}}
-                                 : SwitchCheckResult::InUse{State::unreadable, {}, servers.error()};
+        m_result.inUse = servers ? SwitchCheckResult::InUse{State::elsewhere, *servers, {}, {}}
+                                 : SwitchCheckResult::InUse{State::unreadable, {}, servers.error(), {}};
     } else {
         m_reread.start(std::min(rereadInterval, std::chrono::milliseconds(m_deadline.remainingTime())));
         return;
+    }
+    if (m_result.inUse.state == State::unreadable) {
+        m_inUseDone = true;
+        finishWhenDone();
+        return;
+    }
+    readTargets();
+}
+
+void SwitchCheck::readTargets()
+{
+    m_reading = true;
+    m_resolver.readTargets([self = QPointer(this), generation = m_generation](const SystemResolver::Targets &targets) {
+        if (self && generation == self->m_generation)
+            self->targetsRead(targets);
+    });
+}
+
+void SwitchCheck::targetsRead(const SystemResolver::Targets &targets)
+{
+    m_reading = false;
+    // Who else is asked is told where it could be read; the verdict on the new servers stands either way.
+    if (targets) {
+        m_result.inUse.others =
+            OtherServers::find(m_request.servers, m_request.device, OtherServers::named(*targets, m_request.services))
+                .others;
     }
     m_inUseDone = true;
     finishWhenDone();

@@ -2,6 +2,7 @@
 
 #include "core/DNSQueryBatch.h"
 #include "core/DNSQueryClient.h"
+#include "core/NetworkServiceInfo.h"
 #include "core/SwitchCheckResult.h"
 #include "core/SystemResolver.h"
 
@@ -15,7 +16,8 @@ namespace nimbrel {
 // is active, reading what the system's resolver uses until it lists the new servers or the time is up (the
 // system takes the change a moment after it was written). A query that cannot reach its server is sent again
 // until the time is up, as the connection's addresses and routes are being set again right after a switch. Both
-// end within the timeout; then `finished` reports what they found. The query client and the resolver must
+// end within the timeout; then `finished` reports what they found, with who else the system asks for names, read
+// once the system's use is known. The query client and the resolver must
 // outlive the check.
 class SwitchCheck : public QObject
 {
@@ -28,6 +30,7 @@ public:
         QString name; // the name every server is asked for
         std::chrono::milliseconds timeout{2000};
         QString device; // where the connection runs; empty when it is not active, and the system's use is not read
+        QList<NetworkServiceInfo> services = {}; // the connections, by whose names the others asked are called
     };
 
     // How often the system's resolver is read again while it does not list the new servers.
@@ -54,6 +57,8 @@ private:
     void answered(qsizetype queryIndex, const DNSQueryResult &result);
     void readResolver();
     void resolverRead(const SystemResolver::Servers &servers);
+    void readTargets();
+    void targetsRead(const SystemResolver::Targets &targets);
     void finishWhenDone();
 
     SystemResolver &m_resolver;

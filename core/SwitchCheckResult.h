@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DNSQueryResult.h"
+#include "core/LookupTarget.h"
 
 #include <QList>
 #include <QMetaType>
@@ -24,6 +25,9 @@ struct SwitchCheckResult
         State state = State::notChecked;
         QStringList systemServers;
         QString error;
+        // Who else the system asks for a name without a routing domain (as OtherServers finds it): when in use, also
+        // these; elsewhere, these instead. Empty when no one else, or when that could not be read.
+        QList<LookupTarget> others = {};
 
         bool operator==(const InUse &) const = default;
     };

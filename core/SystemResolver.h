@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/LookupTarget.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <expected>
@@ -22,6 +25,15 @@ public:
     // the one list it uses for every device where it keeps only one, and calls `done` once with them: before
     // returning or from the event loop, within a second either way. Never blocks on another process.
     virtual void readServers(const QString &device, Done done) = 0;
+
+    // Where a name without a routing domain goes: on every link, not only one device's. Each target holds the
+    // servers of one link or of one configuration the resolver asks, in the order the resolver ranks them, or why
+    // they could not be read.
+    using Targets = std::expected<QList<LookupTarget>, QString>;
+    using TargetsDone = std::function<void(const Targets &)>;
+
+    // Reads the targets and calls `done` once with them, as readServers() does: within a second, never blocking.
+    virtual void readTargets(TargetsDone done) = 0;
 };
 
 } // namespace nimbrel

@@ -164,6 +164,10 @@
         <source>Whether the system uses them is unknown: %1</source>
         <translation>Ob das System sie verwendet, ist unbekannt: %1</translation>
     </message>
+    <message>
+        <source>Not in use.</source>
+        <translation>Nicht in Verwendung.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::CliParser</name>
@@ -655,6 +659,52 @@ Zum Entfernen wird einmal nach Ihrem Passwort gefragt.</translation>
     <message>
         <source>NetworkManager told its DNS configuration in a form not understood.</source>
         <translation>NetworkManager hat seine DNS-Konfiguration in einer unverständlichen Form genannt.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::LookupTargetsReader</name>
+    <message>
+        <source>systemd-resolved told its servers in a form not understood.</source>
+        <translation>systemd-resolved hat seine Server in einer unverständlichen Form genannt.</translation>
+    </message>
+    <message>
+        <source>systemd-resolved did not tell its servers: %1</source>
+        <translation>systemd-resolved hat seine Server nicht genannt: %1</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: %2</source>
+        <translation>%1 konnte nicht gelesen werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::LookupTexts</name>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>NetworkManager’s global DNS (%1)</source>
+        <translation>das globale DNS von NetworkManager (%1)</translation>
+    </message>
+    <message>
+        <source>the resolver’s own servers (%1)</source>
+        <translation>die eigenen Server des Resolvers (%1)</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>the connection on %1 (%2)</source>
+        <translation>die Verbindung auf %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Lookups also go to %1.</source>
+        <translation>Anfragen gehen auch an %1.</translation>
+    </message>
+    <message>
+        <source>Lookups go to %1 instead.</source>
+        <translation>Anfragen gehen stattdessen an %1.</translation>
     </message>
 </context>
 <context>

@@ -164,6 +164,10 @@
         <source>Whether the system uses them is unknown: %1</source>
         <translation>On ne sait pas si le système les utilise&#xa0;: %1</translation>
     </message>
+    <message>
+        <source>Not in use.</source>
+        <translation>Non utilisé.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::CliParser</name>
@@ -654,6 +658,52 @@ La supprimer demande votre mot de passe une fois.</translation>
     <message>
         <source>NetworkManager told its DNS configuration in a form not understood.</source>
         <translation>NetworkManager a indiqué sa configuration DNS sous une forme incompréhensible.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::LookupTargetsReader</name>
+    <message>
+        <source>systemd-resolved told its servers in a form not understood.</source>
+        <translation>systemd-resolved a indiqué ses serveurs sous une forme incompréhensible.</translation>
+    </message>
+    <message>
+        <source>systemd-resolved did not tell its servers: %1</source>
+        <translation>systemd-resolved n’a pas indiqué ses serveurs : %1</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: %2</source>
+        <translation>%1 n’a pas pu être lu : %2</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::LookupTexts</name>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 et %2</translation>
+    </message>
+    <message>
+        <source>NetworkManager’s global DNS (%1)</source>
+        <translation>le DNS global de NetworkManager (%1)</translation>
+    </message>
+    <message>
+        <source>the resolver’s own servers (%1)</source>
+        <translation>les propres serveurs du résolveur (%1)</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>the connection on %1 (%2)</source>
+        <translation>la connexion sur %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Lookups also go to %1.</source>
+        <translation>Les requêtes vont aussi à %1.</translation>
+    </message>
+    <message>
+        <source>Lookups go to %1 instead.</source>
+        <translation>Les requêtes vont à %1 à la place.</translation>
     </message>
 </context>
 <context>

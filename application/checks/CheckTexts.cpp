@@ -1,9 +1,11 @@
 #include "application/checks/CheckTexts.h"
 
+#include "application/LookupTexts.h"
 #include "core/PresetMatching.h"
 #include "core/SwitchCheckRules.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace nimbrel::CheckTexts {
 
@@ -93,8 +95,19 @@ QString inUseSentence(const SwitchCheckResult::InUse &inUse)
     case State::notChecked:
         break;
     case State::inUse:
+        if (!inUse.others.isEmpty()) {
+            return tr("In use by the system.") + u' ' +
+                   LookupTexts::othersSentence({OtherServers::Finding::Kind::also, inUse.others});
+        }
         return tr("In use by the system.");
     case State::elsewhere:
+        // Named where they are someone's; servers of no connection are what the system uses, as below.
+        if (std::ranges::any_of(inUse.others, [](const LookupTarget &other) {
+                return other.source != LookupTarget::Source::resolver;
+            })) {
+            return tr("Not in use.") + u' ' +
+                   LookupTexts::othersSentence({OtherServers::Finding::Kind::instead, inUse.others});
+        }
         if (inUse.systemServers.isEmpty())
             return tr("Not in use: the system lists no DNS servers for this connection.");
         return tr("Not in use: the system uses %1 instead.").arg(listed(inUse.systemServers));

@@ -32,7 +32,8 @@ QString notificationSummary(const QString &serviceName, const QString &choice);
 QString notificationBody(const SwitchCheckResult &result);
 
 // The sentence on the system's use alone: "In use by the system.", "Not in use: the system uses 9.9.9.9
-// instead.", ...; empty when it was not checked.
+// instead.", ...; empty when it was not checked. Where the system also or instead asks others, the sentence names
+// them ("In use by the system. Lookups also go to Office VPN (10.8.0.1).").
 QString inUseSentence(const SwitchCheckResult::InUse &inUse);
 
 } // namespace nimbrel::CheckTexts

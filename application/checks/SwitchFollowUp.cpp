@@ -38,7 +38,7 @@ void SwitchFollowUp::changed(const Change &change)
     const bool inEffect = change.service.enabled && change.notice.timing == DNSApplyNotice::Timing::now &&
                           !change.service.device.isEmpty();
     check->start(SwitchCheck::Request{change.servers, m_parts.options.queryName(), m_parts.options.timeout(),
-                                      inEffect ? change.service.device : QString()});
+                                      inEffect ? change.service.device : QString(), change.services});
 }
 
 bool SwitchFollowUp::warns(const ServiceID &service, const DNSReadResult &current) const

@@ -32,6 +32,8 @@ public:
         QString previousLabel;       // how the DNS before is called; empty when it could not be read
         DNSApplyNotice notice;       // what the change said about itself
         bool check = true;           // false: only the notification (a change back, say)
+        QList<NetworkServiceInfo> services =
+            {}; // the connections, by whose names the others the system asks are called
     };
 
     // Writes a connection's earlier DNS again through the same gateway as every change: these servers, or

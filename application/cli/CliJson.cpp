@@ -80,6 +80,38 @@ QByteArray speedTest(const SpeedTestResult &result)
         .toJson(QJsonDocument::Indented);
 }
 
+namespace {
+
+// Who else the system asks for names besides the connection's servers: null when no one (or not read).
+QJsonValue othersAsked(const OtherServers::Finding &finding)
+{
+    if (finding.kind == OtherServers::Finding::Kind::none)
+        return QJsonValue::Null;
+    QJsonArray others;
+    for (const LookupTarget &target : finding.others) {
+        QString source = QStringLiteral("connection");
+        if (target.source == LookupTarget::Source::globalDns)
+            source = QStringLiteral("globalDns");
+        else if (target.source == LookupTarget::Source::resolver)
+            source = QStringLiteral("resolver");
+        others.append(QJsonObject{
+            {QStringLiteral("source"), source},
+            {QStringLiteral("connection"),
+             target.connection.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(target.connection)},
+            {QStringLiteral("device"),
+             target.device.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(target.device)},
+            {QStringLiteral("servers"), QJsonArray::fromStringList(target.servers)},
+        });
+    }
+    return QJsonObject{
+        {QStringLiteral("how"),
+         finding.kind == OtherServers::Finding::Kind::also ? QStringLiteral("also") : QStringLiteral("instead")},
+        {QStringLiteral("others"), others},
+    };
+}
+
+} // namespace
+
 QByteArray status(const QList<ConnectionStatus> &connections, const std::optional<GlobalDnsState> &globalDns)
 {
     QJsonArray array;
@@ -92,6 +124,7 @@ QByteArray status(const QList<ConnectionStatus> &connections, const std::optiona
             {QStringLiteral("dns"), dnsKind(connection.dns.kind)},
             {QStringLiteral("servers"), QJsonArray::fromStringList(connection.dns.servers)},
             {QStringLiteral("preset"), preset(connection)},
+            {QStringLiteral("othersAsked"), othersAsked(connection.others)},
         });
     }
     const QJsonValue global = globalDns

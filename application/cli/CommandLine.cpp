@@ -2,12 +2,14 @@
 
 #include "application/ChangeTexts.h"
 #include "application/GlobalDnsTexts.h"
+#include "application/LookupTexts.h"
 #include "application/SpeedTexts.h"
 #include "application/cli/CliJson.h"
 #include "application/cli/CliParser.h"
 #include "application/cli/ConnectionStatus.h"
 #include "application/cli/TerminalText.h"
 #include "core/LimitedRead.h"
+#include "core/OtherServers.h"
 #include "core/PresetTransfer.h"
 #include "core/RegularFile.h"
 #include "core/ServiceFilter.h"
@@ -106,9 +108,9 @@ QList<NetworkServiceInfo> servicesNamed(const QList<NetworkServiceInfo> &service
 
 CommandLine::CommandLine(SettingsStore &store, NetworkFactory network, SpeedTestFactory speedTest, QIODevice &in,
                          QTextStream &out, QTextStream &err, const TerminalAgentAuthority *terminalAgents,
-                         GlobalDnsFactory globalDns)
+                         GlobalDnsFactory globalDns, TargetsReader targets)
     : m_store(store), m_network(std::move(network)), m_speedTest(std::move(speedTest)), m_in(in), m_out(out),
-      m_err(err), m_terminalAgents(terminalAgents), m_globalDns(std::move(globalDns))
+      m_err(err), m_terminalAgents(terminalAgents), m_globalDns(std::move(globalDns)), m_targets(std::move(targets))
 {}
 
 ExitStatus CommandLine::run(const QStringList &arguments)
@@ -243,6 +245,21 @@ ExitStatus CommandLine::status(const CliCommand &command)
     QList<ConnectionStatus> connections;
     for (const NetworkServiceInfo &service : command.all ? services : ServiceFilter::visible(services, settings))
         connections.append(ConnectionStatus::of(service, network->currentDNS(service.id), settings.presets));
+    // Who else the system asks is read once, and only where a connection has servers of its own in effect; when it
+    // cannot be read, the status is shown without it.
+    const auto hasChosen = [](const ConnectionStatus &connection) {
+        return connection.service.enabled && !connection.service.device.isEmpty() &&
+               connection.dns.kind == DNSReadResult::Kind::servers;
+    };
+    if (m_targets && std::ranges::any_of(connections, hasChosen)) {
+        if (const SystemResolver::Targets targets = m_targets()) {
+            const QList<LookupTarget> named = OtherServers::named(*targets, services);
+            for (ConnectionStatus &connection : connections) {
+                if (hasChosen(connection))
+                    connection.others = OtherServers::find(connection.dns.servers, connection.service.device, named);
+            }
+        }
+    }
 
     const std::optional<GlobalDnsState> global = globalDnsInForce();
     if (command.json) {
@@ -265,6 +282,11 @@ ExitStatus CommandLine::status(const CliCommand &command)
                      presetText(connection)});
     }
     m_out << table(rows);
+    for (const ConnectionStatus &connection : connections) {
+        if (const QString others = LookupTexts::othersSentence(connection.others); !others.isEmpty())
+            m_out << TerminalText::visible(QStringLiteral("\u26a0 %1: %2").arg(connection.service.name, others))
+                  << '\n';
+    }
     return ExitStatus::done;
 }
 

@@ -8,6 +8,7 @@
 #include "core/NetworkConfig.h"
 #include "core/SettingsStore.h"
 #include "core/SpeedTest.h"
+#include "core/SystemResolver.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
@@ -34,11 +35,16 @@ public:
 
     // Hands out NetworkManager's global DNS; called by status, use and auto only. None: there is no such thing.
     using GlobalDnsFactory = std::function<GlobalDnsConfig *()>;
+    // Reads where the system sends names (SystemResolver::readTargets), blocking; called by `status` only, when a
+    // shown connection is active with servers of its own.
+    using TargetsReader = std::function<SystemResolver::Targets()>;
 
     // `terminalAgents`, the authority under the network when it is one, tells why no password could be asked.
+    // Without `targets`, `status` names no one else the system asks.
     CommandLine(SettingsStore &store, NetworkFactory network, SpeedTestFactory speedTest, QIODevice &in,
                 QTextStream &out, QTextStream &err, const TerminalAgentAuthority *terminalAgents = nullptr,
-                GlobalDnsFactory globalDns = {});
+                GlobalDnsFactory globalDns = {},
+                TargetsReader targets = {});
 
     // Parses the arguments after the program name and runs the command; a usage error prints its line and the
     // usage to `err`.
@@ -83,6 +89,7 @@ private:
     QTextStream &m_err;
     const TerminalAgentAuthority *m_terminalAgents;
     GlobalDnsFactory m_globalDns;
+    TargetsReader m_targets;
 };
 
 } // namespace nimbrel

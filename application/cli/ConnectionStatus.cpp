@@ -7,11 +7,11 @@ namespace nimbrel {
 ConnectionStatus ConnectionStatus::of(const NetworkServiceInfo &service, const DNSReadResult &dns,
                                       const QList<DNSPreset> &presets)
 {
-    ConnectionStatus status{service, dns, std::nullopt, PresetMatchKind::none};
+    ConnectionStatus status{service, dns, std::nullopt, PresetMatchKind::none, {}};
     for (const DNSPreset &preset : presets) {
         const PresetMatchKind kind = PresetMatching::matchKind(preset, dns);
         if (kind == PresetMatchKind::exact)
-            return ConnectionStatus{service, dns, preset, kind};
+            return ConnectionStatus{service, dns, preset, kind, {}};
         if (kind == PresetMatchKind::partial && !status.preset) {
             status.preset = preset;
             status.match = kind;

@@ -3,6 +3,7 @@
 #include "core/DNSPreset.h"
 #include "core/DNSReadResult.h"
 #include "core/NetworkServiceInfo.h"
+#include "core/OtherServers.h"
 #include "core/PresetMatchKind.h"
 
 #include <QList>
@@ -17,6 +18,7 @@ struct ConnectionStatus
     DNSReadResult dns;
     std::optional<DNSPreset> preset; // the first exact match in the user's order, else the first partial one
     PresetMatchKind match = PresetMatchKind::none;
+    OtherServers::Finding others = {}; // who else the system asks for names besides its servers
 
     // Marks the preset with the menu's matching: an exact preset wins over a partial one listed earlier.
     static ConnectionStatus of(const NetworkServiceInfo &service, const DNSReadResult &dns,

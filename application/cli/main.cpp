@@ -5,6 +5,7 @@
 #include "application/cli/TerminalText.h"
 #include "platform/linux/AresDNSQueryClient.h"
 #include "platform/linux/NetworkManagerGlobalDns.h"
+#include "platform/linux/LookupTargetsReader.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
 
@@ -114,7 +115,10 @@ int main(int argc, char *argv[])
         }
         return *speedTest;
     };
-    CommandLine commandLine(store, openNetwork, openSpeedTest, in, outStream, errStream, &authority, openGlobalDns);
+    const auto readTargets = [] {
+        return LookupTargetsReader::read(QStringLiteral("/etc/resolv.conf"), std::chrono::seconds(1));
+    };
+    CommandLine commandLine(store, openNetwork, openSpeedTest, in, outStream, errStream, &authority, openGlobalDns, readTargets);
     ExitStatus status = commandLine.run(QCoreApplication::arguments().sliced(1));
     // The command has said so already when the stream could not write.
     out.close();

@@ -9,6 +9,7 @@
 #include "application/menu/TrayIcon.h"
 #include "application/settings/SettingsWindowController.h"
 #include "core/AddressValidator.h"
+#include "core/OtherServers.h"
 #include "core/ServiceFilter.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
@@ -48,10 +50,12 @@ MenuController::MenuController(const QString &settingsDirectory, Authority &auth
                                                     const QString &label) { goBack(service, servers, label); });
         // A warning sign may have come or gone with the checks.
         connect(m_followUp.get(), &SwitchFollowUp::checked, this, &MenuController::refreshToolTip);
+        connect(m_followUp.get(), &SwitchFollowUp::checked, this, &MenuController::refreshTargets);
     }
     m_toolTipRefresh.setSingleShot(true);
     m_toolTipRefresh.setInterval(1000);
     connect(&m_toolTipRefresh, &QTimer::timeout, this, &MenuController::refreshToolTip);
+    connect(&m_toolTipRefresh, &QTimer::timeout, this, &MenuController::refreshTargets);
 }
 
 MenuController::~MenuController() = default;
@@ -102,11 +106,34 @@ StatusMenu::Input MenuController::readMenuInput()
             input.globalDns.set ? DNSReadResult::withServers(input.globalDns.servers) : DNSReadResult::notConfigured();
         input.allNetworksNotInUse = m_followUp && m_followUp->warns(allNetworks().id, global);
     }
-    for (const NetworkServiceInfo &service : ServiceFilter::visible(config.services(), settings)) {
+    const QList<NetworkServiceInfo> services = config.services();
+    const QList<LookupTarget> targets = m_targets ? OtherServers::named(*m_targets, services) : QList<LookupTarget>();
+    for (const NetworkServiceInfo &service : ServiceFilter::visible(services, settings)) {
         const DNSReadResult dns = config.currentDNS(service.id);
-        input.services.append({service, dns, m_followUp && m_followUp->warns(service.id, dns)});
+        // Others are named only for an active connection with servers of its own.
+        const bool chosen = service.enabled && !service.device.isEmpty() && dns.kind == DNSReadResult::Kind::servers;
+        input.services.append(
+            {service, dns, m_followUp && m_followUp->warns(service.id, dns),
+             chosen ? OtherServers::find(dns.servers, service.device, targets) : OtherServers::Finding{}});
     }
     return input;
+}
+
+void MenuController::refreshTargets()
+{
+    // With the checks after a switch turned off, the system's use is not read at all.
+    if (m_checking && !m_checking->options.checksAfterSwitch())
+        m_targets.reset();
+    if (!m_checking || !m_checking->options.checksAfterSwitch() || m_readingTargets)
+        return;
+    m_readingTargets = true;
+    m_checking->resolver.readTargets([self = QPointer(this)](const SystemResolver::Targets &targets) {
+        if (!self)
+            return;
+        self->m_readingTargets = false;
+        self->m_targets = targets ? std::optional(*targets) : std::nullopt;
+        self->refreshToolTip();
+    });
 }
 
 QList<MenuLine> MenuController::describeMenu()
@@ -120,6 +147,8 @@ void MenuController::menuWillOpen()
     MenuRenderer::render(
         *m_menu, StatusMenu::describe(input), [this](const MenuLine &line) { choose(line); }, availableHeight());
     showToolTip(input);
+    // For the next opening: the system's use may have changed without a switch (a VPN came up).
+    refreshTargets();
 }
 
 void MenuController::showToolTip(const StatusMenu::Input &input)
@@ -216,7 +245,7 @@ void MenuController::followUp(const PresetSelection &selection, const DNSReadRes
     const QString choice = selection.choice.isEmpty() ? written.join(QStringLiteral(", ")) : selection.choice;
     m_followUp->changed(SwitchFollowUp::Change{
         *service, choice, written, before.kind == DNSReadResult::Kind::servers ? before.servers : QStringList(),
-        CheckTexts::choiceLabel(before, settings.presets), notice, true});
+        CheckTexts::choiceLabel(before, settings.presets), notice, true, network().services()});
 }
 
 void MenuController::goBack(const NetworkServiceInfo &service, const QStringList &servers, const QString &label)
@@ -227,7 +256,7 @@ void MenuController::goBack(const NetworkServiceInfo &service, const QStringList
         return;
     }
     if (const std::optional<DNSApplyNotice> notice = change(service.id, servers); notice && m_followUp)
-        m_followUp->changed(SwitchFollowUp::Change{service, label, servers, {}, {}, *notice, false});
+        m_followUp->changed(SwitchFollowUp::Change{service, label, servers, {}, {}, *notice, false, {}});
     refreshToolTip();
     m_toolTipRefresh.start();
 }

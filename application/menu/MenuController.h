@@ -73,6 +73,9 @@ private:
     StatusMenu::Input readMenuInput();
     void showToolTip(const StatusMenu::Input &input);
     void refreshToolTip();
+    // Reads again, in the background, where the system sends names (who else is asked besides a connection's
+    // servers); the menu shows what was read last, and the tooltip is refreshed when the reading is in.
+    void refreshTargets();
     // The height a menu may take on the screen it opens on.
     int availableHeight() const;
     void choose(const MenuLine &line);
@@ -108,6 +111,8 @@ private:
     LoginItem &m_loginItem;
     SpeedTest &m_speedTest;
     QTimer m_toolTipRefresh;
+    std::optional<QList<LookupTarget>> m_targets; // none until read, or when the last reading failed
+    bool m_readingTargets = false;
 };
 
 } // namespace nimbrel

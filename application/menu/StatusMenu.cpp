@@ -2,6 +2,7 @@
 
 #include "application/ChangeTexts.h"
 #include "application/GlobalDnsTexts.h"
+#include "application/LookupTexts.h"
 #include "core/PresetMatching.h"
 
 #include <QCoreApplication>
@@ -110,7 +111,8 @@ QList<MenuLine> describe(const Input &input)
         lines.append(separator());
     }
     for (const ShownService &shown : input.services) {
-        lines.append(disabledLine(serviceTitle(shown.service, shown.dns, shown.notInUse)));
+        lines.append(disabledLine(serviceTitle(
+            shown.service, shown.dns, shown.notInUse || shown.others.kind != OtherServers::Finding::Kind::none)));
         for (const DNSPreset &preset : input.settings.presets) {
             lines.append(selectionLine(indent + preset.name, stateFor(PresetMatching::matchKind(preset, shown.dns)),
                                        PresetSelection{shown.service.id, preset.servers, preset.name, false}));
@@ -155,7 +157,9 @@ QString toolTip(const Input &input)
             }
             break;
         }
-        lines.append(shown.service.name + QStringLiteral(": ") + uses);
+        const QString line = shown.service.name + QStringLiteral(": ") + uses;
+        const QString others = LookupTexts::othersSentence(shown.others);
+        lines.append(others.isEmpty() ? line : line + QStringLiteral("  \u26a0 ") + others);
     }
     return lines.join(u'\n');
 }

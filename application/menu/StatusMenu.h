@@ -6,6 +6,7 @@
 #include "core/GlobalDnsState.h"
 #include "core/NetworkServiceInfo.h"
 #include "core/NetworkStore.h"
+#include "core/OtherServers.h"
 
 #include <QList>
 
@@ -13,12 +14,13 @@
 namespace nimbrel::StatusMenu {
 
 // A shown service and the DNS it uses now; whether the system's resolver did not take those servers up when they
-// were last checked after a switch.
+// were last checked after a switch; who else the system asks for names besides those servers, as last read.
 struct ShownService
 {
     NetworkServiceInfo service;
     DNSReadResult dns;
     bool notInUse = false;
+    OtherServers::Finding others = {};
 };
 
 struct Input
@@ -42,8 +44,9 @@ QList<MenuLine> describe(const Input &input);
 QString serviceTitle(const NetworkServiceInfo &service, const DNSReadResult &dns, bool notInUse = false);
 
 // The tray icon's tooltip: "Nimbrel", then a line per shown service with the preset it uses ("Office LAN:
-// Cloudflare", "Home LAN: Automatic"), its servers when no preset matches them exactly, or "unavailable"; without
-// NetworkManager, "Nimbrel" and why.
+// Cloudflare", "Home LAN: Automatic"), its servers when no preset matches them exactly, or "unavailable", followed
+// where the system also or instead asks others by "⚠" and a sentence that names them; without NetworkManager,
+// "Nimbrel" and why.
 QString toolTip(const Input &input);
 
 } // namespace nimbrel::StatusMenu

@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxSystemResolver.h"
 
 #include "core/AddressValidator.h"
+#include "platform/linux/LookupTargetsReader.h"
 #include "platform/linux/NetworkManagerDns.h"
 #include "platform/linux/ResolvConf.h"
 
@@ -111,6 +112,15 @@ void LinuxSystemResolver::readServers(const QString &device, Done done)
                 }
                 done(configurationServers(properties.value(QStringLiteral("Configuration"))));
             });
+}
+
+void LinuxSystemResolver::readTargets(TargetsDone done)
+{
+    m_pool.start([this, done = std::move(done)]() mutable {
+        Targets targets = LookupTargetsReader::read(m_resolvConf, std::chrono::milliseconds(timeoutMs));
+        QMetaObject::invokeMethod(
+            this, [targets = std::move(targets), done = std::move(done)] { done(targets); }, Qt::QueuedConnection);
+    });
 }
 
 SystemResolver::Servers LinuxSystemResolver::configurationServers(const QVariant &configuration)

@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QObject>
+#include <QThreadPool>
 #include <functional>
 
 namespace nimbrel {
@@ -30,6 +31,9 @@ public:
                                  QObject *parent = nullptr);
 
     void readServers(const QString &device, Done done) override;
+    // Read off this thread (LookupTargetsReader), with the answer handed back on this object's thread; dropped when
+    // this object is gone by then.
+    void readTargets(TargetsDone done) override;
 
     // The servers of NetworkManager's DnsManager Configuration property as it comes over D-Bus (aa{sv}), each once,
     // or why they could not be read.
@@ -46,6 +50,8 @@ private:
                              QDeadlineTimer deadline, std::function<void(const QVariant &)> read, Done failed);
 
     QString m_resolvConf;
+    // Runs the readings of targets; waits for them when this object goes, before anything else of it does.
+    QThreadPool m_pool;
 };
 
 } // namespace nimbrel

@@ -3,6 +3,7 @@
 #include "core/AddressValidator.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace nimbrel::NetworkManagerDns {
 
@@ -46,6 +47,36 @@ QStringList servers(const QList<DnsConfigurationEntry> &entries)
     for (const DnsConfigurationEntry &entry : entries)
         all.append(entry.nameservers);
     return AddressValidator::withoutRepeats(all);
+}
+
+QList<LookupTarget> attributed(const QStringList &asked, const QList<DnsConfigurationEntry> &entries)
+{
+    QList<LookupTarget> targets;
+    for (const QString &server : asked) {
+        LookupTarget owner{LookupTarget::Source::resolver, {}, {}, {}};
+        const QString wanted = AddressValidator::comparable(server);
+        for (const DnsConfigurationEntry &entry : entries) {
+            const bool lists = std::ranges::any_of(entry.nameservers, [&wanted](const QString &listed) {
+                return AddressValidator::comparable(listed) == wanted;
+            });
+            if (lists) {
+                owner = entry.interface.isEmpty()
+                            ? LookupTarget{LookupTarget::Source::globalDns, {}, {}, {}}
+                            : LookupTarget{LookupTarget::Source::connection, entry.interface, {}, {}};
+                break;
+            }
+        }
+        const auto group = std::ranges::find_if(targets, [&owner](const LookupTarget &target) {
+            return target.source == owner.source && target.device == owner.device;
+        });
+        if (group == targets.end()) {
+            owner.servers.append(server);
+            targets.append(owner);
+        } else {
+            group->servers.append(server);
+        }
+    }
+    return targets;
 }
 
 } // namespace nimbrel::NetworkManagerDns

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LookupTarget.h"
 #include "platform/linux/DnsConfigurationEntry.h"
 
 #include <QList>
@@ -31,5 +32,10 @@ std::expected<QList<DnsConfigurationEntry>, QString> entries(const QList<QVarian
 
 // Every server of the entries, each address once, in their order.
 QStringList servers(const QList<DnsConfigurationEntry> &entries);
+
+// The servers asked, grouped by whose they are, each group where its first server stands: the connection on the
+// interface of the first entry that lists the server, NetworkManager's global DNS for an entry without an
+// interface, or the resolver's own for a server no entry lists.
+QList<LookupTarget> attributed(const QStringList &asked, const QList<DnsConfigurationEntry> &entries);
 
 } // namespace nimbrel::NetworkManagerDns

@@ -92,6 +92,34 @@ void TestCheckTexts::notification_data()
         << "9.9.9.9, 149.112.112.112 and 2620:fe::fe answered in 20 ms. Whether the system uses them is unknown: "
            "/etc/resolv.conf could not be read: No such file or directory";
     QTest::newRow("automatic: nothing was checked") << SwitchCheckResult{} << QString();
+
+    // Who else the system asks, named.
+    const LookupTarget vpn{LookupTarget::Source::connection, "veth2", "Office VPN", {"10.8.0.1"}};
+    const LookupTarget wiredAuto{LookupTarget::Source::connection, "veth1", "Wired Auto", {"10.87.2.53"}};
+    const LookupTarget unnamed{LookupTarget::Source::connection, "wg0", {}, {"10.9.0.1", "10.9.0.2"}};
+    QTest::newRow("in use, and another connection's servers as well")
+        << checked({"9.9.9.9"}, {DNSQueryResult::answer(20ms)}, {State::inUse, {"9.9.9.9"}, {}, {wiredAuto}})
+        << "9.9.9.9 answered in 20 ms. In use by the system. Lookups also go to Wired Auto (10.87.2.53).";
+    QTest::newRow("as well, two others, one of no known name")
+        << checked({"9.9.9.9"}, {DNSQueryResult::answer(20ms)}, {State::inUse, {"9.9.9.9"}, {}, {wiredAuto, unnamed}})
+        << "9.9.9.9 answered in 20 ms. In use by the system. Lookups also go to Wired Auto (10.87.2.53) and the "
+           "connection on wg0 (10.9.0.1, 10.9.0.2).";
+    QTest::newRow("a VPN instead")
+        << checked({"9.9.9.9"}, {DNSQueryResult::answer(20ms)}, {State::elsewhere, {"10.8.0.1"}, {}, {vpn}})
+        << "9.9.9.9 answered in 20 ms. Not in use. Lookups go to Office VPN (10.8.0.1) instead.";
+    QTest::newRow("only servers of no connection instead: what the system uses")
+        << checked({"9.9.9.9"}, {DNSQueryResult::answer(20ms)},
+                   {State::elsewhere, {"10.0.0.1"}, {}, {{LookupTarget::Source::resolver, {}, {}, {"10.0.0.1"}}}})
+        << "9.9.9.9 answered in 20 ms. Not in use: the system uses 10.0.0.1 instead.";
+    QTest::newRow("NetworkManager's global DNS instead")
+        << checked({"9.9.9.9"}, {DNSQueryResult::answer(20ms)},
+                   {State::elsewhere,
+                    {"1.2.3.4"},
+                    {},
+                    {{LookupTarget::Source::globalDns, {}, {}, {"1.2.3.4"}},
+                     {LookupTarget::Source::resolver, {}, {}, {"192.0.2.53"}}}})
+        << "9.9.9.9 answered in 20 ms. Not in use. Lookups go to NetworkManager\u2019s global DNS (1.2.3.4) and the "
+           "resolver\u2019s own servers (192.0.2.53) instead.";
 }
 
 void TestCheckTexts::notification()

@@ -1,3 +1,4 @@
+#include "core/OtherServers.h"
 #include "core/SwitchCheckRules.h"
 #include "platform/linux/LinuxSystemResolver.h"
 #include "tests/support/DnsResponder.h"
@@ -8,6 +9,11 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +34,66 @@ QString joined(const SystemResolver::Servers &servers)
 // "Wired Auto" runs on veth1, "Wired Manual" (9.9.9.9, 149.112.112.112) on veth0.
 const QString wiredAuto = QStringLiteral("veth1");
 const QString wiredManual = QStringLiteral("veth0");
+
+// What the targets say, for a failure message.
+QString described(const SystemResolver::Targets &targets)
+{
+    if (!targets)
+        return QStringLiteral("error: ") + targets.error();
+    QStringList parts;
+    for (const LookupTarget &target : *targets)
+        parts.append(
+            QStringLiteral("%1[%2]: %3").arg(target.device).arg(int(target.source)).arg(target.servers.join(u' ')));
+    return parts.join(QStringLiteral("; "));
+}
+
+// How often the responder was asked for the name the tests look up.
+qsizetype lookupsAt(test::DnsResponder &responder)
+{
+    const QString asked = QStringLiteral("] %1 from ").arg(QString::fromLatin1(test::DnsResponder::answeredName));
+    qsizetype count = 0;
+    for (const QString &line : responder.queries())
+        count += line.contains(asked) ? 1 : 0;
+    return count;
+}
+
+// Looks the name up through the C library, as applications do; whether it resolved.
+bool lookUp()
+{
+    QProcess getent;
+    getent.start("getent", {"hosts", test::DnsResponder::answeredName});
+    if (!getent.waitForFinished(12000)) {
+        getent.kill();
+        getent.waitForFinished();
+        return false;
+    }
+    return getent.exitCode() == 0;
+}
+
+// What `nimbrel status --all --json` says of who else is asked besides the connection's servers ("othersAsked"),
+// compact; the settings are a folder of the test's own.
+QString statusOthersAsked(const QString &connection, const QString &configHome)
+{
+    QProcess nimbrel;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", configHome);
+    nimbrel.setProcessEnvironment(environment);
+    nimbrel.start(NIMBREL_BINARY, {"status", "--all", "--json"});
+    if (!nimbrel.waitForFinished(10000) || nimbrel.exitCode() != 0)
+        return "nimbrel status failed: " + QString::fromUtf8(nimbrel.readAllStandardError());
+    const QJsonArray connections =
+        QJsonDocument::fromJson(nimbrel.readAllStandardOutput()).object().value("connections").toArray();
+    for (const QJsonValue entry : connections) {
+        const QJsonObject object = entry.toObject();
+        if (object.value("name").toString() == connection) {
+            const QJsonValue others = object.value("othersAsked");
+            return others.isObject()
+                       ? QString::fromUtf8(QJsonDocument(others.toObject()).toJson(QJsonDocument::Compact))
+                       : QStringLiteral("null");
+        }
+    }
+    return "no connection " + connection;
+}
 
 bool resolvConfMentions(const QByteArray &text)
 {
@@ -51,6 +117,8 @@ private Q_SLOTS:
     void newServersWhereTheSystemSendsLookups();
     void serversPastTheThirdLine_data();
     void serversPastTheThirdLine();
+    void whoElseIsAsked();
+    void globalDnsIsNamed();
 
 private:
     // Gives "Wired Auto" these servers at this DNS priority and waits until NetworkManager hands them out.
@@ -178,6 +246,126 @@ void TestLinuxSystemResolverModes::serversPastTheThirdLine()
     const SystemResolver::Servers found = read(resolver, wiredAuto);
     QCOMPARE(found, asked);
     QCOMPARE(SwitchCheckRules::isInUse(ipv4 + ipv6, *found), inUse);
+}
+
+void TestLinuxSystemResolverModes::whoElseIsAsked()
+{
+    if (m_mode == "none")
+        QSKIP("NetworkManager hands DNS to nobody: who else is asked is the resolver's business alone.");
+    LinuxSystemResolver resolver;
+    // Each connection's server is a responder on its own address, so that its log shows who was asked.
+    auto manual = test::DnsResponder::start({"10.87.1.10"});
+    QVERIFY2(manual, manual ? "" : qPrintable(manual.error()));
+    auto automatic = test::DnsResponder::start({"10.87.2.10"});
+    QVERIFY2(automatic, automatic ? "" : qPrintable(automatic.error()));
+    const auto modified = m_sandbox->nmcli({"connection", "modify", "Wired Manual", "ipv4.dns", "10.87.1.10"});
+    QVERIFY2(modified, modified ? "" : qPrintable(modified.error()));
+    QVERIFY(m_sandbox->nmcli({"device", "reapply", wiredManual}));
+    // Two connections with servers at the same priority.
+    switchWiredAuto({"10.87.2.10"}, {}, 100);
+    const QStringList chosen{"10.87.1.10"};
+    const auto finding = [&] {
+        return OtherServers::find(chosen, wiredManual, test::readTargetsNow(resolver).value_or(QList<LookupTarget>()));
+    };
+    const LookupTarget wiredAutoTarget{LookupTarget::Source::connection, wiredAuto, {}, {"10.87.2.10"}};
+    QTRY_VERIFY2_WITH_TIMEOUT(finding() ==
+                                  (OtherServers::Finding{OtherServers::Finding::Kind::also, {wiredAutoTarget}}),
+                              qPrintable(described(test::readTargetsNow(resolver))), 10000);
+    QCOMPARE(statusOthersAsked("Wired Manual", m_dir.path()),
+             R"({"how":"also","others":[{"connection":"Wired Auto","device":"veth1","servers":["10.87.2.10"],)"
+             R"("source":"connection"}]})");
+    if (m_mode == "systemd-resolved") {
+        // systemd-resolved sends each lookup to both links.
+        QVERIFY(lookUp());
+        QTRY_VERIFY_WITH_TIMEOUT(lookupsAt(**manual) > 0 && lookupsAt(**automatic) > 0, 5000);
+    }
+
+    // A VPN-like connection ranked first (dns-priority 50, as NetworkManager ranks VPNs) with a routing domain, on a
+    // link of the test's own.
+    QProcess ip;
+    ip.start("ip", {"link", "add", "veth2", "type", "veth", "peer", "name", "veth3"});
+    QVERIFY(ip.waitForFinished(5000) && ip.exitCode() == 0);
+    const auto removeLink = qScopeGuard([] { QProcess::execute("ip", {"link", "del", "veth2"}); });
+    auto office = test::DnsResponder::start({"10.8.0.2"});
+    const auto added = m_sandbox->nmcli(
+        {"connection",        "add",         "type",        "ethernet", "ifname",          "veth2",
+         "con-name",          "Office VPN",  "autoconnect", "no",       "ipv4.method",     "manual",
+         "ipv4.addresses",    "10.8.0.2/24", "ipv4.dns",    "10.8.0.2", "ipv4.dns-search", "~corp.example",
+         "ipv4.dns-priority", "50",          "ipv6.method", "disabled"});
+    QVERIFY2(added, added ? "" : qPrintable(added.error()));
+    const auto removeProfile = qScopeGuard([this] { m_sandbox->nmcli({"connection", "delete", "Office VPN"}); });
+    const auto up = m_sandbox->nmcli({"connection", "up", "Office VPN"});
+    QVERIFY2(up, up ? "" : qPrintable(up.error()));
+    QVERIFY2(office, office ? "" : qPrintable(office.error()));
+    const LookupTarget vpnTarget{LookupTarget::Source::connection, "veth2", {}, {"10.8.0.2"}};
+    if (m_mode == "systemd-resolved") {
+        // The VPN takes names without a routing domain: the connection's own server is not asked at all.
+        QTRY_VERIFY2_WITH_TIMEOUT(finding() ==
+                                      (OtherServers::Finding{OtherServers::Finding::Kind::instead, {vpnTarget}}),
+                                  qPrintable(described(test::readTargetsNow(resolver))), 10000);
+        QCOMPARE(statusOthersAsked("Wired Manual", m_dir.path()),
+                 R"({"how":"instead","others":[{"connection":"Office VPN","device":"veth2","servers":["10.8.0.2"],)"
+                 R"("source":"connection"}]})");
+        const qsizetype before = lookupsAt(**manual);
+        QVERIFY(lookUp());
+        QTRY_VERIFY_WITH_TIMEOUT(lookupsAt(**office) > 0, 5000);
+        QCOMPARE(lookupsAt(**manual), before);
+    } else {
+        // One file: the VPN's server on the first line, then both connections' servers; the C library asks the
+        // first one that answers.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            finding() == (OtherServers::Finding{OtherServers::Finding::Kind::also, {vpnTarget, wiredAutoTarget}}),
+            qPrintable(described(test::readTargetsNow(resolver))), 10000);
+        QCOMPARE(statusOthersAsked("Wired Manual", m_dir.path()),
+                 R"({"how":"also","others":[{"connection":"Office VPN","device":"veth2","servers":["10.8.0.2"],)"
+                 R"("source":"connection"},{"connection":"Wired Auto","device":"veth1","servers":["10.87.2.10"],)"
+                 R"("source":"connection"}]})");
+        const qsizetype before = lookupsAt(**manual);
+        QVERIFY(lookUp());
+        QTRY_VERIFY_WITH_TIMEOUT(lookupsAt(**office) > 0, 5000);
+        QCOMPARE(lookupsAt(**manual), before);
+    }
+}
+
+namespace {
+
+// Sets NetworkManager's global DNS configuration: these servers for every name, or none for an empty list.
+bool setGlobalDns(const QStringList &servers)
+{
+    QVariantMap configuration;
+    if (!servers.isEmpty()) {
+        configuration.insert(
+            "domains", QVariant::fromValue(QVariantMap{{"*", QVariant::fromValue(QVariantMap{{"servers", servers}})}}));
+    }
+    QDBusMessage set = QDBusMessage::createMethodCall(
+        "org.freedesktop.NetworkManager", "/org/freedesktop/NetworkManager", "org.freedesktop.DBus.Properties", "Set");
+    set << QString("org.freedesktop.NetworkManager") << QString("GlobalDnsConfiguration")
+        << QVariant::fromValue(QDBusVariant(configuration));
+    return QDBusConnection::systemBus().call(set, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
+} // namespace
+
+void TestLinuxSystemResolverModes::globalDnsIsNamed()
+{
+    if (m_mode != "default")
+        QSKIP("Only where NetworkManager writes resolv.conf does its global DNS configuration reach the system.");
+    auto global = test::DnsResponder::start({"10.87.1.10"});
+    QVERIFY2(global, global ? "" : qPrintable(global.error()));
+    QVERIFY(setGlobalDns({"10.87.1.10"}));
+    const auto cleared = qScopeGuard([] { setGlobalDns({}); });
+    LinuxSystemResolver resolver;
+    const LookupTarget globalTarget{LookupTarget::Source::globalDns, {}, {}, {"10.87.1.10"}};
+    // "Wired Manual" keeps its servers, and none of them is asked.
+    QTRY_VERIFY2_WITH_TIMEOUT(OtherServers::find({"9.9.9.9", "149.112.112.112"}, wiredManual,
+                                                 test::readTargetsNow(resolver).value_or(QList<LookupTarget>())) ==
+                                  (OtherServers::Finding{OtherServers::Finding::Kind::instead, {globalTarget}}),
+                              qPrintable(described(test::readTargetsNow(resolver))), 10000);
+    QCOMPARE(statusOthersAsked("Wired Manual", m_dir.path()),
+             R"({"how":"instead","others":[{"connection":null,"device":null,"servers":["10.87.1.10"],)"
+             R"("source":"globalDns"}]})");
+    QVERIFY(lookUp());
+    QTRY_VERIFY_WITH_TIMEOUT(lookupsAt(**global) > 0, 5000);
 }
 
 QTEST_GUILESS_MAIN(TestLinuxSystemResolverModes)

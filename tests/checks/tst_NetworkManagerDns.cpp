@@ -20,6 +20,8 @@ private Q_SLOTS:
     void configurationEntries();
     void malformedConfiguration();
     void boundedConfiguration();
+    void attributed_data();
+    void attributed();
 };
 
 void TestNetworkManagerDns::sourceOfEachMode_data()
@@ -104,6 +106,43 @@ void TestNetworkManagerDns::boundedConfiguration()
     QVERIFY(read);
     QCOMPARE(read->size(), NetworkManagerDns::maxEntries);
     QCOMPARE(read->first().nameservers, many.first(NetworkManagerDns::maxServersPerEntry));
+}
+
+void TestNetworkManagerDns::attributed_data()
+{
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QList<LookupTarget>>("targets");
+
+    using T = LookupTarget;
+    QTest::newRow("each server to its connection, in the order asked")
+        << QStringList{"10.8.0.1", "9.9.9.9", "149.112.112.112"}
+        << QList<T>{{T::Source::connection, "veth2", {}, {"10.8.0.1"}},
+                    {T::Source::connection, "veth0", {}, {"9.9.9.9", "149.112.112.112"}}};
+    QTest::newRow("a connection's servers apart in the list stay one group")
+        << QStringList{"9.9.9.9", "10.87.2.53", "149.112.112.112"}
+        << QList<T>{{T::Source::connection, "veth0", {}, {"9.9.9.9", "149.112.112.112"}},
+                    {T::Source::connection, "veth1", {}, {"10.87.2.53"}}};
+    QTest::newRow("the first entry that lists a server owns it")
+        << QStringList{"fd00:1:0:0::1"} << QList<T>{{T::Source::connection, "veth1", {}, {"fd00:1:0:0::1"}}};
+    QTest::newRow("an entry without an interface is the global DNS")
+        << QStringList{"1.2.3.4"} << QList<T>{{T::Source::globalDns, {}, {}, {"1.2.3.4"}}};
+    QTest::newRow("a server no entry lists is the resolver's own")
+        << QStringList{"192.0.2.53", "9.9.9.9"}
+        << QList<T>{{T::Source::resolver, {}, {}, {"192.0.2.53"}}, {T::Source::connection, "veth0", {}, {"9.9.9.9"}}};
+    QTest::newRow("nothing asked") << QStringList{} << QList<T>{};
+}
+
+void TestNetworkManagerDns::attributed()
+{
+    QFETCH(QStringList, asked);
+    QFETCH(QList<LookupTarget>, targets);
+    const QList<DnsConfigurationEntry> entries{
+        {{"10.8.0.1"}, "veth2", 50, true},
+        {{"9.9.9.9", "149.112.112.112"}, "veth0", 100, false},
+        {{"10.87.2.53", "FD00:1::1"}, "veth1", 100, false},
+        {{"fd00:1::1", "1.2.3.4"}, "", 0, false},
+    };
+    QCOMPARE(NetworkManagerDns::attributed(asked, entries), targets);
 }
 
 QTEST_GUILESS_MAIN(TestNetworkManagerDns)

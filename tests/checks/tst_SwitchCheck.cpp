@@ -15,6 +15,7 @@ using test::ScriptedSystemResolver;
 
 Q_DECLARE_METATYPE(nimbrel::SystemResolver::Servers)
 Q_DECLARE_METATYPE(nimbrel::SwitchCheckResult::InUse)
+Q_DECLARE_METATYPE(nimbrel::SystemResolver::Targets)
 
 // The checks after a switch over a scripted query client and resolver, and the rules of their verdict.
 class TestSwitchCheck : public QObject
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void waitsForTheSystemToTakeTheServers();
     void saysWhatTheSystemUsesWhenTheTimeIsUp_data();
     void saysWhatTheSystemUsesWhenTheTimeIsUp();
+    void namesWhoElseIsAsked_data();
+    void namesWhoElseIsAsked();
     void unreachableServerIsAskedAgain();
     void inactiveConnectionIsNotRead();
     void manyServersAreAskedWithinTheBound();
@@ -114,6 +117,52 @@ void TestSwitchCheck::saysWhatTheSystemUsesWhenTheTimeIsUp()
     QVERIFY2(clock.elapsed() >= 300 && clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(resolver.devices.size() >= 2);
     QCOMPARE(finished.first().first().value<SwitchCheckResult>().inUse, inUse);
+}
+
+void TestSwitchCheck::namesWhoElseIsAsked_data()
+{
+    QTest::addColumn<QStringList>("systemServers");
+    QTest::addColumn<SystemResolver::Targets>("targets");
+    QTest::addColumn<State>("state");
+    QTest::addColumn<QList<LookupTarget>>("others");
+
+    using T = LookupTarget;
+    const T own{T::Source::connection, "eth0", {}, {"9.9.9.9"}};
+    const T vpn{T::Source::connection, "vpn0", {}, {"10.8.0.1"}};
+    const T vpnNamed{T::Source::connection, "vpn0", "Office VPN", {"10.8.0.1"}};
+    QTest::newRow("also another connection")
+        << QStringList{"9.9.9.9"} << SystemResolver::Targets{QList{own, vpn}} << State::inUse << QList{vpnNamed};
+    QTest::newRow("another connection instead")
+        << QStringList{} << SystemResolver::Targets{QList{vpn}} << State::elsewhere << QList{vpnNamed};
+    QTest::newRow("no one else") << QStringList{"9.9.9.9"} << SystemResolver::Targets{QList{own}} << State::inUse
+                                 << QList<T>{};
+    // The verdict on the new servers stands without it.
+    QTest::newRow("who else could not be read")
+        << QStringList{"9.9.9.9"} << SystemResolver::Targets{std::unexpected(QStringLiteral("no bus"))} << State::inUse
+        << QList<T>{};
+}
+
+void TestSwitchCheck::namesWhoElseIsAsked()
+{
+    QFETCH(QStringList, systemServers);
+    QFETCH(SystemResolver::Targets, targets);
+    QFETCH(State, state);
+    QFETCH(QList<LookupTarget>, others);
+    ScriptedDNSQueryClient queries;
+    queries.automatic = {{"9.9.9.9", DNSQueryResult::answer(3ms)}};
+    ScriptedSystemResolver resolver;
+    resolver.readings = {systemServers};
+    resolver.targetReadings = {targets};
+    SwitchCheck check(queries, resolver);
+    QSignalSpy finished(&check, &SwitchCheck::finished);
+    const QList<NetworkServiceInfo> services{{ServiceID("vpn"), "Office VPN", "Ethernet", "vpn0", true},
+                                             {ServiceID("lan"), "Office LAN", "Ethernet", "eth0", true}};
+    check.start({{"9.9.9.9"}, "example.com", 300ms, "eth0", services});
+    QVERIFY(finished.wait(2000));
+    const auto inUse = finished.first().first().value<SwitchCheckResult>().inUse;
+    QCOMPARE(inUse.state, state);
+    QCOMPARE(inUse.others, others);
+    QCOMPARE(resolver.targetReads, 1);
 }
 
 void TestSwitchCheck::unreachableServerIsAskedAgain()

@@ -129,6 +129,7 @@ private Q_SLOTS:
     void noAnswerOffersToGoBack_data();
     void noAnswerOffersToGoBack();
     void serversTheSystemDoesNotUseAreMarked();
+    void othersAskedAreNamedAndMarked();
     void automaticAndSwitchedOffSendNoQuery();
     void leftOutServersAreNotAsked();
     void notificationSwitchOnTheGeneralTab();
@@ -227,6 +228,29 @@ void TestSwitchFollowUp::serversTheSystemDoesNotUseAreMarked()
     QCOMPARE(f.titleOf(wifi), "Wi-Fi  \u00b7  192.168.88.1");
     QVERIFY(f.checked());
     QCOMPARE(f.titleOf(wifi), "Wi-Fi  \u00b7  192.168.88.1");
+}
+
+void TestSwitchFollowUp::othersAskedAreNamedAndMarked()
+{
+    Fixture f;
+    f.options.setShowsNotifications(true);
+    f.queries.automatic = {{"192.168.88.1", DNSQueryResult::answer(4ms)}};
+    f.resolver.readings = {QStringList{"192.168.88.1"}};
+    // Both links take names: the Wi-Fi's new server, and the server DHCP gave the wired connection.
+    f.resolver.targetReadings = {QList<LookupTarget>{{LookupTarget::Source::connection, "wlan0", {}, {"192.168.88.1"}},
+                                                     {LookupTarget::Source::connection, "eth0", {}, {"10.0.0.53"}}}};
+    // Building the menu reads nothing: who else is asked comes from what was read in the background.
+    QCOMPARE(f.titleOf(wifi), "Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1");
+    QCOMPARE(f.resolver.targetReads, 0);
+
+    f.choose(wifi, "Router");
+    QVERIFY(f.checked());
+    QCOMPARE(f.notifier.shown.last().body,
+             "192.168.88.1 answered in 4 ms. In use by the system. Lookups also go to Wired (10.0.0.53).");
+    QVERIFY(f.resolver.targetReads >= 1);
+    QCOMPARE(f.titleOf(wifi), "Wi-Fi  \u00b7  192.168.88.1  \u26a0");
+    // Automatic DNS has no chosen servers to be joined by others.
+    QCOMPARE(f.titleOf(ethernet), "Wired  \u00b7  DHCP");
 }
 
 void TestSwitchFollowUp::automaticAndSwitchedOffSendNoQuery()

@@ -17,6 +17,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+Q_DECLARE_METATYPE(nimbrel::SystemResolver::Targets)
+
 using namespace nimbrel;
 using namespace nimbrel::test;
 
@@ -40,12 +42,20 @@ struct Fixture
     QString err;
     QTextStream outStream{&out};
     QTextStream errStream{&err};
+    // Where the system sends names, as the status command reads it; how often it was read.
+    SystemResolver::Targets targets = QList<LookupTarget>{};
+    int targetReads = 0;
     CommandLine commandLine{store,
                             [this]() -> NetworkConfig & { return net.config; },
                             [this]() -> SpeedTest & { return speedTest; },
                             in,
                             outStream,
-                            errStream};
+                            errStream,
+                            nullptr,
+                            [this] {
+                                ++targetReads;
+                                return targets;
+                            }};
     ServiceID wifi =
         net.store.addService({ServiceID("wifi-uuid"), "Wi-Fi", "IEEE80211", "wlan0", true}, {"1.1.1.1", "1.0.0.1"});
     ServiceID wired = net.store.addService({ServiceID("wired-uuid"), "Wired", "Ethernet", "eth0", true});
@@ -84,6 +94,8 @@ class TestCommandLine : public QObject
 private Q_SLOTS:
     void statusJsonShape();
     void statusTable();
+    void statusNamesWhoElseIsAsked_data();
+    void statusNamesWhoElseIsAsked();
     void usageErrorPrintsOneLineAndUsage();
     void useAppliesToActiveShownConnections();
     void useErrors_data();
@@ -155,6 +167,63 @@ void TestCommandLine::statusTable()
     f.net.store.reach = NetworkStore::Availability::notRunning;
     QCOMPARE(f.run({"status"}), ExitStatus::failed);
     QCOMPARE(f.err, "nimbrel: NetworkManager is not running.\n");
+}
+
+void TestCommandLine::statusNamesWhoElseIsAsked_data()
+{
+    QTest::addColumn<SystemResolver::Targets>("targets");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("json");
+
+    using T = LookupTarget;
+    const T wifi{T::Source::connection, "wlan0", {}, {"1.1.1.1", "1.0.0.1"}};
+    QTest::newRow("only its own servers") << SystemResolver::Targets{QList{wifi}} << QString() << "null";
+    // The wired connection takes its servers from DHCP: named as another, never warned about itself.
+    QTest::newRow("another connection as well")
+        << SystemResolver::Targets{QList{wifi, T{T::Source::connection, "eth0", {}, {"192.168.88.1"}}}}
+        << "\u26a0 Wi-Fi: Lookups also go to Wired (192.168.88.1).\n"
+        << R"({"how":"also","others":[{"connection":"Wired","device":"eth0","servers":["192.168.88.1"],)"
+           R"("source":"connection"}]})";
+    QTest::newRow("the global configuration instead")
+        << SystemResolver::Targets{QList{T{T::Source::globalDns, {}, {}, {"1.2.3.4"}}}}
+        << "\u26a0 Wi-Fi: Lookups go to NetworkManager\u2019s global DNS (1.2.3.4) instead.\n"
+        << R"({"how":"instead","others":[{"connection":null,"device":null,"servers":["1.2.3.4"],)"
+           R"("source":"globalDns"}]})";
+    QTest::newRow("a link of no known connection instead")
+        << SystemResolver::Targets{QList{T{T::Source::connection, "tun\x1b]0;x", {}, {"10.8.0.1"}}}}
+        << "\u26a0 Wi-Fi: Lookups go to the connection on tun\\e]0;x (10.8.0.1) instead.\n"
+        << R"({"how":"instead","others":[{"connection":null,"device":"tun\u001b]0;x","servers":["10.8.0.1"],)"
+           R"("source":"connection"}]})";
+    QTest::newRow("not readable: the status without it")
+        << SystemResolver::Targets{std::unexpected(QStringLiteral("no bus"))} << QString() << "null";
+}
+
+void TestCommandLine::statusNamesWhoElseIsAsked()
+{
+    QFETCH(SystemResolver::Targets, targets);
+    QFETCH(QString, line);
+    QFETCH(QString, json);
+    Fixture f;
+    f.targets = targets;
+    QCOMPARE(f.run({"status"}), ExitStatus::done);
+    QCOMPARE(f.out, "CONNECTION  KIND      STATE   DNS               PRESET\n"
+                    "Wi-Fi       wifi      active  1.1.1.1, 1.0.0.1  Cloudflare\n"
+                    "Wired       ethernet  active  automatic         -\n" +
+                        line);
+    QCOMPARE(f.run({"status", "--json"}), ExitStatus::done);
+    const QJsonArray connections = parsedObject(f.out).value("connections").toArray();
+    const QJsonValue others = connections.at(0).toObject().value("othersAsked");
+    QCOMPARE(others.isObject() ? QString::fromUtf8(QJsonDocument(others.toObject()).toJson(QJsonDocument::Compact))
+                               : QStringLiteral("null"),
+             json);
+    QVERIFY(connections.at(1).toObject().value("othersAsked").isNull());
+    QCOMPARE(f.targetReads, 2);
+
+    // Nothing to compare with when no shown connection has servers of its own: nothing is read.
+    f.targetReads = 0;
+    QCOMPARE(f.run({"auto", "--connection", "Wi-Fi"}), ExitStatus::done);
+    QCOMPARE(f.run({"status"}), ExitStatus::done);
+    QCOMPARE(f.targetReads, 0);
 }
 
 void TestCommandLine::usageErrorPrintsOneLineAndUsage()

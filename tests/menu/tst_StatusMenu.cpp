@@ -9,6 +9,7 @@ using namespace nimbrel;
 
 Q_DECLARE_METATYPE(nimbrel::MenuLayout::Layout)
 Q_DECLARE_METATYPE(nimbrel::GlobalDnsState)
+Q_DECLARE_METATYPE(nimbrel::OtherServers::Finding)
 
 namespace {
 
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void submenusKeepMarksAndSelections();
     void toolTip_data();
     void toolTip();
+    void othersAskedWarnAndAreNamed_data();
+    void othersAskedWarnAndAreNamed();
     void menuTexts_data();
     void menuTexts();
     void failureTexts_data();
@@ -390,6 +393,40 @@ void TestStatusMenu::toolTip()
         "1.0", twoPresets, {{office, DNSReadResult::withServers({"192.168.88.1"})}, {wifi, dns}}, true};
     QCOMPARE(StatusMenu::toolTip(input), "Nimbrel\nOffice LAN: Router\n" + line);
     QCOMPARE(StatusMenu::toolTip({"1.0", twoPresets, {}, true}), "Nimbrel");
+}
+
+void TestStatusMenu::othersAskedWarnAndAreNamed_data()
+{
+    QTest::addColumn<OtherServers::Finding>("others");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("toolTipLine");
+
+    using Kind = OtherServers::Finding::Kind;
+    const LookupTarget vpn{LookupTarget::Source::connection, "veth2", "Office VPN", {"10.8.0.1"}};
+    const LookupTarget wiredAuto{LookupTarget::Source::connection, "veth1", "Wired Auto", {"10.87.2.53", "fd00:1::53"}};
+    QTest::newRow("no one else") << OtherServers::Finding{} << "Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1"
+                                 << "Wi-Fi: Cloudflare";
+    QTest::newRow("another connection as well")
+        << OtherServers::Finding{Kind::also, {wiredAuto}} << "Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1  \u26a0"
+        << "Wi-Fi: Cloudflare  \u26a0 Lookups also go to Wired Auto (10.87.2.53, fd00:1::53).";
+    QTest::newRow("a VPN instead") << OtherServers::Finding{Kind::instead, {vpn}}
+                                   << "Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1  \u26a0"
+                                   << "Wi-Fi: Cloudflare  \u26a0 Lookups go to Office VPN (10.8.0.1) instead.";
+    QTest::newRow("two others") << OtherServers::Finding{Kind::instead, {vpn, wiredAuto}}
+                                << "Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1  \u26a0"
+                                << "Wi-Fi: Cloudflare  \u26a0 Lookups go to Office VPN (10.8.0.1) and Wired Auto "
+                                   "(10.87.2.53, fd00:1::53) instead.";
+}
+
+void TestStatusMenu::othersAskedWarnAndAreNamed()
+{
+    QFETCH(OtherServers::Finding, others);
+    QFETCH(QString, title);
+    QFETCH(QString, toolTipLine);
+    const StatusMenu::Input input{
+        "1.0", twoPresets, {{wifi, DNSReadResult::withServers({"1.1.1.1", "1.0.0.1"}), false, others}}, true};
+    QCOMPARE(titlesOf(StatusMenu::describe(input)).value(2), title);
+    QCOMPARE(StatusMenu::toolTip(input), "Nimbrel\n" + toolTipLine);
 }
 
 void TestStatusMenu::menuTexts_data()

@@ -8,17 +8,28 @@
 namespace nimbrel::test {
 
 // A system resolver that answers each read at once with the next scripted reading, the last one over and over
-// (none scripted: an empty list), and counts the reads and the devices asked for.
+// (none scripted: an empty list), and counts the reads and the devices asked for; targets alike.
 class ScriptedSystemResolver final : public SystemResolver
 {
 public:
     QList<Servers> readings;
     QStringList devices;
+    // The readings of targets, in the same way: the last one over and over, none scripted an empty list.
+    QList<Targets> targetReadings;
+    int targetReads = 0;
 
     void readServers(const QString &device, Done done) override
     {
         devices.append(device);
         const Servers reading = readings.size() > 1 ? readings.takeFirst() : readings.value(0, QStringList());
+        done(reading);
+    }
+
+    void readTargets(TargetsDone done) override
+    {
+        ++targetReads;
+        const Targets reading =
+            targetReadings.size() > 1 ? targetReadings.takeFirst() : targetReadings.value(0, QList<LookupTarget>());
         done(reading);
     }
 };
