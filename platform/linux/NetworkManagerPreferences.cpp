@@ -182,13 +182,22 @@ bool NetworkManagerPreferences::setProtocolConfiguration(qsizetype service, cons
 QList<int> NetworkManagerPreferences::othersPriorities(qsizetype service) const
 {
     QList<int> priorities;
+    GDBusConnection *bus = nm_client_get_dbus_connection(m_client.get());
     NMRemoteConnection *own = m_profiles.at(size_t(service));
     for (NMActiveConnection *active : m_activations) {
         NMRemoteConnection *other = nm_active_connection_get_connection(active);
         if (!other || other == own)
             continue;
+        // As for the switched profile, NetworkManager's answer rather than the client's copy, which may lag behind
+        // a change of a moment ago; the copy stands in when NetworkManager does not answer.
+        GErrorPtr error;
+        const GObjectPtr<NMConnection> fresh =
+            NetworkManagerCall::readProfile(bus, nm_connection_get_path(NM_CONNECTION(other)), error);
+        if (!fresh && NetworkManagerCall::isGone(error))
+            continue;
         for (const int family : {AF_INET, AF_INET6}) {
-            if (const std::optional<int> priority = ProfileDNS::effectivePriority(NM_CONNECTION(other), family))
+            if (const std::optional<int> priority =
+                    ProfileDNS::effectivePriority(fresh ? fresh.get() : NM_CONNECTION(other), family))
                 priorities.append(*priority);
         }
     }
