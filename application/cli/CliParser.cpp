@@ -19,6 +19,7 @@ struct Accepted
     bool all = false;
     bool json = false;
     bool connection = false;
+    bool only = false;
 };
 
 // Reads the options and positional arguments after the command word(s); `name` is the command as typed.
@@ -39,6 +40,8 @@ std::expected<QStringList, QString> readArguments(const QStringList &arguments, 
             command.all = true;
         } else if (accepted.json && argument == QLatin1StringView("--json")) {
             command.json = true;
+        } else if (accepted.only && argument == QLatin1StringView("--only")) {
+            command.only = true;
         } else if (accepted.connection && argument.startsWith(QLatin1StringView("--connection="))) {
             command.connections.append(argument.sliced(qsizetype(sizeof("--connection=") - 1)));
         } else if (accepted.connection &&
@@ -93,7 +96,7 @@ std::expected<CliCommand, QString> parse(const QStringList &arguments)
     if (word == QLatin1StringView("use") || word == QLatin1StringView("auto")) {
         const bool use = word == QLatin1StringView("use");
         command.kind = use ? CliCommand::Kind::use : CliCommand::Kind::automatic;
-        const auto positionals = readArguments(arguments, 1, word, {.connection = true}, command);
+        const auto positionals = readArguments(arguments, 1, word, {.connection = true, .only = use}, command);
         if (!positionals)
             return std::unexpected(positionals.error());
         if (!use)
@@ -143,9 +146,11 @@ QString usage()
               "  nimbrel                          start the tray (no arguments)\n"
               "  nimbrel status [--all] [--json]  the shown connections (every profile with --all), their DNS\n"
               "                                   and the preset they use\n"
-              "  nimbrel use PRESET [--connection NAME|UUID]...\n"
+              "  nimbrel use PRESET [--connection NAME|UUID]... [--only]\n"
               "                                   apply a preset (name in any case, or id); by default to every\n"
-              "                                   shown connection that is active\n"
+              "                                   shown connection that is active. --only sends every lookup to\n"
+              "                                   its servers, also those for a VPN's own domains; without it,\n"
+              "                                   the other connections' servers are asked again\n"
               "  nimbrel auto [--connection NAME|UUID]...\n"
               "                                   go back to automatic DNS (from DHCP)\n"
               "  nimbrel presets [--json]         list the presets\n"
