@@ -74,10 +74,16 @@ private:
     void choose(const MenuLine &line);
     void presentError(const DNSApplyError &error);
     // Applies the servers (automatic DNS for none) and tells the user of a failure or of what was left out.
-    std::optional<DNSApplyNotice> change(const ServiceID &service, const QStringList &servers);
+    std::optional<DNSApplyNotice> change(const ServiceID &service, const QStringList &servers,
+                                         NetworkConfig::Reach reach = NetworkConfig::Reach::shared);
+    // Whether a switch from the menu sends every lookup to the chosen servers (the General setting).
+    NetworkConfig::Reach menuReach() const;
     // What follows a change that was made.
-    void followUp(const PresetSelection &selection, const DNSReadResult &before, const DNSApplyNotice &notice);
+    void followUp(const PresetSelection &selection, const DNSReadResult &before, const DNSApplyNotice &notice,
+                  NetworkConfig::Reach reach);
     void goBack(const NetworkServiceInfo &service, const QStringList &servers, const QString &label);
+    // Writes the servers of a change again as the only ones asked, and checks them again.
+    void useOnly(const NetworkServiceInfo &service, const QStringList &servers, const QString &choice);
 
     SettingsStore m_store;
     SettingsCache m_settings; // the menu's reads; the settings window saves through m_store
