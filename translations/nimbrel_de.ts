@@ -164,6 +164,10 @@
         <source>Whether the system uses them is unknown: %1</source>
         <translation>Ob das System sie verwendet, ist unbekannt: %1</translation>
     </message>
+    <message>
+        <source>Use Only These Servers</source>
+        <translation>Nur diese Server verwenden</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::CliParser</name>
@@ -212,9 +216,11 @@
   nimbrel                          start the tray (no arguments)
   nimbrel status [--all] [--json]  the shown connections (every profile with --all), their DNS
                                    and the preset they use
-  nimbrel use PRESET [--connection NAME|UUID]...
+  nimbrel use PRESET [--connection NAME|UUID]... [--only]
                                    apply a preset (name in any case, or id); by default to every
-                                   shown connection that is active
+                                   shown connection that is active. --only sends every lookup to
+                                   its servers, also those for a VPN&apos;s own domains; without it,
+                                   the other connections&apos; servers are asked again
   nimbrel auto [--connection NAME|UUID]...
                                    go back to automatic DNS (from DHCP)
   nimbrel presets [--json]         list the presets
@@ -237,9 +243,12 @@ terminal when none runs. Run as root, polkit asks nothing.
   nimbrel                          startet Nimbrel in der Kontrollleiste (ohne Argumente)
   nimbrel status [--all] [--json]  die angezeigten Verbindungen (mit --all jedes Profil), ihr DNS
                                    und die Voreinstellung, die sie verwenden
-  nimbrel use PRESET [--connection NAME|UUID]...
+  nimbrel use PRESET [--connection NAME|UUID]... [--only]
                                    wendet eine Voreinstellung an (Name in beliebiger Schreibweise oder
-                                   ID); ohne --connection auf jede angezeigte Verbindung, die aktiv ist
+                                   ID); ohne --connection auf jede angezeigte Verbindung, die aktiv ist.
+                                   --only sendet jede Anfrage an ihre Server, auch die für die eigenen
+                                   Domains eines VPN; ohne die Option werden die Server der anderen
+                                   Verbindungen wieder gefragt
   nimbrel auto [--connection NAME|UUID]...
                                    kehrt zu automatischem DNS zurück (über DHCP)
   nimbrel presets [--json]         listet die Voreinstellungen auf
@@ -502,6 +511,14 @@ oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
         <source>Show a notification after each change</source>
         <translation>Nach jeder Änderung eine Benachrichtigung anzeigen</translation>
     </message>
+    <message>
+        <source>Send every lookup to the chosen servers</source>
+        <translation>Jede Anfrage an die gewählten Server senden</translation>
+    </message>
+    <message>
+        <source>Other connections&apos; DNS servers are no longer asked, and the domains of a VPN go to the chosen servers too, which may not know them. Switching to Automatic (DHCP) gives a connection back the priority it had.</source>
+        <translation>Die DNS-Server anderer Verbindungen werden nicht mehr gefragt, und auch die Domains eines VPN gehen an die gewählten Server, die sie vielleicht nicht kennen. Der Wechsel zu Automatisch (DHCP) gibt einer Verbindung ihre frühere Priorität zurück.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::JsonRead</name>
@@ -634,6 +651,10 @@ Zum Entfernen wird einmal nach Ihrem Passwort gefragt.</translation>
     <message>
         <source>This connection has no IP settings.</source>
         <translation>Diese Verbindung hat keine IP-Einstellungen.</translation>
+    </message>
+    <message>
+        <source>Another connection has the lowest DNS priority there is, so this one cannot be put before it.</source>
+        <translation>Eine andere Verbindung hat die niedrigste DNS-Priorität, die es gibt; diese kann deshalb nicht vor sie gestellt werden.</translation>
     </message>
 </context>
 <context>

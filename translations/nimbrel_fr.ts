@@ -164,6 +164,10 @@
         <source>Whether the system uses them is unknown: %1</source>
         <translation>On ne sait pas si le système les utilise&#xa0;: %1</translation>
     </message>
+    <message>
+        <source>Use Only These Servers</source>
+        <translation>N&apos;utiliser que ces serveurs</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::CliParser</name>
@@ -212,9 +216,11 @@
   nimbrel                          start the tray (no arguments)
   nimbrel status [--all] [--json]  the shown connections (every profile with --all), their DNS
                                    and the preset they use
-  nimbrel use PRESET [--connection NAME|UUID]...
+  nimbrel use PRESET [--connection NAME|UUID]... [--only]
                                    apply a preset (name in any case, or id); by default to every
-                                   shown connection that is active
+                                   shown connection that is active. --only sends every lookup to
+                                   its servers, also those for a VPN&apos;s own domains; without it,
+                                   the other connections&apos; servers are asked again
   nimbrel auto [--connection NAME|UUID]...
                                    go back to automatic DNS (from DHCP)
   nimbrel presets [--json]         list the presets
@@ -237,9 +243,12 @@ terminal when none runs. Run as root, polkit asks nothing.
   nimbrel                          lance Nimbrel dans la zone de notification (sans argument)
   nimbrel status [--all] [--json]  les connexions affichées (tous les profils avec --all), leur DNS
                                    et le préréglage qu&apos;elles utilisent
-  nimbrel use PRESET [--connection NAME|UUID]...
+  nimbrel use PRESET [--connection NAME|UUID]... [--only]
                                    applique un préréglage (nom en majuscules ou minuscules, ou
-                                   identifiant)&#xa0;; par défaut à chaque connexion affichée qui est active
+                                   identifiant)&#xa0;; par défaut à chaque connexion affichée qui est active.
+                                   --only envoie chaque requête à ses serveurs, même celles pour les
+                                   domaines propres d&apos;un VPN&#xa0;; sans elle, les serveurs des autres
+                                   connexions sont de nouveau interrogés
   nimbrel auto [--connection NAME|UUID]...
                                    revient au DNS automatique (fourni par DHCP)
   nimbrel presets [--json]         liste les préréglages
@@ -501,6 +510,14 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
         <source>Show a notification after each change</source>
         <translation>Afficher une notification après chaque modification</translation>
     </message>
+    <message>
+        <source>Send every lookup to the chosen servers</source>
+        <translation>Envoyer chaque requête aux serveurs choisis</translation>
+    </message>
+    <message>
+        <source>Other connections&apos; DNS servers are no longer asked, and the domains of a VPN go to the chosen servers too, which may not know them. Switching to Automatic (DHCP) gives a connection back the priority it had.</source>
+        <translation>Les serveurs DNS des autres connexions ne sont plus interrogés, et les domaines d&apos;un VPN vont aussi aux serveurs choisis, qui peuvent ne pas les connaître. Revenir à Automatique (DHCP) rend à une connexion la priorité qu&apos;elle avait.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::JsonRead</name>
@@ -633,6 +650,10 @@ La supprimer demande votre mot de passe une fois.</translation>
     <message>
         <source>This connection has no IP settings.</source>
         <translation>Cette connexion n&apos;a pas de paramètres IP.</translation>
+    </message>
+    <message>
+        <source>Another connection has the lowest DNS priority there is, so this one cannot be put before it.</source>
+        <translation>Une autre connexion a la plus basse priorité DNS possible&#xa0;; celle-ci ne peut donc pas passer devant.</translation>
     </message>
 </context>
 <context>
