@@ -334,7 +334,10 @@ void TestResolverEndToEnd::otherConnectionHoldsTheDefaultRoute()
 // the VPN's domain too, until a switch without it gives the connection its priorities back.
 void TestResolverEndToEnd::onlyTheChosenServersAreAsked()
 {
-    routeOver(other);
+    // With resolv.conf, the other connection holds the default route. Under systemd-resolved the switched one does:
+    // measured with NetworkManager 1.42, an exclusive link without the default route loses its servers in
+    // systemd-resolved as soon as the link with it is reapplied, and the other link is asked again.
+    routeOver(resolvedMode() ? switched : other);
     // A veth pair stands in for the VPN's device (the sandbox's kernel may have no dummy devices).
     QCOMPARE(QProcess::execute("ip", {"link", "add", "corp0", "type", "veth", "peer", "name", "corp1"}), 0);
     auto removeVpn = qScopeGuard([this] {
@@ -384,16 +387,20 @@ void TestResolverEndToEnd::onlyTheChosenServersAreAsked()
     QVERIFY2(!m_preset->queries().filter("intranet.corp.example").isEmpty(), qPrintable(m_lastLookup));
     QCOMPARE(m_vpn->queries().size(), vpnBefore);
 
-    // A switch without it: the priorities the profile had, and the others asked again.
+    // A switch without it: the priorities the profile had, and the VPN's domain goes to the VPN's server again.
     choose(Route::commandLine, presetName);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(nmcli({"-g", "ipv4.dns-priority", "connection", "show", switched}), "0");
     QCOMPARE(nmcli({"-g", "ipv6.dns-priority", "connection", "show", switched}), "0");
     const QDeadlineTimer deadline(15000);
-    while (lookupAsks(true, false, false) && !deadline.hasExpired())
-        QTest::qWait(200);
-    QVERIFY2(!lookupAsks(true, false, false), qPrintable(m_lastLookup));
+    bool vpnAsked = false;
+    while (!vpnAsked && !deadline.hasExpired()) {
+        QProcess::execute("getent", {"hosts", "intranet.corp.example"});
+        QTest::qWait(100);
+        vpnAsked = !m_vpn->queries().filter("intranet.corp.example").isEmpty();
+    }
+    QVERIFY2(vpnAsked, "the VPN-like connection's server was not asked for its own domain again");
     choose(Route::commandLine, {});
 }
 
