@@ -83,19 +83,20 @@ DNSReadResult NetworkConfig::currentDNS(const ServiceID &id) const
     return DNSReadResult::withServers(dnsAddresses(*preferences, *service));
 }
 
-std::expected<DNSApplyNotice, DNSApplyError> NetworkConfig::apply(const QStringList &servers, const ServiceID &id)
+std::expected<DNSApplyNotice, DNSApplyError> NetworkConfig::apply(const QStringList &servers, const ServiceID &id,
+                                                                  Reach reach)
 {
     for (const QString &server : servers) {
         if (!AddressValidator::isValid(server))
             return std::unexpected(DNSApplyError::invalidServer(server));
     }
     // The system keeps one copy of a server and refuses the next; ask for each only once.
-    return setDNS(AddressValidator::withoutRepeats(servers), id);
+    return setDNS(AddressValidator::withoutRepeats(servers), id, reach);
 }
 
 std::expected<DNSApplyNotice, DNSApplyError> NetworkConfig::applyAutomatic(const ServiceID &id)
 {
-    return setDNS({}, id);
+    return setDNS({}, id, Reach::shared);
 }
 
 std::optional<NetworkServiceInfo> NetworkConfig::info(const NetworkPreferences &preferences, qsizetype service) const
@@ -111,7 +112,8 @@ std::optional<NetworkServiceInfo> NetworkConfig::info(const NetworkPreferences &
                               preferences.device(service).value_or(QString()), preferences.isEnabled(service)};
 }
 
-std::expected<DNSApplyNotice, DNSApplyError> NetworkConfig::setDNS(const QStringList &servers, const ServiceID &id)
+std::expected<DNSApplyNotice, DNSApplyError> NetworkConfig::setDNS(const QStringList &servers, const ServiceID &id,
+                                                                   Reach reach)
 {
     const AuthorizationOutcome outcome = m_authorization.authorize();
     switch (outcome.kind) {
@@ -156,6 +158,10 @@ std::expected<DNSApplyNotice, DNSApplyError> NetworkConfig::setDNS(const QString
         configuration.remove(NetworkKeys::serverAddresses);
     else
         configuration.insert(NetworkKeys::serverAddresses, servers);
+    if (reach == Reach::exclusive)
+        configuration.insert(NetworkKeys::exclusive, true);
+    else
+        configuration.remove(NetworkKeys::exclusive);
 
     if (!preferences->setProtocolConfiguration(*service, NetworkKeys::dnsProtocolType, configuration) ||
         !preferences->commit() || !preferences->apply())

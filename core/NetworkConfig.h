@@ -30,14 +30,22 @@ public:
     // Whether the store can be read now; when it cannot, services() is empty for that reason.
     NetworkStore::Availability availability() const { return m_store.availability(); }
 
+    // Whether a switch makes the service's servers the only ones the system asks.
+    enum class Reach {
+        shared,   // alongside the other connections' servers, as the system weighs them; undoes an exclusive switch
+        exclusive // every lookup, also one for a VPN's own domains, goes to these servers
+    };
+
     // Checks every server first and writes nothing when one is not an address; an empty list means automatic.
     // A change that was made says what the user should know about it.
-    std::expected<DNSApplyNotice, DNSApplyError> apply(const QStringList &servers, const ServiceID &id);
+    std::expected<DNSApplyNotice, DNSApplyError> apply(const QStringList &servers, const ServiceID &id,
+                                                       Reach reach = Reach::shared);
+    // Automatic DNS shares lookups with the other connections again.
     std::expected<DNSApplyNotice, DNSApplyError> applyAutomatic(const ServiceID &id);
 
 private:
     std::optional<NetworkServiceInfo> info(const NetworkPreferences &preferences, qsizetype service) const;
-    std::expected<DNSApplyNotice, DNSApplyError> setDNS(const QStringList &servers, const ServiceID &id);
+    std::expected<DNSApplyNotice, DNSApplyError> setDNS(const QStringList &servers, const ServiceID &id, Reach reach);
 
     NetworkStore &m_store;
     AuthorizationHolder &m_authorization;

@@ -11,5 +11,9 @@ inline constexpr QLatin1String preferencesName("Nimbrel");
 inline constexpr QLatin1String dnsProtocolType("DNS");
 // In the DNS configuration dictionary: the manual servers, a list of address strings.
 inline constexpr QLatin1String serverAddresses("ServerAddresses");
+// In the DNS configuration dictionary when it is written: true when the service's servers are to take every
+// lookup, the other services' servers being asked no more; absent or false, the service goes back to sharing
+// lookups as it did before.
+inline constexpr QLatin1String exclusive("Exclusive");
 
 } // namespace nimbrel::NetworkKeys

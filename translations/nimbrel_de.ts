@@ -168,6 +168,10 @@
         <source>Not in use.</source>
         <translation>Nicht in Verwendung.</translation>
     </message>
+    <message>
+        <source>Use Only These Servers</source>
+        <translation>Nur diese Server verwenden</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::CliParser</name>
@@ -216,10 +220,13 @@
   nimbrel                          start the tray (no arguments)
   nimbrel status [--all] [--json]  the shown connections (every profile with --all), their DNS
                                    and the preset they use
-  nimbrel use PRESET [--connection NAME|UUID]... [--clear-global]
+  nimbrel use PRESET [--connection NAME|UUID]... [--only] [--clear-global]
                                    apply a preset (name in any case, or id); by default to every
-                                   shown connection that is active; --clear-global first turns
-                                   NetworkManager&apos;s global DNS off, which overrides every connection
+                                   shown connection that is active. --only sends every lookup to
+                                   its servers, also those for a VPN&apos;s own domains; without it,
+                                   the other connections&apos; servers are asked again. --clear-global
+                                   first turns NetworkManager&apos;s global DNS off, which overrides
+                                   every connection
   nimbrel auto [--connection NAME|UUID]... [--clear-global]
                                    go back to automatic DNS (from DHCP)
   nimbrel presets [--json]         list the presets
@@ -238,36 +245,7 @@ Exit status:
 A change asks for the administrator password through your desktop&apos;s polkit agent, or on this
 terminal when none runs. Run as root, polkit asks nothing.
 </source>
-        <translation>Aufruf:
-  nimbrel                          startet Nimbrel in der Kontrollleiste (ohne Argumente)
-  nimbrel status [--all] [--json]  die angezeigten Verbindungen (mit --all jedes Profil), ihr DNS
-                                   und die Voreinstellung, die sie verwenden
-  nimbrel use PRESET [--connection NAME|UUID]... [--clear-global]
-                                   wendet eine Voreinstellung an (Name in beliebiger Schreibweise oder
-                                   ID); ohne --connection auf jede angezeigte Verbindung, die aktiv ist;
-                                   --clear-global schaltet vorher das globale DNS von NetworkManager ab,
-                                   das Vorrang vor jeder Verbindung hat
-  nimbrel auto [--connection NAME|UUID]... [--clear-global]
-                                   kehrt zu automatischem DNS zurück (über DHCP)
-  nimbrel presets [--json]         listet die Voreinstellungen auf
-  nimbrel presets export FILE|-    schreibt die Voreinstellungen als {&quot;presets&quot;: [...]}
-  nimbrel presets import FILE|-    fügt die Voreinstellungen der Datei hinzu; eine mit vorhandener ID
-                                   wird aktualisiert
-  nimbrel test [--json]            misst, wie schnell die Server jeder Voreinstellung von hier aus antworten
-  nimbrel --help | --version
-
-Exit-Status:
-  0  erledigt
-  1  eine Änderung oder ein Lesen ist fehlgeschlagen, die Standardausgabe ließ sich nicht schreiben,
-     oder beim Geschwindigkeitstest hat kein Server geantwortet (der Grund steht in der
-     Standardfehlerausgabe)
-  2  Aufruffehler: unbekannter Befehl oder unbekannte Option, oder der Name einer Voreinstellung oder
-     Verbindung passt auf nichts
-  3  die Legitimierung wurde abgebrochen oder verweigert, oder nichts konnte nach dem Passwort fragen
-
-Eine Änderung fragt über den polkit-Agenten Ihrer Arbeitsumgebung nach dem Administratorpasswort,
-oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
-</translation>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -513,6 +491,14 @@ oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
         <source>Show a notification after each change</source>
         <translation>Nach jeder Änderung eine Benachrichtigung anzeigen</translation>
     </message>
+    <message>
+        <source>Send every lookup to the chosen servers</source>
+        <translation>Jede Anfrage an die gewählten Server senden</translation>
+    </message>
+    <message>
+        <source>Other connections&apos; DNS servers are no longer asked, and the domains of a VPN go to the chosen servers too, which may not know them. Switching to Automatic (DHCP) gives a connection back the priority it had.</source>
+        <translation>Die DNS-Server anderer Verbindungen werden nicht mehr gefragt, und auch die Domains eines VPN gehen an die gewählten Server, die sie vielleicht nicht kennen. Der Wechsel zu Automatisch (DHCP) gibt einer Verbindung ihre frühere Priorität zurück.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::GlobalDnsTexts</name>
@@ -737,6 +723,10 @@ Zum Entfernen wird einmal nach Ihrem Passwort gefragt.</translation>
     <message>
         <source>This connection has no IP settings.</source>
         <translation>Diese Verbindung hat keine IP-Einstellungen.</translation>
+    </message>
+    <message>
+        <source>Another connection has the lowest DNS priority there is, so this one cannot be put before it.</source>
+        <translation>Eine andere Verbindung hat die niedrigste DNS-Priorität, die es gibt; diese kann deshalb nicht vor sie gestellt werden.</translation>
     </message>
 </context>
 <context>

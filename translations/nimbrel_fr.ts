@@ -168,6 +168,10 @@
         <source>Not in use.</source>
         <translation>Non utilisé.</translation>
     </message>
+    <message>
+        <source>Use Only These Servers</source>
+        <translation>N&apos;utiliser que ces serveurs</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::CliParser</name>
@@ -216,10 +220,13 @@
   nimbrel                          start the tray (no arguments)
   nimbrel status [--all] [--json]  the shown connections (every profile with --all), their DNS
                                    and the preset they use
-  nimbrel use PRESET [--connection NAME|UUID]... [--clear-global]
+  nimbrel use PRESET [--connection NAME|UUID]... [--only] [--clear-global]
                                    apply a preset (name in any case, or id); by default to every
-                                   shown connection that is active; --clear-global first turns
-                                   NetworkManager&apos;s global DNS off, which overrides every connection
+                                   shown connection that is active. --only sends every lookup to
+                                   its servers, also those for a VPN&apos;s own domains; without it,
+                                   the other connections&apos; servers are asked again. --clear-global
+                                   first turns NetworkManager&apos;s global DNS off, which overrides
+                                   every connection
   nimbrel auto [--connection NAME|UUID]... [--clear-global]
                                    go back to automatic DNS (from DHCP)
   nimbrel presets [--json]         list the presets
@@ -238,35 +245,7 @@ Exit status:
 A change asks for the administrator password through your desktop&apos;s polkit agent, or on this
 terminal when none runs. Run as root, polkit asks nothing.
 </source>
-        <translation>Utilisation&#xa0;:
-  nimbrel                          lance Nimbrel dans la zone de notification (sans argument)
-  nimbrel status [--all] [--json]  les connexions affichées (tous les profils avec --all), leur DNS
-                                   et le préréglage qu&apos;elles utilisent
-  nimbrel use PRESET [--connection NAME|UUID]... [--clear-global]
-                                   applique un préréglage (nom en majuscules ou minuscules, ou
-                                   identifiant)&#xa0;; par défaut à chaque connexion affichée qui est active&#xa0;;
-                                   --clear-global désactive d’abord le DNS global de NetworkManager,
-                                   qui l’emporte sur chaque connexion
-  nimbrel auto [--connection NAME|UUID]... [--clear-global]
-                                   revient au DNS automatique (fourni par DHCP)
-  nimbrel presets [--json]         liste les préréglages
-  nimbrel presets export FILE|-    écrit les préréglages sous la forme {&quot;presets&quot;: [...]}
-  nimbrel presets import FILE|-    ajoute les préréglages du fichier&#xa0;; celui dont l&apos;identifiant existe
-                                   déjà est mis à jour
-  nimbrel test [--json]            mesure la vitesse de réponse des serveurs de chaque préréglage d&apos;ici
-  nimbrel --help | --version
-
-Code de sortie&#xa0;:
-  0  terminé
-  1  une modification ou une lecture a échoué, la sortie standard n&apos;a pas pu être écrite, ou aucun
-     serveur n&apos;a répondu au test de vitesse (la raison figure sur la sortie d&apos;erreur standard)
-  2  erreur d&apos;utilisation&#xa0;: commande ou option inconnue, ou nom de préréglage ou de connexion qui ne
-     correspond à rien
-  3  l&apos;autorisation a été annulée ou refusée, ou rien n&apos;a pu demander le mot de passe
-
-Une modification demande le mot de passe administrateur par l&apos;agent polkit de votre bureau, ou dans
-ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne demande rien.
-</translation>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -512,6 +491,14 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
         <source>Show a notification after each change</source>
         <translation>Afficher une notification après chaque modification</translation>
     </message>
+    <message>
+        <source>Send every lookup to the chosen servers</source>
+        <translation>Envoyer chaque requête aux serveurs choisis</translation>
+    </message>
+    <message>
+        <source>Other connections&apos; DNS servers are no longer asked, and the domains of a VPN go to the chosen servers too, which may not know them. Switching to Automatic (DHCP) gives a connection back the priority it had.</source>
+        <translation>Les serveurs DNS des autres connexions ne sont plus interrogés, et les domaines d&apos;un VPN vont aussi aux serveurs choisis, qui peuvent ne pas les connaître. Revenir à Automatique (DHCP) rend à une connexion la priorité qu&apos;elle avait.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::GlobalDnsTexts</name>
@@ -736,6 +723,10 @@ La supprimer demande votre mot de passe une fois.</translation>
     <message>
         <source>This connection has no IP settings.</source>
         <translation>Cette connexion n&apos;a pas de paramètres IP.</translation>
+    </message>
+    <message>
+        <source>Another connection has the lowest DNS priority there is, so this one cannot be put before it.</source>
+        <translation>Une autre connexion a la plus basse priorité DNS possible&#xa0;; celle-ci ne peut donc pas passer devant.</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@ const QString afterSwitchKey = QStringLiteral("checks/afterSwitch");
 const QString queryNameKey = QStringLiteral("checks/queryName");
 const QString timeoutKey = QStringLiteral("checks/timeoutMs");
 const QString notificationsKey = QStringLiteral("checks/notifications");
+const QString exclusiveKey = QStringLiteral("switch/onlyChosenServers");
 
 } // namespace
 
@@ -42,6 +43,16 @@ bool CheckOptions::showsNotifications() const
 void CheckOptions::setShowsNotifications(bool shown)
 {
     m_settings.setValue(notificationsKey, shown);
+}
+
+bool CheckOptions::switchesExclusively() const
+{
+    return m_settings.value(exclusiveKey, false).toBool();
+}
+
+void CheckOptions::setSwitchesExclusively(bool exclusive)
+{
+    m_settings.setValue(exclusiveKey, exclusive);
 }
 
 } // namespace nimbrel

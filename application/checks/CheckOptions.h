@@ -11,6 +11,9 @@ namespace nimbrel {
 //   checks/queryName      the name each new server is asked for (default "example.com")
 //   checks/timeoutMs      how long a server may take to answer, and the system to take the servers up (default 2000)
 //   checks/notifications  whether each change ends with a desktop notification (default true; the General tab)
+// and of the switch itself:
+//   switch/onlyChosenServers  whether a switch in the menu sends every lookup to the chosen servers, the other
+//                             connections' servers being asked no more (default false; the General tab)
 class CheckOptions
 {
 public:
@@ -26,6 +29,8 @@ public:
     std::chrono::milliseconds timeout() const;
     bool showsNotifications() const;
     void setShowsNotifications(bool shown);
+    bool switchesExclusively() const;
+    void setSwitchesExclusively(bool exclusive);
 
 private:
     QSettings &m_settings;

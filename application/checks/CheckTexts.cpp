@@ -75,6 +75,19 @@ Alert noAnswerAlert(const QString &choice, const QStringList &servers, const QSt
         tr("Names may not resolve on %1 now.").arg(serviceName), Alert::Style::warning, buttons};
 }
 
+QString useOnlyButton()
+{
+    return tr("Use Only These Servers");
+}
+
+Alert notInUseAlert(const QString &serviceName, const QString &choice, const SwitchCheckResult &result)
+{
+    return Alert{notificationSummary(serviceName, choice),
+                 notificationBody(result),
+                 Alert::Style::warning,
+                 {useOnlyButton(), tr("Keep")}};
+}
+
 QString notificationSummary(const QString &serviceName, const QString &choice)
 {
     return tr("%1 now uses %2").arg(serviceName, choice);

@@ -25,6 +25,12 @@ QString choiceLabel(const DNSReadResult &dns, const QList<DNSPreset> &presets);
 Alert noAnswerAlert(const QString &choice, const QStringList &servers, const QString &serviceName,
                     const QString &previousLabel);
 
+// The button that makes a connection's new servers the only ones the system asks: "Use Only These Servers".
+QString useOnlyButton();
+// The warning, where no notification can carry that button, that the system does not use the new servers alone:
+// the notification's summary and body, with the buttons "Use Only These Servers" and "Keep".
+Alert notInUseAlert(const QString &serviceName, const QString &choice, const SwitchCheckResult &result);
+
 // The notification after a change: "Office LAN now uses Cloudflare".
 QString notificationSummary(const QString &serviceName, const QString &choice);
 // Its second line, on the checks: "1.1.1.1 and 1.0.0.1 answered in 12 ms. In use by the system.", with the

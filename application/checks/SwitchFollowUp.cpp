@@ -4,10 +4,13 @@
 #include "core/PresetMatching.h"
 #include "core/SwitchCheckRules.h"
 
+#include <QPointer>
+
 namespace nimbrel {
 
-SwitchFollowUp::SwitchFollowUp(SwitchChecking parts, AlertPresenter &alerts, GoBack goBack, QObject *parent)
-    : QObject(parent), m_parts(parts), m_alerts(alerts), m_goBack(std::move(goBack))
+SwitchFollowUp::SwitchFollowUp(SwitchChecking parts, AlertPresenter &alerts, GoBack goBack, UseOnly useOnly,
+                               QObject *parent)
+    : QObject(parent), m_parts(parts), m_alerts(alerts), m_goBack(std::move(goBack)), m_useOnly(std::move(useOnly))
 {}
 
 SwitchFollowUp::~SwitchFollowUp() = default;
@@ -53,6 +56,12 @@ void SwitchFollowUp::conclude(const Change &change, const SwitchCheckResult &res
     if (result.inUse.state == SwitchCheckResult::InUse::State::elsewhere)
         m_notInUse.insert(change.service.id, change.servers);
     Q_EMIT checked(change.service.id, result);
+    // Servers that answer but share the lookups with others (or lose them) can be made the only ones asked.
+    if (result.inUse.state == SwitchCheckResult::InUse::State::elsewhere && !change.exclusive &&
+        !SwitchCheckRules::noneAnswered(result)) {
+        offerOnly(change, result);
+        return;
+    }
     notify(change, result);
     if (!SwitchCheckRules::noneAnswered(result))
         return;
@@ -60,6 +69,33 @@ void SwitchFollowUp::conclude(const Change &change, const SwitchCheckResult &res
         CheckTexts::noAnswerAlert(change.choice, change.servers, change.service.name, change.previousLabel);
     if (m_alerts.present(alert) == 0 && !change.previousLabel.isEmpty())
         m_goBack(change.service, change.previousServers, change.previousLabel);
+}
+
+void SwitchFollowUp::offerOnly(const Change &change, const SwitchCheckResult &result)
+{
+    if (!m_parts.options.showsNotifications()) {
+        askToUseOnly(change, result);
+        return;
+    }
+    // The notifier may call back after this object is gone (the application quitting).
+    const QPointer<SwitchFollowUp> self(this);
+    m_parts.notifier.notify(
+        CheckTexts::notificationSummary(change.service.name, change.choice), CheckTexts::notificationBody(result),
+        CheckTexts::useOnlyButton(),
+        [self, change] {
+            if (self)
+                self->m_useOnly(change.service, change.servers, change.choice);
+        },
+        [self, change, result] {
+            if (self)
+                self->askToUseOnly(change, result);
+        });
+}
+
+void SwitchFollowUp::askToUseOnly(const Change &change, const SwitchCheckResult &result)
+{
+    if (m_alerts.present(CheckTexts::notInUseAlert(change.service.name, change.choice, result)) == 0)
+        m_useOnly(change.service, change.servers, change.choice);
 }
 
 void SwitchFollowUp::notify(const Change &change, const SwitchCheckResult &result)

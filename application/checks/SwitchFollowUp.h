@@ -15,7 +15,9 @@ namespace nimbrel {
 
 // What follows a DNS change that was made: the checks in the background (do the new servers answer, does the
 // system use them), then a desktop notification that says how they went, and, when none of the new servers
-// answered, a warning that offers to go back to the DNS the connection had before. It also remembers, for the
+// answered, a warning that offers to go back to the DNS the connection had before. When the system asks other
+// servers than the new ones, it offers to make them the only ones: on the notification where the service shows
+// buttons, else in a warning. It also remembers, for the
 // menu, which connections the system does not take the new servers for.
 class SwitchFollowUp : public QObject
 {
@@ -32,6 +34,7 @@ public:
         QString previousLabel;       // how the DNS before is called; empty when it could not be read
         DNSApplyNotice notice;       // what the change said about itself
         bool check = true;           // false: only the notification (a change back, say)
+        bool exclusive = false;      // the servers were made the only ones the system asks
         QList<NetworkServiceInfo> services =
             {}; // the connections, by whose names the others the system asks are called
     };
@@ -41,7 +44,13 @@ public:
     using GoBack =
         std::function<void(const NetworkServiceInfo &service, const QStringList &servers, const QString &label)>;
 
-    SwitchFollowUp(SwitchChecking parts, AlertPresenter &alerts, GoBack goBack, QObject *parent = nullptr);
+    // Writes the servers of a change again, now as the only ones the system asks; it tells the user itself when that
+    // fails.
+    using UseOnly =
+        std::function<void(const NetworkServiceInfo &service, const QStringList &servers, const QString &choice)>;
+
+    SwitchFollowUp(SwitchChecking parts, AlertPresenter &alerts, GoBack goBack, UseOnly useOnly,
+                   QObject *parent = nullptr);
     ~SwitchFollowUp() override;
 
     // Starts what follows the change; one still running for the same connection is dropped.
@@ -59,10 +68,14 @@ Q_SIGNALS:
 private:
     void conclude(const Change &change, const SwitchCheckResult &result);
     void notify(const Change &change, const SwitchCheckResult &result);
+    // The notification with the offer to use only the new servers, or the warning that makes it.
+    void offerOnly(const Change &change, const SwitchCheckResult &result);
+    void askToUseOnly(const Change &change, const SwitchCheckResult &result);
 
     SwitchChecking m_parts;
     AlertPresenter &m_alerts;
     GoBack m_goBack;
+    UseOnly m_useOnly;
     QHash<ServiceID, SwitchCheck *> m_running; // children of this object
     QHash<ServiceID, QStringList> m_notInUse;  // the servers the system did not take, by connection
 };

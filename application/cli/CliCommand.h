@@ -13,6 +13,7 @@ struct CliCommand
     Kind kind = Kind::help;
     bool all = false;          // status: every profile, not only the shown connections
     bool json = false;         // status, presets, test: one JSON document on standard output
+    bool only = false;         // use: the preset's servers take every lookup, the other connections' none
     QString preset{};          // use: a preset's name (any case) or id
     QStringList connections{}; // use, auto: names or UUIDs; empty means every shown connection that is active
     QString file{};            // presets export/import: a path, or "-" for standard output/input

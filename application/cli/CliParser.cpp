@@ -20,6 +20,7 @@ struct Accepted
     bool json = false;
     bool connection = false;
     bool clearGlobal = false;
+    bool only = false;
 };
 
 // Reads the options and positional arguments after the command word(s); `name` is the command as typed.
@@ -42,6 +43,8 @@ std::expected<QStringList, QString> readArguments(const QStringList &arguments, 
             command.json = true;
         } else if (accepted.clearGlobal && argument == QLatin1StringView("--clear-global")) {
             command.clearGlobal = true;
+        } else if (accepted.only && argument == QLatin1StringView("--only")) {
+            command.only = true;
         } else if (accepted.connection && argument.startsWith(QLatin1StringView("--connection="))) {
             command.connections.append(argument.sliced(qsizetype(sizeof("--connection=") - 1)));
         } else if (accepted.connection &&
@@ -96,7 +99,8 @@ std::expected<CliCommand, QString> parse(const QStringList &arguments)
     if (word == QLatin1StringView("use") || word == QLatin1StringView("auto")) {
         const bool use = word == QLatin1StringView("use");
         command.kind = use ? CliCommand::Kind::use : CliCommand::Kind::automatic;
-        const auto positionals = readArguments(arguments, 1, word, {.connection = true, .clearGlobal = true}, command);
+        const auto positionals =
+            readArguments(arguments, 1, word, {.connection = true, .clearGlobal = true, .only = use}, command);
         if (!positionals)
             return std::unexpected(positionals.error());
         if (!use)
@@ -146,10 +150,13 @@ QString usage()
               "  nimbrel                          start the tray (no arguments)\n"
               "  nimbrel status [--all] [--json]  the shown connections (every profile with --all), their DNS\n"
               "                                   and the preset they use\n"
-              "  nimbrel use PRESET [--connection NAME|UUID]... [--clear-global]\n"
+              "  nimbrel use PRESET [--connection NAME|UUID]... [--only] [--clear-global]\n"
               "                                   apply a preset (name in any case, or id); by default to every\n"
-              "                                   shown connection that is active; --clear-global first turns\n"
-              "                                   NetworkManager's global DNS off, which overrides every connection\n"
+              "                                   shown connection that is active. --only sends every lookup to\n"
+              "                                   its servers, also those for a VPN's own domains; without it,\n"
+              "                                   the other connections' servers are asked again. --clear-global\n"
+              "                                   first turns NetworkManager's global DNS off, which overrides\n"
+              "                                   every connection\n"
               "  nimbrel auto [--connection NAME|UUID]... [--clear-global]\n"
               "                                   go back to automatic DNS (from DHCP)\n"
               "  nimbrel presets [--json]         list the presets\n"

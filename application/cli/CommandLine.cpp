@@ -355,8 +355,10 @@ ExitStatus CommandLine::change(const CliCommand &command)
     ExitStatus result = ExitStatus::done;
     for (const NetworkServiceInfo &service : std::as_const(targets)) {
         // A preset without servers switches to automatic, as its menu line does.
-        const auto applied =
-            servers.isEmpty() ? network->applyAutomatic(service.id) : network->apply(servers, service.id);
+        const auto applied = servers.isEmpty() ? network->applyAutomatic(service.id)
+                                               : network->apply(servers, service.id,
+                                                                command.only ? NetworkConfig::Reach::exclusive
+                                                                             : NetworkConfig::Reach::shared);
         if (applied) {
             m_out << TerminalText::visible(service.name) << ": " << TerminalText::visible(chosen) << '\n';
             if (!applied->isQuiet()) {

@@ -43,8 +43,7 @@ public:
     // Without `targets`, `status` names no one else the system asks.
     CommandLine(SettingsStore &store, NetworkFactory network, SpeedTestFactory speedTest, QIODevice &in,
                 QTextStream &out, QTextStream &err, const TerminalAgentAuthority *terminalAgents = nullptr,
-                GlobalDnsFactory globalDns = {},
-                TargetsReader targets = {});
+                GlobalDnsFactory globalDns = {}, TargetsReader targets = {});
 
     // Parses the arguments after the program name and runs the command; a usage error prints its line and the
     // usage to `err`.

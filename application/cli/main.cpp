@@ -4,8 +4,8 @@
 #include "application/cli/TerminalAgentAuthority.h"
 #include "application/cli/TerminalText.h"
 #include "platform/linux/AresDNSQueryClient.h"
-#include "platform/linux/NetworkManagerGlobalDns.h"
 #include "platform/linux/LookupTargetsReader.h"
+#include "platform/linux/NetworkManagerGlobalDns.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
 
@@ -118,7 +118,8 @@ int main(int argc, char *argv[])
     const auto readTargets = [] {
         return LookupTargetsReader::read(QStringLiteral("/etc/resolv.conf"), std::chrono::seconds(1));
     };
-    CommandLine commandLine(store, openNetwork, openSpeedTest, in, outStream, errStream, &authority, openGlobalDns, readTargets);
+    CommandLine commandLine(store, openNetwork, openSpeedTest, in, outStream, errStream, &authority, openGlobalDns,
+                            readTargets);
     ExitStatus status = commandLine.run(QCoreApplication::arguments().sliced(1));
     // The command has said so already when the stream could not write.
     out.close();

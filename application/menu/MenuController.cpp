@@ -44,10 +44,14 @@ MenuController::MenuController(const QString &settingsDirectory, Authority &auth
     if (globalDns)
         m_globalDns = std::make_unique<GlobalDnsConfig>(*globalDns, m_authorization);
     if (m_checking) {
-        m_followUp =
-            std::make_unique<SwitchFollowUp>(*m_checking, m_alerts,
-                                             [this](const NetworkServiceInfo &service, const QStringList &servers,
-                                                    const QString &label) { goBack(service, servers, label); });
+        m_followUp = std::make_unique<SwitchFollowUp>(
+            *m_checking, m_alerts,
+            [this](const NetworkServiceInfo &service, const QStringList &servers, const QString &label) {
+                goBack(service, servers, label);
+            },
+            [this](const NetworkServiceInfo &service, const QStringList &servers, const QString &choice) {
+                useOnly(service, servers, choice);
+            });
         // A warning sign may have come or gone with the checks.
         connect(m_followUp.get(), &SwitchFollowUp::checked, this, &MenuController::refreshToolTip);
         connect(m_followUp.get(), &SwitchFollowUp::checked, this, &MenuController::refreshTargets);
@@ -195,17 +199,27 @@ void MenuController::selectPreset(const PresetSelection &selection)
         return;
     // Read before the change: what going back restores.
     const DNSReadResult before = m_followUp ? network().currentDNS(selection.service) : DNSReadResult();
-    if (const std::optional<DNSApplyNotice> notice = change(selection.service, selection.servers); notice && m_followUp)
-        followUp(selection, before, *notice);
+    const NetworkConfig::Reach reach = menuReach();
+    if (const std::optional<DNSApplyNotice> notice = change(selection.service, selection.servers, reach);
+        notice && m_followUp)
+        followUp(selection, before, *notice, reach);
     // NetworkManager tells its clients of the change a moment after the write: read again now and once more then.
     refreshToolTip();
     m_toolTipRefresh.start();
 }
 
-std::optional<DNSApplyNotice> MenuController::change(const ServiceID &service, const QStringList &servers)
+NetworkConfig::Reach MenuController::menuReach() const
+{
+    return m_checking && m_checking->options.switchesExclusively() ? NetworkConfig::Reach::exclusive
+                                                                   : NetworkConfig::Reach::shared;
+}
+
+std::optional<DNSApplyNotice> MenuController::change(const ServiceID &service, const QStringList &servers,
+                                                     NetworkConfig::Reach reach)
 {
     // A preset without servers switches to automatic, like the Automatic line.
-    const auto applied = servers.isEmpty() ? network().applyAutomatic(service) : network().apply(servers, service);
+    const auto applied =
+        servers.isEmpty() ? network().applyAutomatic(service) : network().apply(servers, service, reach);
     if (!applied) {
         if (applied.error().kind != DNSApplyError::Kind::cancelled)
             presentError(applied.error());
@@ -219,7 +233,7 @@ std::optional<DNSApplyNotice> MenuController::change(const ServiceID &service, c
 }
 
 void MenuController::followUp(const PresetSelection &selection, const DNSReadResult &before,
-                              const DNSApplyNotice &notice)
+                              const DNSApplyNotice &notice, NetworkConfig::Reach reach)
 {
     std::optional<NetworkServiceInfo> service;
     for (const NetworkServiceInfo &listed : network().services()) {
@@ -245,7 +259,8 @@ void MenuController::followUp(const PresetSelection &selection, const DNSReadRes
     const QString choice = selection.choice.isEmpty() ? written.join(QStringLiteral(", ")) : selection.choice;
     m_followUp->changed(SwitchFollowUp::Change{
         *service, choice, written, before.kind == DNSReadResult::Kind::servers ? before.servers : QStringList(),
-        CheckTexts::choiceLabel(before, settings.presets), notice, true, network().services()});
+        CheckTexts::choiceLabel(before, settings.presets), notice, true, reach == NetworkConfig::Reach::exclusive,
+        network().services()});
 }
 
 void MenuController::goBack(const NetworkServiceInfo &service, const QStringList &servers, const QString &label)
@@ -256,7 +271,19 @@ void MenuController::goBack(const NetworkServiceInfo &service, const QStringList
         return;
     }
     if (const std::optional<DNSApplyNotice> notice = change(service.id, servers); notice && m_followUp)
-        m_followUp->changed(SwitchFollowUp::Change{service, label, servers, {}, {}, *notice, false, {}});
+        m_followUp->changed(SwitchFollowUp::Change{service, label, servers, {}, {}, *notice, false, false, {}});
+    refreshToolTip();
+    m_toolTipRefresh.start();
+}
+
+void MenuController::useOnly(const NetworkServiceInfo &service, const QStringList &servers, const QString &choice)
+{
+    // Checked again: the notification then says whether the system uses them now. Nothing to go back to is
+    // offered; a switch without the option undoes it.
+    if (const std::optional<DNSApplyNotice> notice = change(service.id, servers, NetworkConfig::Reach::exclusive);
+        notice && m_followUp)
+        m_followUp->changed(
+            SwitchFollowUp::Change{service, choice, servers, {}, {}, *notice, true, true, network().services()});
     refreshToolTip();
     m_toolTipRefresh.start();
 }

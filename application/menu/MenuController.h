@@ -81,9 +81,13 @@ private:
     void choose(const MenuLine &line);
     void presentError(const DNSApplyError &error);
     // Applies the servers (automatic DNS for none) and tells the user of a failure or of what was left out.
-    std::optional<DNSApplyNotice> change(const ServiceID &service, const QStringList &servers);
+    std::optional<DNSApplyNotice> change(const ServiceID &service, const QStringList &servers,
+                                         NetworkConfig::Reach reach = NetworkConfig::Reach::shared);
+    // Whether a switch from the menu sends every lookup to the chosen servers (the General setting).
+    NetworkConfig::Reach menuReach() const;
     // What follows a change that was made.
-    void followUp(const PresetSelection &selection, const DNSReadResult &before, const DNSApplyNotice &notice);
+    void followUp(const PresetSelection &selection, const DNSReadResult &before, const DNSApplyNotice &notice,
+                  NetworkConfig::Reach reach);
     void goBack(const NetworkServiceInfo &service, const QStringList &servers, const QString &label);
     // Whether a connection may be switched now: with NetworkManager's global DNS in force, only once the user had
     // it turned off (asked in an alert).
@@ -94,6 +98,8 @@ private:
     bool changeGlobalDns(const QStringList &servers);
     // What the checks after a switch call the global DNS: a service without an identifier or a device.
     static NetworkServiceInfo allNetworks();
+    // Writes the servers of a change again as the only ones asked, and checks them again.
+    void useOnly(const NetworkServiceInfo &service, const QStringList &servers, const QString &choice);
 
     SettingsStore m_store;
     SettingsCache m_settings; // the menu's reads; the settings window saves through m_store

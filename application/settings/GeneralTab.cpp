@@ -19,6 +19,15 @@ GeneralTab::GeneralTab(SettingsModel &model, QWidget *parent) : QWidget(parent),
     SettingsLook::makeErrorLine(*m_launchAtLoginError);
     m_notifications = new QCheckBox(tr("Show a notification after each change"), this);
     m_notifications->setVisible(m_model.offersNotifications());
+    m_onlyChosen = new QCheckBox(tr("Send every lookup to the chosen servers"), this);
+    m_onlyChosenHelp = new QLabel(tr("Other connections' DNS servers are no longer asked, and the domains of a VPN go "
+                                     "to the chosen servers too, which may not know them. Switching to Automatic "
+                                     "(DHCP) gives a connection back the priority it had."),
+                                  this);
+    SettingsLook::makeSecondaryLine(*m_onlyChosenHelp);
+    m_onlyChosenHelp->setWordWrap(true);
+    m_onlyChosen->setVisible(m_model.offersNotifications());
+    m_onlyChosenHelp->setVisible(m_model.offersNotifications());
     m_automaticChecks = new QCheckBox(tr("Check for updates automatically"), this);
     m_noFeed = new QLabel(tr("Updates for this build come with your distribution."), this);
     SettingsLook::makeSecondaryLine(*m_noFeed);
@@ -38,6 +47,8 @@ GeneralTab::GeneralTab(SettingsModel &model, QWidget *parent) : QWidget(parent),
     layout->addWidget(m_launchAtLogin);
     layout->addWidget(m_launchAtLoginError);
     layout->addWidget(m_notifications);
+    layout->addWidget(m_onlyChosen);
+    layout->addWidget(m_onlyChosenHelp);
     layout->addWidget(SettingsLook::divider(0, this));
     layout->addWidget(m_automaticChecks);
     layout->addWidget(m_noFeed);
@@ -50,6 +61,8 @@ GeneralTab::GeneralTab(SettingsModel &model, QWidget *parent) : QWidget(parent),
         refresh();
     });
     connect(m_notifications, &QCheckBox::clicked, this, [this](bool shown) { m_model.setShowsNotifications(shown); });
+    connect(m_onlyChosen, &QCheckBox::clicked, this,
+            [this](bool exclusive) { m_model.setSwitchesExclusively(exclusive); });
     connect(m_automaticChecks, &QCheckBox::clicked, this,
             [this](bool enabled) { m_model.setAutomaticallyChecksForUpdates(enabled); });
     connect(m_checkNow, &QPushButton::clicked, this, [this] { m_model.checkForUpdatesNow(); });
@@ -57,6 +70,7 @@ GeneralTab::GeneralTab(SettingsModel &model, QWidget *parent) : QWidget(parent),
     connect(&m_model, &SettingsModel::settingsChanged, this, &GeneralTab::refresh);
     connect(&m_model, &SettingsModel::launchAtLoginErrorChanged, this, &GeneralTab::refresh);
     connect(&m_model, &SettingsModel::showsNotificationsChanged, this, &GeneralTab::refresh);
+    connect(&m_model, &SettingsModel::switchesExclusivelyChanged, this, &GeneralTab::refresh);
     connect(&m_model, &SettingsModel::automaticallyChecksForUpdatesChanged, this, &GeneralTab::refresh);
     connect(&m_model, &SettingsModel::lastUpdateCheckChanged, this, &GeneralTab::refresh);
     connect(&m_model, &SettingsModel::lastUpdateFailureChanged, this, &GeneralTab::refresh);
@@ -88,6 +102,8 @@ void GeneralTab::refresh()
     m_launchAtLoginError->setVisible(error.has_value());
     const QSignalBlocker notificationsBlocker(m_notifications);
     m_notifications->setChecked(m_model.showsNotifications());
+    const QSignalBlocker onlyChosenBlocker(m_onlyChosen);
+    m_onlyChosen->setChecked(m_model.switchesExclusively());
     const QSignalBlocker checksBlocker(m_automaticChecks);
     // Without a feed nothing would ever be checked: the switch says so by being off.
     const bool hasFeed = m_model.hasUpdateFeed();

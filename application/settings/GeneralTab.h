@@ -16,9 +16,9 @@ namespace nimbrel {
 class SettingsModel;
 
 // The "General" tab: launch at login (with the reason when the change failed), a notification after each change
-// (where the application offers one), automatic update checks (off and
-// disabled, with a line that says so, in a build whose updates come with the distribution), when the last check
-// was or that it failed, and a button that checks now.
+// and whether a switch sends every lookup to the chosen servers (both where the application offers them), automatic
+// update checks (off and disabled, with a line that says so, in a build whose updates come with the distribution), when
+// the last check was or that it failed, and a button that checks now.
 class GeneralTab : public QWidget
 {
     Q_OBJECT
@@ -36,6 +36,8 @@ public:
     QCheckBox *launchAtLoginToggle() const { return m_launchAtLogin; }
     QLabel *launchAtLoginErrorLine() const { return m_launchAtLoginError; }
     QCheckBox *notificationsToggle() const { return m_notifications; }
+    QCheckBox *onlyChosenServersToggle() const { return m_onlyChosen; }
+    QLabel *onlyChosenServersHelp() const { return m_onlyChosenHelp; }
     QCheckBox *automaticChecksToggle() const { return m_automaticChecks; }
     QLabel *noFeedLine() const { return m_noFeed; }
     QLabel *lastCheckLine() const { return m_lastCheck; }
@@ -48,6 +50,8 @@ private:
     QCheckBox *m_launchAtLogin;
     QLabel *m_launchAtLoginError;
     QCheckBox *m_notifications;
+    QCheckBox *m_onlyChosen;
+    QLabel *m_onlyChosenHelp;
     QCheckBox *m_automaticChecks;
     QLabel *m_noFeed;
     QLabel *m_lastCheck;

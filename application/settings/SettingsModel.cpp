@@ -62,6 +62,19 @@ void SettingsModel::setShowsNotifications(bool shown)
     Q_EMIT showsNotificationsChanged();
 }
 
+bool SettingsModel::switchesExclusively() const
+{
+    return m_checkOptions && m_checkOptions->switchesExclusively();
+}
+
+void SettingsModel::setSwitchesExclusively(bool exclusive)
+{
+    if (!m_checkOptions)
+        return;
+    m_checkOptions->setSwitchesExclusively(exclusive);
+    Q_EMIT switchesExclusivelyChanged();
+}
+
 void SettingsModel::setAutomaticallyChecksForUpdates(bool enabled)
 {
     m_automaticallyChecksForUpdates = enabled;

@@ -50,6 +50,10 @@ public:
     bool offersNotifications() const { return m_checkOptions != nullptr; }
     bool showsNotifications() const;
     void setShowsNotifications(bool shown);
+    // Whether a switch in the menu sends every lookup to the chosen servers ("Send every lookup to the chosen
+    // servers"); kept with the notifications' switch, and offered where it is.
+    bool switchesExclusively() const;
+    void setSwitchesExclusively(bool exclusive);
     // False for a build whose updates come with the distribution: its automatic checks cannot be switched on.
     bool hasUpdateFeed() const;
     // Why the last save failed; absent before the first save and after a successful one.
@@ -98,6 +102,7 @@ Q_SIGNALS:
     void launchAtLoginErrorChanged();
     void automaticallyChecksForUpdatesChanged();
     void showsNotificationsChanged();
+    void switchesExclusivelyChanged();
     void lastUpdateCheckChanged();
     void lastUpdateFailureChanged();
     void saveErrorChanged();

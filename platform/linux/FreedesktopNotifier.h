@@ -10,7 +10,8 @@ namespace nimbrel {
 // Desktop notifications through the freedesktop.org notification service (org.freedesktop.Notifications) on the
 // session bus. Every call is asynchronous with a bounded wait, so a missing or hung service only means that
 // nothing is shown. A new notice replaces the one this object showed before, instead of piling up. Texts are
-// plain: where the service reads markup in the body, the body is escaped.
+// plain: where the service reads markup in the body, the body is escaped. A button is offered where the service
+// lists the capability "actions".
 class FreedesktopNotifier final : public QObject, public DesktopNotifier
 {
     Q_OBJECT
@@ -22,14 +23,39 @@ public:
     explicit FreedesktopNotifier(QObject *parent = nullptr);
 
     void notify(const QString &summary, const QString &body) override;
+    void notify(const QString &summary, const QString &body, const QString &button, std::function<void()> invoked,
+                std::function<void()> cannotOffer) override;
+
+private Q_SLOTS:
+    // The service's signals, which Qt D-Bus delivers only to slots named by their signature.
+    void actionInvoked(uint id, const QString &key);
+    void notificationClosed(uint id, uint reason);
 
 private:
-    void send(const QString &summary, const QString &body);
+    struct Notice
+    {
+        QString summary;
+        QString body;
+        QString button; // empty: none
+        std::function<void()> invoked;
+        std::function<void()> cannotOffer;
+    };
+    struct Capabilities
+    {
+        bool bodyMarkup = false;
+        bool actions = false;
+    };
 
-    std::optional<bool> m_bodyMarkup; // known once the service told its capabilities
+    void show(Notice notice);
+    void send(Notice notice);
+    void listenForButtons();
+
+    std::optional<Capabilities> m_capabilities; // known once the service told them
     bool m_askingCapabilities = false;
-    std::optional<std::pair<QString, QString>> m_waiting; // the latest notice while the capabilities are asked
+    std::optional<Notice> m_waiting; // the latest notice while the capabilities are asked
     uint m_shownID = 0;
+    std::function<void()> m_invoked; // the button of the notice shown last, if it has one
+    bool m_listening = false;
 };
 
 } // namespace nimbrel

@@ -6,6 +6,7 @@
 #include "platform/linux/ProfileDNS.h"
 
 #include <QCoreApplication>
+#include <sys/socket.h>
 
 namespace nimbrel {
 
@@ -153,9 +154,18 @@ bool NetworkManagerPreferences::setProtocolConfiguration(qsizetype service, cons
         return fail(readOnlyText());
     if (!hasProtocol(service, protocolType))
         return false;
-    // The profile holds nothing but the servers; the other keys have no place on it and stay as they are.
+    // The profile holds the servers and how exclusive they are; the other keys have no place on it.
     const QStringList servers = configuration.value(NetworkKeys::serverAddresses).toStringList();
-    std::expected<ProfileDNS::Written, QString> changed = ProfileDNS::withServers(profile(service), servers);
+    std::optional<int> exclusive;
+    if (configuration.value(NetworkKeys::exclusive).toBool()) {
+        exclusive = ProfileDNS::exclusivePriority(othersPriorities(service));
+        if (!exclusive) {
+            return fail(QCoreApplication::translate(
+                "nimbrel::NetworkManagerPreferences",
+                "Another connection has the lowest DNS priority there is, so this one cannot be put before it."));
+        }
+    }
+    std::expected<ProfileDNS::Written, QString> changed = ProfileDNS::withServers(profile(service), servers, exclusive);
     if (!changed)
         return fail(changed.error());
     m_notice.leftOut = changed->leftOut;
@@ -167,6 +177,31 @@ bool NetworkManagerPreferences::setProtocolConfiguration(qsizetype service, cons
     }
     m_changes.push_back(Change{service, std::move(changed->profile)});
     return true;
+}
+
+QList<int> NetworkManagerPreferences::othersPriorities(qsizetype service) const
+{
+    QList<int> priorities;
+    GDBusConnection *bus = nm_client_get_dbus_connection(m_client.get());
+    NMRemoteConnection *own = m_profiles.at(size_t(service));
+    for (NMActiveConnection *active : m_activations) {
+        NMRemoteConnection *other = nm_active_connection_get_connection(active);
+        if (!other || other == own)
+            continue;
+        // As for the switched profile, NetworkManager's answer rather than the client's copy, which may lag behind
+        // a change of a moment ago; the copy stands in when NetworkManager does not answer.
+        GErrorPtr error;
+        const GObjectPtr<NMConnection> fresh =
+            NetworkManagerCall::readProfile(bus, nm_connection_get_path(NM_CONNECTION(other)), error);
+        if (!fresh && NetworkManagerCall::isGone(error))
+            continue;
+        for (const int family : {AF_INET, AF_INET6}) {
+            if (const std::optional<int> priority =
+                    ProfileDNS::effectivePriority(fresh ? fresh.get() : NM_CONNECTION(other), family))
+                priorities.append(*priority);
+        }
+    }
+    return priorities;
 }
 
 bool NetworkManagerPreferences::commit()

@@ -50,6 +50,8 @@ private:
     NMConnection *profile(qsizetype service) const;
     NMActiveConnection *activation(qsizetype service) const;
     bool fail(QString text);
+    // The DNS priorities NetworkManager weighs the other active connections' families with.
+    QList<int> othersPriorities(qsizetype service) const;
     // Reapplies the saved profile to the devices the activation runs on.
     bool reapply(NMActiveConnection *active);
     // The activation's state once it has left activating, or after the wait; asked of NetworkManager itself.

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <arpa/inet.h>
 #include <array>
+#include <climits>
 #include <cstring>
 
 namespace nimbrel::ProfileDNS {
@@ -43,7 +44,101 @@ QString refused(int family, DNSApplyNotice::LeftOut::Reason reason)
                : QCoreApplication::translate("nimbrel::ProfileDNS", "This connection has IPv6 turned off.");
 }
 
+std::optional<int> number(const char *text)
+{
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const int value = QByteArray(text).toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// What an exclusive switch remembered on the profile, as far as it can be read.
+struct Remembered
+{
+    std::optional<int> families[2];
+    std::optional<int> exclusive;
+};
+
+Remembered remembered(NMConnection *profile)
+{
+    NMSettingUser *user = NM_SETTING_USER(nm_connection_get_setting(profile, NM_TYPE_SETTING_USER));
+    if (!user)
+        return {};
+    return Remembered{{number(nm_setting_user_get_data(user, rememberedIPv4Key)),
+                       number(nm_setting_user_get_data(user, rememberedIPv6Key))},
+                      number(nm_setting_user_get_data(user, exclusiveKey))};
+}
+
+// Writes (or, for none, removes) the profile's user data; a user setting left empty goes with the last key.
+void setUserData(NMConnection *profile, const char *key, std::optional<int> value)
+{
+    NMSettingUser *user = NM_SETTING_USER(nm_connection_get_setting(profile, NM_TYPE_SETTING_USER));
+    if (!user) {
+        if (!value)
+            return;
+        user = NM_SETTING_USER(nm_setting_user_new());
+        nm_connection_add_setting(profile, NM_SETTING(user));
+    }
+    // The keys and values are fixed names and numbers, which the setting always takes.
+    nm_setting_user_set_data(user, key, value ? QByteArray::number(*value).constData() : nullptr, nullptr);
+    guint count = 0;
+    nm_setting_user_get_keys(user, &count);
+    if (count == 0)
+        nm_connection_remove_setting(profile, NM_TYPE_SETTING_USER);
+}
+
+// Sets or restores both families' DNS priorities on the changed copy, as withServers() says.
+void setPriorities(NMConnection *original, NMConnection *changed, std::optional<int> exclusive)
+{
+    const Remembered before = remembered(original);
+    for (const int family : {AF_INET, AF_INET6}) {
+        const int index = family == AF_INET ? 0 : 1;
+        const char *key = family == AF_INET ? rememberedIPv4Key : rememberedIPv6Key;
+        NMSettingIPConfig *settings = ipSettings(changed, family);
+        if (!settings) {
+            setUserData(changed, key, std::nullopt);
+            continue;
+        }
+        const int current = nm_setting_ip_config_get_dns_priority(settings);
+        // Only a priority that is still the one the switch set is Nimbrel's to give back.
+        const bool ours = before.families[index] && before.exclusive && current == *before.exclusive;
+        if (exclusive) {
+            setUserData(changed, key, ours ? *before.families[index] : current);
+            g_object_set(settings, NM_SETTING_IP_CONFIG_DNS_PRIORITY, *exclusive, nullptr);
+        } else {
+            if (ours)
+                g_object_set(settings, NM_SETTING_IP_CONFIG_DNS_PRIORITY, *before.families[index], nullptr);
+            setUserData(changed, key, std::nullopt);
+        }
+    }
+    setUserData(changed, exclusiveKey, exclusive);
+}
+
 } // namespace
+
+std::optional<int> effectivePriority(NMConnection *profile, int family)
+{
+    NMSettingIPConfig *settings = ipSettings(profile, family);
+    if (!settings)
+        return std::nullopt;
+    if (const int own = nm_setting_ip_config_get_dns_priority(settings); own != 0)
+        return own;
+    const char *type = nm_connection_get_connection_type(profile);
+    const bool vpn = type && (std::strcmp(type, NM_SETTING_VPN_SETTING_NAME) == 0 ||
+                              std::strcmp(type, NM_SETTING_WIREGUARD_SETTING_NAME) == 0);
+    return vpn ? 50 : 100;
+}
+
+std::optional<int> exclusivePriority(const QList<int> &others)
+{
+    int lowest = 0;
+    for (const int other : others)
+        lowest = std::min(lowest, other);
+    if (lowest == INT_MIN)
+        return std::nullopt;
+    return lowest - 1;
+}
 
 bool hasDNS(NMConnection *profile)
 {
@@ -93,7 +188,8 @@ std::optional<DNSApplyNotice::LeftOut::Reason> refusal(NMConnection *profile, in
     return std::nullopt;
 }
 
-std::expected<Written, QString> withServers(NMConnection *profile, const QStringList &servers)
+std::expected<Written, QString> withServers(NMConnection *profile, const QStringList &servers,
+                                            std::optional<int> exclusive)
 {
     GObjectPtr<NMConnection> changed(nm_simple_connection_new_clone(profile));
 
@@ -132,6 +228,7 @@ std::expected<Written, QString> withServers(NMConnection *profile, const QString
         g_object_set(connection, NM_SETTING_CONNECTION_DNS_OVER_TLS, int(NM_SETTING_CONNECTION_DNS_OVER_TLS_DEFAULT),
                      nullptr);
     }
+    setPriorities(profile, changed.get(), exclusive);
     written.profile = std::move(changed);
     return written;
 }

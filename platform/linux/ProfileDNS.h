@@ -37,12 +37,30 @@ struct Written
     QList<DNSApplyNotice::LeftOut> leftOut;
 };
 
+// The DNS priority NetworkManager weighs a family of the profile with: its own ipv4/ipv6.dns-priority, or for 0
+// the default of its type (50 for a VPN or WireGuard, 100 for the others). None when the family has no settings.
+std::optional<int> effectivePriority(NMConnection *profile, int family);
+// A priority below zero and below each of these, which makes NetworkManager ask a connection's servers alone; none
+// when no number is lower.
+std::optional<int> exclusivePriority(const QList<int> &others);
+
+// Where the profile keeps, in its own user data (NMSettingUser), what an exclusive switch replaced: each family's
+// DNS priority before it, and the priority the switch set. Kept with the profile, so that it outlives Nimbrel's
+// own files.
+inline constexpr char rememberedIPv4Key[] = "nimbrel.dns-priority-ipv4";
+inline constexpr char rememberedIPv6Key[] = "nimbrel.dns-priority-ipv6";
+inline constexpr char exclusiveKey[] = "nimbrel.dns-priority-exclusive";
+
 // A copy of the profile whose families use exactly these servers, each family its own entries in the given
 // order, with automatic DNS ignored; an empty list restores automatic DNS instead. Either way DNS over TLS goes
 // back to the system's default (connection.dns-over-tls), as the servers alone are the switch's DNS. A family that
 // takes no servers keeps its settings and loses its entries, which the result lists. Every other setting is kept.
+// With an exclusive priority, both families take it and the profile remembers what they had (a repeated exclusive
+// switch keeps the first memory); without, a remembered priority comes back and the memory goes. A family whose
+// priority was changed by someone else since the exclusive switch keeps that change.
 // Fails, with the text for the user, when no server would remain.
-std::expected<Written, QString> withServers(NMConnection *profile, const QStringList &servers);
+std::expected<Written, QString> withServers(NMConnection *profile, const QStringList &servers,
+                                            std::optional<int> exclusive = std::nullopt);
 
 // A string of libnm's as text; none for a null pointer.
 std::optional<QString> text(const char *value);

@@ -137,6 +137,8 @@ void TestCheckOverSandbox::init()
     m_store = std::make_unique<NetworkManagerStore>();
     m_resolver = std::make_unique<LinuxSystemResolver>(m_dir.filePath("resolv.conf"));
     m_notifier.shown.clear();
+    // A notification service with buttons: the offer to use only the new servers rides on the notification.
+    m_notifier.showsButtons = true;
     m_alerts.shown.clear();
     m_controller = std::make_unique<MenuController>(
         m_dir.filePath("settings"), m_authority, [this]() -> NetworkStore & { return *m_store; },

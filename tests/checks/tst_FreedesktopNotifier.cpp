@@ -24,6 +24,7 @@ public:
         QString body;
         QVariantMap hints;
         int timeout = 0;
+        QStringList actions;
     };
 
     QStringList capabilities{QStringLiteral("body")};
@@ -59,9 +60,28 @@ public:
             return false;
         const QVariantList a = message.arguments();
         received.append({a.value(0).toString(), a.value(1).toUInt(), a.value(2).toString(), a.value(3).toString(),
-                         a.value(4).toString(), qdbus_cast<QVariantMap>(a.value(6)), a.value(7).toInt()});
+                         a.value(4).toString(), qdbus_cast<QVariantMap>(a.value(6)), a.value(7).toInt(),
+                         a.value(5).toStringList()});
         connection.send(message.createReply(QVariant::fromValue(uint(40 + received.size()))));
         return true;
+    }
+
+    // What the service sends when the user presses a button, or the notice goes.
+    void press(uint id, const QString &key)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                         QStringLiteral("org.freedesktop.Notifications"),
+                                                         QStringLiteral("ActionInvoked"));
+        signal << id << key;
+        m_bus.send(signal);
+    }
+    void close(uint id)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                         QStringLiteral("org.freedesktop.Notifications"),
+                                                         QStringLiteral("NotificationClosed"));
+        signal << id << uint(2);
+        m_bus.send(signal);
     }
 
 private:
@@ -81,6 +101,8 @@ private Q_SLOTS:
     void bodyIsPlainText_data();
     void bodyIsPlainText();
     void withoutAServiceNothingBreaks();
+    void buttonWhereTheServiceShowsThem();
+    void noButtonsMeansOfferedElsewhere();
 };
 
 void TestFreedesktopNotifier::initTestCase()
@@ -148,6 +170,79 @@ void TestFreedesktopNotifier::withoutAServiceNothingBreaks()
     notifier.notify("Office LAN now uses Router", "");
     QTRY_COMPARE(server.received.size(), 1);
     QCOMPARE(server.received.first().summary, "Office LAN now uses Router");
+}
+
+void TestFreedesktopNotifier::buttonWhereTheServiceShowsThem()
+{
+    TestNotificationServer server("actions");
+    server.capabilities.append("actions");
+    QVERIFY(server.start());
+    FreedesktopNotifier notifier;
+    int pressed = 0;
+    int offeredElsewhere = 0;
+    notifier.notify(
+        "Wi-Fi now uses Router", "Not in use.", "Use Only These Servers", [&pressed] { ++pressed; },
+        [&offeredElsewhere] { ++offeredElsewhere; });
+    QTRY_COMPARE(server.received.size(), 1);
+    const QStringList actions = server.received.first().actions;
+    QCOMPARE(actions.size(), 2);
+    QCOMPARE(actions.at(1), "Use Only These Servers");
+
+    // Another notice's id, or another key, is not this button.
+    server.press(7, actions.at(0));
+    server.press(41, "default");
+    QTest::qWait(100);
+    QCOMPARE(pressed, 0);
+    server.press(41, actions.at(0));
+    QTRY_COMPARE(pressed, 1);
+    server.press(41, actions.at(0));
+    QTest::qWait(100);
+    QCOMPARE(pressed, 1);
+
+    // A notice closed, or replaced by one without a button, takes its button along.
+    notifier.notify(
+        "Wi-Fi now uses Router", "Not in use.", "Use Only These Servers", [&pressed] { ++pressed; },
+        [&offeredElsewhere] { ++offeredElsewhere; });
+    QTRY_COMPARE(server.received.size(), 2);
+    server.close(41);
+    server.press(41, actions.at(0));
+    QTest::qWait(100);
+    QCOMPARE(pressed, 1);
+    notifier.notify(
+        "Wi-Fi now uses Router", "Not in use.", "Use Only These Servers", [&pressed] { ++pressed; },
+        [&offeredElsewhere] { ++offeredElsewhere; });
+    QTRY_COMPARE(server.received.size(), 3);
+    notifier.notify("Wi-Fi now uses Cloudflare", {});
+    QTRY_COMPARE(server.received.size(), 4);
+    QVERIFY(server.received.last().actions.isEmpty());
+    server.press(41, actions.at(0));
+    QTest::qWait(100);
+    QCOMPARE(pressed, 1);
+    QCOMPARE(offeredElsewhere, 0);
+}
+
+void TestFreedesktopNotifier::noButtonsMeansOfferedElsewhere()
+{
+    bool offeredElsewhere = false;
+    {
+        // No service at all.
+        FreedesktopNotifier notifier;
+        notifier.notify(
+            "Wi-Fi now uses Router", "", "Use Only These Servers", [] {},
+            [&offeredElsewhere] { offeredElsewhere = true; });
+        QTRY_VERIFY(offeredElsewhere);
+    }
+    TestNotificationServer server("no actions");
+    QVERIFY(server.start());
+    FreedesktopNotifier notifier;
+    offeredElsewhere = false;
+    notifier.notify(
+        "Wi-Fi now uses Router", "", "Use Only These Servers", [] {}, [&offeredElsewhere] { offeredElsewhere = true; });
+    QTRY_VERIFY(offeredElsewhere);
+    // Nothing was shown in its place: the caller offers it.
+    QVERIFY(server.received.isEmpty());
+    notifier.notify("Wi-Fi now uses Router", "");
+    QTRY_COMPARE(server.received.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFreedesktopNotifier)

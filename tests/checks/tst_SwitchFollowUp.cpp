@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,6 +134,9 @@ private Q_SLOTS:
     void automaticAndSwitchedOffSendNoQuery();
     void leftOutServersAreNotAsked();
     void notificationSwitchOnTheGeneralTab();
+    void notInUseOffersToUseOnly_data();
+    void notInUseOffersToUseOnly();
+    void onlyChosenServersSetting();
     void queryNameIsAHostName_data();
     void queryNameIsAHostName();
 };
@@ -207,6 +211,7 @@ void TestSwitchFollowUp::serversTheSystemDoesNotUseAreMarked()
 {
     Fixture f;
     f.options.setShowsNotifications(true);
+    f.notifier.showsButtons = true; // the offer to use only these servers rides on the notification
     f.defaults.setValue("checks/timeoutMs", 200);
     f.queries.automatic = {{"192.168.88.1", DNSQueryResult::answer(4ms)}};
     f.resolver.readings = {QStringList{"10.0.0.1"}}; // a VPN's server, say
@@ -303,6 +308,106 @@ void TestSwitchFollowUp::notificationSwitchOnTheGeneralTab()
     QVERIFY(!f.options.showsNotifications());
     toggle->click();
     QVERIFY(f.options.showsNotifications());
+}
+
+void TestSwitchFollowUp::notInUseOffersToUseOnly_data()
+{
+    QTest::addColumn<bool>("notifications");
+    QTest::addColumn<bool>("buttons"); // whether the notification service shows them
+    QTest::addColumn<int>("answer");   // to the warning; -2: the notification's button is pressed
+    QTest::addColumn<bool>("exclusive");
+
+    QTest::newRow("the notification's button") << true << true << -2 << true;
+    QTest::newRow("a service without buttons: the warning's button") << true << false << 0 << true;
+    QTest::newRow("a service without buttons: keep") << true << false << 1 << false;
+    QTest::newRow("the warning closed without an answer") << true << false << -1 << false;
+    QTest::newRow("notifications off: the warning") << false << true << 0 << true;
+}
+
+void TestSwitchFollowUp::notInUseOffersToUseOnly()
+{
+    QFETCH(bool, notifications);
+    QFETCH(bool, buttons);
+    QFETCH(int, answer);
+    QFETCH(bool, exclusive);
+
+    Fixture f;
+    f.options.setShowsNotifications(notifications);
+    f.notifier.showsButtons = buttons;
+    f.defaults.setValue("checks/timeoutMs", 200);
+    f.queries.automatic = {{"192.168.88.1", DNSQueryResult::answer(4ms)}};
+    f.resolver.readings = {QStringList{"10.8.0.1"}}; // a VPN's server, say
+    if (answer != -2)
+        f.alerts.answers = {answer};
+    f.choose(wifi, "Router");
+    QVERIFY(f.checked());
+    const QString summary = "Wi-Fi now uses Router";
+    const QString body = "192.168.88.1 answered in 4 ms. Not in use: the system uses 10.8.0.1 instead.";
+    const auto isExclusive = [&f] {
+        return f.store.dnsConfiguration(wifi.id).value_or(QVariantMap()).value("Exclusive").toBool();
+    };
+
+    if (answer == -2) {
+        QVERIFY(!isExclusive());
+        QVERIFY(f.alerts.shown.isEmpty());
+        QCOMPARE(f.notifier.shown, (QList<Notice>{{summary, body}}));
+        QCOMPARE(f.notifier.buttons, QStringList{"Use Only These Servers"});
+        QVERIFY(f.notifier.press);
+        f.resolver.readings = {QStringList{"192.168.88.1"}};
+        f.notifier.press();
+    } else {
+        QCOMPARE(f.alerts.shown,
+                 (QList<Alert>{{summary, body, Alert::Style::warning, {"Use Only These Servers", "Keep"}}}));
+        // In place of the notification, not beside it.
+        QVERIFY(f.notifier.buttons.isEmpty());
+        if (!exclusive)
+            QVERIFY(f.notifier.shown.isEmpty());
+    }
+    QCOMPARE(isExclusive(), exclusive);
+    QCOMPARE(f.store.servers(wifi.id), QStringList{"192.168.88.1"});
+    if (!exclusive) {
+        QCOMPARE(f.authority.requestCount(), 1);
+        return;
+    }
+    // The servers were written again as the only ones, and are checked again; an exclusive change is not
+    // offered again.
+    QCOMPARE(f.authority.requestCount(), 2);
+    QVERIFY(f.checked());
+    QCOMPARE(f.queries.sent.size(), 2);
+    QCOMPARE(f.alerts.shown.size(), answer == -2 ? 0 : 1);
+    QCOMPARE(f.notifier.buttons.size(), answer == -2 ? 1 : 0);
+}
+
+void TestSwitchFollowUp::onlyChosenServersSetting()
+{
+    Fixture f;
+    f.controller.openSettings();
+    const GeneralTab *tab = f.controller.settingsWindowController()->window()->findChild<GeneralTab *>();
+    QCheckBox *toggle = tab->onlyChosenServersToggle();
+    QVERIFY(!toggle->isHidden());
+    QCOMPARE(toggle->text(), "Send every lookup to the chosen servers");
+    QVERIFY(tab->onlyChosenServersHelp()->text().contains("the domains of a VPN go to the chosen servers too"));
+    QVERIFY(!toggle->isChecked()); // off by default
+    QVERIFY(!f.options.switchesExclusively());
+    toggle->click();
+    QCOMPARE(f.defaults.value("switch/onlyChosenServers").toBool(), true);
+
+    // A switch from the menu is then exclusive, and not offered as such again.
+    f.notifier.showsButtons = true;
+    f.queries.automatic = {{"192.168.88.1", DNSQueryResult::answer(4ms)}};
+    f.resolver.readings = {QStringList{"10.8.0.1"}};
+    f.choose(wifi, "Router");
+    QVERIFY(f.checked());
+    QVERIFY(f.store.dnsConfiguration(wifi.id).value_or(QVariantMap()).value("Exclusive").toBool());
+    QVERIFY(f.notifier.buttons.isEmpty());
+    QVERIFY(f.alerts.shown.isEmpty());
+
+    // Off again, a switch shares lookups again.
+    toggle->click();
+    QVERIFY(!f.options.switchesExclusively());
+    f.choose(wifi, "Router");
+    QVERIFY(f.checked());
+    QVERIFY(!f.store.dnsConfiguration(wifi.id).value_or(QVariantMap()).contains("Exclusive"));
 }
 
 QTEST_MAIN(TestSwitchFollowUp)

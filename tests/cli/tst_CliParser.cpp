@@ -34,6 +34,11 @@ void TestCliParser::commands_data()
     QTest::newRow("use with connections")
         << QStringList{"use", "--connection", "Wi-Fi", "Router", "-c", "Office", "--connection=a b"}
         << CliCommand{.kind = Kind::use, .preset = "Router", .connections = {"Wi-Fi", "Office", "a b"}};
+    QTest::newRow("use --only, before or after the preset")
+        << QStringList{"use", "--only", "Router", "-c", "Wi-Fi"}
+        << CliCommand{.kind = Kind::use, .only = true, .preset = "Router", .connections = {"Wi-Fi"}};
+    QTest::newRow("use a preset named --only after --")
+        << QStringList{"use", "--", "--only"} << CliCommand{.kind = Kind::use, .preset = "--only"};
     QTest::newRow("use a name after --") << QStringList{"use", "--", "--odd name"}
                                          << CliCommand{.kind = Kind::use, .preset = "--odd name"};
     QTest::newRow("use --clear-global") << QStringList{"use", "--clear-global", "x"}
@@ -76,6 +81,9 @@ void TestCliParser::usageErrors_data()
     QTest::newRow("status argument") << QStringList{"status", "Wi-Fi"}
                                      << "unexpected argument \"Wi-Fi\" for \"status\"";
     QTest::newRow("use without preset") << QStringList{"use"} << "\"use\" needs a preset name or id";
+    QTest::newRow("use --only without preset") << QStringList{"use", "--only"} << "\"use\" needs a preset name or id";
+    QTest::newRow("auto --only: automatic DNS shares lookups")
+        << QStringList{"auto", "--only"} << "unknown option \"--only\" for \"auto\"";
     QTest::newRow("use two presets") << QStringList{"use", "a", "b"} << "unexpected argument \"b\" for \"use\"";
     QTest::newRow("connection without name")
         << QStringList{"use", "a", "--connection"} << "--connection needs a connection name or UUID";

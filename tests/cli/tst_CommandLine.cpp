@@ -254,6 +254,16 @@ void TestCommandLine::useAppliesToActiveShownConnections()
     QCOMPARE(f.run({"auto", "--connection", "wifi-uuid"}), ExitStatus::done);
     QCOMPARE(f.net.store.servers(f.wifi), QStringList());
     QCOMPARE(f.out, "Wi-Fi: automatic DNS\n");
+
+    // --only asks the store for servers that take every lookup; a switch without it, for shared ones again.
+    const auto exclusive = [&f] {
+        return f.net.store.dnsConfiguration(f.wired).value_or(QVariantMap()).value("Exclusive").toBool();
+    };
+    QCOMPARE(f.run({"use", "Router", "--connection", "Wired", "--only"}), ExitStatus::done);
+    QVERIFY(exclusive());
+    QCOMPARE(f.net.store.servers(f.wired), QStringList{"192.168.88.1"});
+    QCOMPARE(f.run({"use", "Router", "--connection", "Wired"}), ExitStatus::done);
+    QVERIFY(!exclusive());
 }
 
 void TestCommandLine::useErrors_data()

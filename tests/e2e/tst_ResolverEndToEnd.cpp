@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -22,6 +23,9 @@ const QString otherServer = QStringLiteral("10.87.1.10");
 const QString presetName = QStringLiteral("Sandbox DNS");
 const QString switched = QStringLiteral("Wired Auto");
 const QString other = QStringLiteral("Wired Manual");
+// A connection like a VPN's: its own server, a routing domain, NetworkManager's priority for VPNs.
+const QString vpn = QStringLiteral("Corp");
+const QString vpnServer = QStringLiteral("10.87.5.10");
 
 // The checks after a switch ask the preset's servers for a name of their own, so that their queries are never
 // mistaken for the lookups of the test.
@@ -56,6 +60,7 @@ private Q_SLOTS:
     void lookupsGoToThePresetsServers_data();
     void lookupsGoToThePresetsServers();
     void otherConnectionHoldsTheDefaultRoute();
+    void onlyTheChosenServersAreAsked();
 
 private:
     QString nmcli(const QStringList &arguments)
@@ -66,16 +71,19 @@ private:
     bool resolvedMode() const { return qEnvironmentVariable("NIMBREL_SANDBOX_DNS") == "systemd-resolved"; }
     // Gives the profile a gateway, the other one none, and applies both.
     void routeOver(const QString &profile);
-    void choose(Route route, const QString &preset);
+    // With `only`, `nimbrel use --only`.
+    void choose(Route route, const QString &preset, bool only = false);
     // Looks the name up once through the C library; true when it was answered with the responders' address and
-    // asked of the preset's servers and of the other connection's as given. `m_lastLookup` says what happened.
-    bool lookupAsks(bool presets, bool others);
-    void expectLookups(bool presets, bool others);
+    // asked of the preset's servers and of the other connection's as given, and of the VPN-like connection's when
+    // it runs (never, unless given). `m_lastLookup` says what happened.
+    bool lookupAsks(bool presets, bool others, bool vpns = false);
+    void expectLookups(bool presets, bool others, bool vpns = false);
 
     std::optional<Sandbox> m_sandbox;
     std::optional<UnprivilegedUser> m_user;
     std::unique_ptr<DnsResponder> m_preset;
     std::unique_ptr<DnsResponder> m_other;
+    std::unique_ptr<DnsResponder> m_vpn;
     QString m_binary;
     QString m_home;
     QProcess m_tray;
@@ -182,7 +190,7 @@ void TestResolverEndToEnd::routeOver(const QString &profile)
                  QStringLiteral("Connection successfully reapplied to device '%1'.").arg(device));
 }
 
-void TestResolverEndToEnd::choose(Route route, const QString &preset)
+void TestResolverEndToEnd::choose(Route route, const QString &preset, bool only)
 {
     const bool automatic = preset.isEmpty();
     if (route == Route::tray) {
@@ -202,8 +210,10 @@ void TestResolverEndToEnd::choose(Route route, const QString &preset)
     } else {
         QProcess cli;
         cli.setProcessEnvironment(m_tray.processEnvironment());
-        const QStringList arguments = automatic ? QStringList{"auto", "--connection", switched}
-                                                : QStringList{"use", preset, "--connection", switched};
+        QStringList arguments = automatic ? QStringList{"auto", "--connection", switched}
+                                          : QStringList{"use", preset, "--connection", switched};
+        if (only)
+            arguments.append("--only");
         const QStringList command = m_user->command(m_binary, arguments);
         cli.start(command.first(), command.mid(1));
         QVERIFY(cli.waitForFinished(30000));
@@ -214,10 +224,11 @@ void TestResolverEndToEnd::choose(Route route, const QString &preset)
     QTRY_COMPARE_WITH_TIMEOUT(nmcli({"-g", "ipv4.dns", "connection", "show", switched}), servers, 10000);
 }
 
-bool TestResolverEndToEnd::lookupAsks(bool presets, bool others)
+bool TestResolverEndToEnd::lookupAsks(bool presets, bool others, bool vpns)
 {
     const qsizetype presetBefore = lookupsAt(*m_preset);
     const qsizetype otherBefore = lookupsAt(*m_other);
+    const qsizetype vpnBefore = m_vpn ? lookupsAt(*m_vpn) : 0;
     QProcess getent;
     getent.start("getent", {"hosts", DnsResponder::answeredName});
     if (!getent.waitForFinished(12000)) {
@@ -228,29 +239,31 @@ bool TestResolverEndToEnd::lookupAsks(bool presets, bool others)
     QTest::qWait(100);
     const bool presetAsked = lookupsAt(*m_preset) > presetBefore;
     const bool otherAsked = lookupsAt(*m_other) > otherBefore;
+    const bool vpnAsked = m_vpn && lookupsAt(*m_vpn) > vpnBefore;
     const QString output = QString::fromUtf8(getent.readAllStandardOutput()).simplified();
     QFile resolvConf("/etc/resolv.conf");
     const QString used = resolvConf.open(QIODevice::ReadOnly) ? QString::fromUtf8(resolvConf.readAll()).simplified()
                                                               : resolvConf.errorString();
     m_lastLookup =
         QStringLiteral("getent printed \"%1\" (exit status %2); the preset's servers were%3 asked, the "
-                       "other connection's were%4 asked; /etc/resolv.conf: %5")
+                       "other connection's were%4 asked, the VPN-like one's were%5 asked; /etc/resolv.conf: %6")
             .arg(output)
             .arg(getent.exitCode())
-            .arg(QString::fromLatin1(presetAsked ? "" : " not"), QString::fromLatin1(otherAsked ? "" : " not"), used);
+            .arg(QString::fromLatin1(presetAsked ? "" : " not"), QString::fromLatin1(otherAsked ? "" : " not"),
+                 QString::fromLatin1(vpnAsked ? "" : " not"), used);
     return output == QStringLiteral("10.87.9.9 %1").arg(QString::fromLatin1(DnsResponder::answeredName)) &&
-           presetAsked == presets && otherAsked == others;
+           presetAsked == presets && otherAsked == others && vpnAsked == vpns;
 }
 
 // NetworkManager and systemd-resolved take a moment to apply a change: the lookup is tried again until it goes
 // where it should, for up to 15 s (counted in time: one lookup may take seconds).
-void TestResolverEndToEnd::expectLookups(bool presets, bool others)
+void TestResolverEndToEnd::expectLookups(bool presets, bool others, bool vpns)
 {
     const QDeadlineTimer deadline(15000);
-    bool went = lookupAsks(presets, others);
+    bool went = lookupAsks(presets, others, vpns);
     while (!went && !deadline.hasExpired()) {
         QTest::qWait(200);
-        went = lookupAsks(presets, others);
+        went = lookupAsks(presets, others, vpns);
     }
     QVERIFY2(went, qPrintable(m_lastLookup));
 }
@@ -314,6 +327,81 @@ void TestResolverEndToEnd::otherConnectionHoldsTheDefaultRoute()
     if (QTest::currentTestFailed())
         return;
     expectLookups(false, true);
+}
+
+// `nimbrel use --only` beside a second connection with its own server and the default route, and a VPN-like
+// connection at a VPN's priority with a routing domain: every lookup goes to the preset's servers alone, those for
+// the VPN's domain too, until a switch without it gives the connection its priorities back.
+void TestResolverEndToEnd::onlyTheChosenServersAreAsked()
+{
+    // With resolv.conf, the other connection holds the default route. Under systemd-resolved the switched one does:
+    // measured with NetworkManager 1.42, an exclusive link without the default route loses its servers in
+    // systemd-resolved as soon as the link with it is reapplied, and the other link is asked again.
+    routeOver(resolvedMode() ? switched : other);
+    // A veth pair stands in for the VPN's device (the sandbox's kernel may have no dummy devices).
+    QCOMPARE(QProcess::execute("ip", {"link", "add", "corp0", "type", "veth", "peer", "name", "corp1"}), 0);
+    auto removeVpn = qScopeGuard([this] {
+        nmcli({"connection", "delete", vpn});
+        QProcess::execute("ip", {"link", "del", "corp0"});
+        m_vpn.reset();
+    });
+    auto responder = DnsResponder::start({vpnServer});
+    QVERIFY2(responder, responder ? "" : qPrintable(responder.error()));
+    m_vpn = std::move(*responder);
+    nmcli({"connection",
+           "add",
+           "type",
+           "ethernet",
+           "con-name",
+           vpn,
+           "ifname",
+           "corp0",
+           "autoconnect",
+           "no",
+           "ipv4.method",
+           "manual",
+           "ipv4.addresses",
+           vpnServer + "/24",
+           "ipv4.dns",
+           vpnServer,
+           "ipv4.dns-priority",
+           "50",
+           "ipv4.dns-search",
+           "~corp.example",
+           "ipv6.method",
+           "disabled"});
+    QVERIFY(nmcli({"connection", "up", vpn}).contains("successfully activated"));
+
+    choose(Route::commandLine, presetName, true);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(nmcli({"-g", "ipv4.dns-priority", "connection", "show", switched}), "-1");
+    QCOMPARE(nmcli({"-g", "ipv6.dns-priority", "connection", "show", switched}), "-1");
+    expectLookups(true, false, false);
+    if (QTest::currentTestFailed())
+        return;
+    // The VPN's own domain goes to the preset's servers as well.
+    const qsizetype vpnBefore = m_vpn->queries().size();
+    QProcess::execute("getent", {"hosts", "intranet.corp.example"});
+    QTest::qWait(100);
+    QVERIFY2(!m_preset->queries().filter("intranet.corp.example").isEmpty(), qPrintable(m_lastLookup));
+    QCOMPARE(m_vpn->queries().size(), vpnBefore);
+
+    // A switch without it: the priorities the profile had, and the VPN's domain goes to the VPN's server again.
+    choose(Route::commandLine, presetName);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(nmcli({"-g", "ipv4.dns-priority", "connection", "show", switched}), "0");
+    QCOMPARE(nmcli({"-g", "ipv6.dns-priority", "connection", "show", switched}), "0");
+    const QDeadlineTimer deadline(15000);
+    bool vpnAsked = false;
+    while (!vpnAsked && !deadline.hasExpired()) {
+        QProcess::execute("getent", {"hosts", "intranet.corp.example"});
+        QTest::qWait(100);
+        vpnAsked = !m_vpn->queries().filter("intranet.corp.example").isEmpty();
+    }
+    QVERIFY2(vpnAsked, "the VPN-like connection's server was not asked for its own domain again");
+    choose(Route::commandLine, {});
 }
 
 QTEST_GUILESS_MAIN(TestResolverEndToEnd)

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void stuckNetworkManagerDoesNotHoldTheCaller();
     void connectingProfileKeepsTheChangeForItsNextConnect();
     void hotspotTakesNoIPv4Servers();
+    void exclusiveSwitchGoesBelowEveryOtherConnection();
     void followsNetworkManagerThroughARestart();
 
 private:
@@ -518,6 +519,81 @@ void TestNetworkManagerStore::hotspotTakesNoIPv4Servers()
                                                               {"1.1.1.1"}}}));
     QCOMPARE(profileField(uuid, "ipv6.dns"), "2606:4700:4700::1111");
     QCOMPARE(profileField(uuid, "ipv4.dns"), "");
+}
+
+void TestNetworkManagerStore::exclusiveSwitchGoesBelowEveryOtherConnection()
+{
+    // Beside "Wired Manual" (100 by default): a VPN-like connection with its own server and a routing domain at a
+    // VPN's priority, on a veth pair of its own (the sandbox's kernel may have no dummy devices).
+    const QString netns = qEnvironmentVariable("NIMBREL_SANDBOX_NETNS");
+    QCOMPARE(QProcess::execute("ip", {"-n", netns, "link", "add", "corp0", "type", "veth", "peer", "name", "corp1"}),
+             0);
+    auto removeLink = qScopeGuard([netns] { QProcess::execute("ip", {"-n", netns, "link", "del", "corp0"}); });
+    QVERIFY(
+        m_sandbox->nmcli({"connection",      "add",           "type",        "ethernet", "con-name",          "Corp",
+                          "ifname",          "corp0",         "autoconnect", "no",       "ipv4.method",       "manual",
+                          "ipv4.addresses",  "10.8.0.2/24",   "ipv4.dns",    "10.8.0.1", "ipv4.dns-priority", "50",
+                          "ipv4.dns-search", "~corp.example", "ipv6.method", "disabled"}));
+    const QString corp = uuidOf("Corp");
+    const QString uuid = uuidOf("Wired Auto");
+    const ServiceID wired(uuid);
+    auto restore = qScopeGuard([this, corp, uuid] {
+        m_sandbox->nmcli({"connection", "delete", corp});
+        // Automatic DNS forgets what an exclusive switch remembered.
+        m_config->applyAutomatic(ServiceID(uuid));
+        m_sandbox->nmcli({"connection", "modify", uuid, "ipv4.dns-priority", "0", "ipv6.dns-priority", "0"});
+    });
+    QVERIFY(m_sandbox->nmcli({"connection", "up", corp}));
+    QTRY_VERIFY(m_config->services().contains(NetworkServiceInfo{ServiceID(corp), "Corp", "Ethernet", "corp0", true}));
+    // A priority of the user's own on one family, the default on the other.
+    QVERIFY(m_sandbox->nmcli({"connection", "modify", uuid, "ipv6.dns-priority", "30"}));
+    const auto remembered = [this, uuid] {
+        QStringList lines = QString::fromUtf8(keyfile(uuid)).split(u'\n').filter("nimbrel.");
+        lines.sort();
+        return lines.join(u' ');
+    };
+
+    const auto exclusive = m_config->apply({"1.1.1.1", "2606:4700:4700::1111"}, wired, NetworkConfig::Reach::exclusive);
+    QVERIFY2(exclusive, failure(exclusive).constData());
+    QCOMPARE(profileField(uuid, "ipv4.dns-priority"), "-1");
+    QCOMPARE(profileField(uuid, "ipv6.dns-priority"), "-1");
+    QCOMPARE(profileField(uuid, "ipv4.dns"), "1.1.1.1");
+    QCOMPARE(remembered(),
+             "nimbrel.dns-priority-exclusive=-1 nimbrel.dns-priority-ipv4=0 nimbrel.dns-priority-ipv6=30");
+    QCOMPARE(deviceField("veth1", "IP4.DNS"), "1.1.1.1");
+
+    // Another connection below zero: the switch goes below it, and the first memory stays.
+    QVERIFY(m_sandbox->nmcli({"connection", "modify", corp, "ipv4.dns-priority", "-20"}));
+    QVERIFY(m_sandbox->nmcli({"connection", "up", corp}));
+    QTRY_VERIFY(m_config->services().contains(NetworkServiceInfo{ServiceID(corp), "Corp", "Ethernet", "corp0", true}));
+    QVERIFY(m_config->apply({"1.1.1.1"}, wired, NetworkConfig::Reach::exclusive));
+    QCOMPARE(profileField(uuid, "ipv4.dns-priority"), "-21");
+    QCOMPARE(profileField(uuid, "ipv6.dns-priority"), "-21");
+    QCOMPARE(remembered(),
+             "nimbrel.dns-priority-exclusive=-21 nimbrel.dns-priority-ipv4=0 nimbrel.dns-priority-ipv6=30");
+
+    // A switch without it gives back what the profile had and forgets.
+    QVERIFY(m_config->apply({"9.9.9.9"}, wired));
+    QCOMPARE(profileField(uuid, "ipv4.dns-priority"), "0");
+    QCOMPARE(profileField(uuid, "ipv6.dns-priority"), "30");
+    QCOMPARE(profileField(uuid, "ipv4.dns"), "9.9.9.9");
+    QCOMPARE(remembered(), "");
+
+    // So does automatic DNS.
+    QVERIFY(m_config->apply({"1.1.1.1"}, wired, NetworkConfig::Reach::exclusive));
+    QCOMPARE(profileField(uuid, "ipv6.dns-priority"), "-21");
+    QVERIFY(m_config->applyAutomatic(wired));
+    QCOMPARE(profileField(uuid, "ipv4.dns-priority"), "0");
+    QCOMPARE(profileField(uuid, "ipv6.dns-priority"), "30");
+    QCOMPARE(remembered(), "");
+
+    // A priority the user sets while the switch holds is theirs: it stays.
+    QVERIFY(m_config->apply({"1.1.1.1"}, wired, NetworkConfig::Reach::exclusive));
+    QVERIFY(m_sandbox->nmcli({"connection", "modify", uuid, "ipv4.dns-priority", "70"}));
+    QVERIFY(m_config->apply({"1.1.1.1"}, wired));
+    QCOMPARE(profileField(uuid, "ipv4.dns-priority"), "70");
+    QCOMPARE(profileField(uuid, "ipv6.dns-priority"), "30");
+    QCOMPARE(remembered(), "");
 }
 
 void TestNetworkManagerStore::followsNetworkManagerThroughARestart()

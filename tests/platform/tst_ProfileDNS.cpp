@@ -1,6 +1,7 @@
 #include "platform/linux/ProfileDNS.h"
 
 #include <QTest>
+#include <climits>
 
 using namespace nimbrel;
 
@@ -55,6 +56,31 @@ GObjectPtr<NMConnection> ethernet(const Family &v4, const Family &v6)
     return profile;
 }
 
+int priorityOf(NMConnection *profile, int family)
+{
+    return nm_setting_ip_config_get_dns_priority(ipSettings(profile, family));
+}
+
+void setPriority(NMConnection *profile, int family, int priority)
+{
+    g_object_set(ipSettings(profile, family), NM_SETTING_IP_CONFIG_DNS_PRIORITY, priority, nullptr);
+}
+
+// The profile's user data, "key=value" sorted; empty without a user setting.
+QStringList userData(NMConnection *profile)
+{
+    QStringList data;
+    NMSettingUser *user = NM_SETTING_USER(nm_connection_get_setting(profile, NM_TYPE_SETTING_USER));
+    if (!user)
+        return data;
+    guint count = 0;
+    const char *const *keys = nm_setting_user_get_keys(user, &count);
+    for (guint i = 0; i < count; ++i)
+        data.append(QString("%1=%2").arg(keys[i], nm_setting_user_get_data(user, keys[i])));
+    data.sort();
+    return data;
+}
+
 Family familyOf(NMConnection *profile, int family)
 {
     NMSettingIPConfig *ip = ipSettings(profile, family);
@@ -79,6 +105,13 @@ private Q_SLOTS:
     void encryptionGoesBackToTheDefault_data();
     void encryptionGoesBackToTheDefault();
     void namesTheServersLeftOut();
+    void effectivePriority_data();
+    void effectivePriority();
+    void exclusivePriority_data();
+    void exclusivePriority();
+    void exclusiveSwitchRemembersBothFamilies();
+    void priorityComesBack_data();
+    void priorityComesBack();
     void profileWithoutIPSettings();
     void interfaceTypes_data();
     void interfaceTypes();
@@ -201,6 +234,139 @@ void TestProfileDNS::namesTheServersLeftOut()
     const auto both = ProfileDNS::withServers(ethernet({"auto", {}}, {"auto", {}}).get(), mixed);
     QVERIFY(both);
     QVERIFY(both->leftOut.isEmpty());
+}
+
+void TestProfileDNS::effectivePriority_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("own");
+    QTest::addColumn<int>("effective");
+
+    QTest::newRow("Ethernet without its own: 100") << "802-3-ethernet" << 0 << 100;
+    QTest::newRow("Wi-Fi without its own: 100") << "802-11-wireless" << 0 << 100;
+    QTest::newRow("VPN without its own: 50") << "vpn" << 0 << 50;
+    QTest::newRow("WireGuard without its own: 50") << "wireguard" << 0 << 50;
+    QTest::newRow("its own wins") << "802-3-ethernet" << 20 << 20;
+    QTest::newRow("a negative own stays") << "vpn" << -5 << -5;
+}
+
+void TestProfileDNS::effectivePriority()
+{
+    QFETCH(QString, type);
+    QFETCH(int, own);
+    QFETCH(int, effective);
+    const GObjectPtr<NMConnection> profile = ethernet({"auto", {}}, {"auto", {}});
+    g_object_set(nm_connection_get_setting_connection(profile.get()), NM_SETTING_CONNECTION_TYPE,
+                 type.toUtf8().constData(), nullptr);
+    setPriority(profile.get(), AF_INET6, own);
+    QCOMPARE(ProfileDNS::effectivePriority(profile.get(), AF_INET6), std::optional<int>(effective));
+
+    nm_connection_remove_setting(profile.get(), NM_TYPE_SETTING_IP6_CONFIG);
+    QCOMPARE(ProfileDNS::effectivePriority(profile.get(), AF_INET6), std::nullopt);
+}
+
+void TestProfileDNS::exclusivePriority_data()
+{
+    QTest::addColumn<QList<int>>("others");
+    QTest::addColumn<std::optional<int>>("exclusive");
+
+    QTest::newRow("no other connection: just below zero") << QList<int>{} << std::optional<int>(-1);
+    QTest::newRow("Ethernet and a VPN at their defaults") << QList<int>{100, 50, 100, 50} << std::optional<int>(-1);
+    QTest::newRow("another negative one: below it") << QList<int>{100, -5, -20} << std::optional<int>(-21);
+    QTest::newRow("nothing is below the lowest number") << QList<int>{INT_MIN, 100} << std::optional<int>();
+}
+
+void TestProfileDNS::exclusivePriority()
+{
+    QFETCH(QList<int>, others);
+    QFETCH(std::optional<int>, exclusive);
+    QCOMPARE(ProfileDNS::exclusivePriority(others), exclusive);
+}
+
+void TestProfileDNS::exclusiveSwitchRemembersBothFamilies()
+{
+    const GObjectPtr<NMConnection> profile = ethernet({"auto", {}}, {"auto", {}});
+    setPriority(profile.get(), AF_INET6, 30);
+    const auto changed = ProfileDNS::withServers(profile.get(), {"1.1.1.1", "2606:4700:4700::1111"}, -7);
+    QVERIFY(changed);
+    GError *invalid = nullptr;
+    QVERIFY2(nm_connection_verify(changed->profile.get(), &invalid), invalid ? invalid->message : "");
+    QCOMPARE(priorityOf(changed->profile.get(), AF_INET), -7);
+    QCOMPARE(priorityOf(changed->profile.get(), AF_INET6), -7);
+    QCOMPARE(userData(changed->profile.get()),
+             (QStringList{"nimbrel.dns-priority-exclusive=-7", "nimbrel.dns-priority-ipv4=0",
+                          "nimbrel.dns-priority-ipv6=30"}));
+    // The servers are written as by any switch.
+    QCOMPARE(familyOf(changed->profile.get(), AF_INET).servers, QStringList{"1.1.1.1"});
+    QCOMPARE(userData(profile.get()), QStringList());
+}
+
+void TestProfileDNS::priorityComesBack_data()
+{
+    // Steps on one profile: "only N" an exclusive switch at priority N, "plain" a switch to servers without it,
+    // "automatic" a switch to automatic DNS, "user N" both families' priority set to N by someone else.
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<QStringList>("data"); // the user data in the end
+
+    QTest::newRow("a plain switch restores the default") << 0 << QStringList{"only -1", "plain"} << 0 << QStringList{};
+    QTest::newRow("automatic restores what the user had set")
+        << 20 << QStringList{"only -1", "automatic"} << 20 << QStringList{};
+    QTest::newRow("a second exclusive switch keeps the first memory")
+        << 20 << QStringList{"only -1", "only -6", "plain"} << 20 << QStringList{};
+    QTest::newRow("a priority changed since the exclusive switch is kept")
+        << 20 << QStringList{"only -1", "user 70", "plain"} << 70 << QStringList{};
+    QTest::newRow("a priority changed before another exclusive switch is the one remembered")
+        << 20 << QStringList{"only -1", "user 70", "only -1", "plain"} << 70 << QStringList{};
+    QTest::newRow("a plain switch leaves a priority nobody remembered")
+        << 40 << QStringList{"plain"} << 40 << QStringList{};
+    QTest::newRow("another tool's user data stays")
+        << 0 << QStringList{"other", "only -1", "plain"} << 0 << QStringList{"other.tool=kept"};
+    QTest::newRow("memory with no priority of its own to compare is dropped, the priority kept")
+        << -1 << QStringList{"stray", "plain"} << -1 << QStringList{};
+}
+
+void TestProfileDNS::priorityComesBack()
+{
+    QFETCH(int, before);
+    QFETCH(QStringList, steps);
+    QFETCH(int, after);
+    QFETCH(QStringList, data);
+
+    GObjectPtr<NMConnection> profile = ethernet({"auto", {}}, {"auto", {}});
+    setPriority(profile.get(), AF_INET, before);
+    setPriority(profile.get(), AF_INET6, before);
+    for (const QString &step : steps) {
+        const QString word = step.section(u' ', 0, 0);
+        const int number = step.section(u' ', 1).toInt();
+        if (word == "user") {
+            setPriority(profile.get(), AF_INET, number);
+            setPriority(profile.get(), AF_INET6, number);
+            continue;
+        }
+        if (word == "other" || word == "stray") {
+            NMSetting *user = nm_setting_user_new();
+            if (word == "other")
+                nm_setting_user_set_data(NM_SETTING_USER(user), "other.tool", "kept", nullptr);
+            else
+                nm_setting_user_set_data(NM_SETTING_USER(user), ProfileDNS::rememberedIPv4Key, "10", nullptr);
+            nm_connection_add_setting(profile.get(), user);
+            continue;
+        }
+        const QStringList servers = word == "automatic" ? QStringList{} : QStringList{"1.1.1.1"};
+        auto changed =
+            ProfileDNS::withServers(profile.get(), servers, word == "only" ? std::optional<int>(number) : std::nullopt);
+        QVERIFY2(changed, qPrintable(step));
+        profile = std::move(changed->profile);
+        if (word == "only") {
+            QCOMPARE(priorityOf(profile.get(), AF_INET), number);
+            QCOMPARE(priorityOf(profile.get(), AF_INET6), number);
+        }
+    }
+    QCOMPARE(priorityOf(profile.get(), AF_INET), after);
+    QCOMPARE(priorityOf(profile.get(), AF_INET6), after);
+    QCOMPARE(userData(profile.get()), data);
 }
 
 void TestProfileDNS::keepsEverythingElse()

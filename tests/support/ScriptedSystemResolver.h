@@ -46,7 +46,29 @@ public:
     };
     QList<Notice> shown;
 
-    void notify(const QString &summary, const QString &body) override { shown.append({summary, body}); }
+    void notify(const QString &summary, const QString &body) override
+    {
+        shown.append({summary, body});
+        press = {};
+    }
+
+    // Whether the service shows buttons; a notice with one is recorded in shown (its button in buttons) and
+    // press() presses it; without, nothing is shown and the caller is told at once.
+    bool showsButtons = false;
+    QStringList buttons;
+    std::function<void()> press;
+
+    void notify(const QString &summary, const QString &body, const QString &button, std::function<void()> invoked,
+                std::function<void()> cannotOffer) override
+    {
+        if (!showsButtons) {
+            cannotOffer();
+            return;
+        }
+        shown.append({summary, body});
+        buttons.append(button);
+        press = std::move(invoked);
+    }
 };
 
 } // namespace nimbrel::test
