@@ -245,7 +245,38 @@ Exit status:
 A change asks for the administrator password through your desktop&apos;s polkit agent, or on this
 terminal when none runs. Run as root, polkit asks nothing.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Aufruf:
+  nimbrel                          startet Nimbrel in der Kontrollleiste (ohne Argumente)
+  nimbrel status [--all] [--json]  die angezeigten Verbindungen (mit --all jedes Profil), ihr DNS
+                                   und die Voreinstellung, die sie verwenden
+  nimbrel use PRESET [--connection NAME|UUID]... [--only] [--clear-global]
+                                   wendet eine Voreinstellung an (Name in beliebiger Schreibweise oder
+                                   ID); ohne --connection auf jede angezeigte Verbindung, die aktiv ist.
+                                   --only sendet jede Anfrage an ihre Server, auch die für die eigenen
+                                   Domains eines VPN; ohne die Option werden die Server der anderen
+                                   Verbindungen wieder gefragt. --clear-global schaltet vorher das
+                                   globale DNS von NetworkManager ab, das Vorrang vor jeder Verbindung hat
+  nimbrel auto [--connection NAME|UUID]... [--clear-global]
+                                   kehrt zu automatischem DNS zurück (über DHCP)
+  nimbrel presets [--json]         listet die Voreinstellungen auf
+  nimbrel presets export FILE|-    schreibt die Voreinstellungen als {&quot;presets&quot;: [...]}
+  nimbrel presets import FILE|-    fügt die Voreinstellungen der Datei hinzu; eine mit vorhandener ID
+                                   wird aktualisiert
+  nimbrel test [--json]            misst, wie schnell die Server jeder Voreinstellung von hier aus antworten
+  nimbrel --help | --version
+
+Exit-Status:
+  0  erledigt
+  1  eine Änderung oder ein Lesen ist fehlgeschlagen, die Standardausgabe ließ sich nicht schreiben,
+     oder beim Geschwindigkeitstest hat kein Server geantwortet (der Grund steht in der
+     Standardfehlerausgabe)
+  2  Aufruffehler: unbekannter Befehl oder unbekannte Option, oder der Name einer Voreinstellung oder
+     Verbindung passt auf nichts
+  3  die Legitimierung wurde abgebrochen oder verweigert, oder nichts konnte nach dem Passwort fragen
+
+Eine Änderung fragt über den polkit-Agenten Ihrer Arbeitsumgebung nach dem Administratorpasswort,
+oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
+</translation>
     </message>
 </context>
 <context>

@@ -245,7 +245,38 @@ Exit status:
 A change asks for the administrator password through your desktop&apos;s polkit agent, or on this
 terminal when none runs. Run as root, polkit asks nothing.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Utilisation&#xa0;:
+  nimbrel                          lance Nimbrel dans la zone de notification (sans argument)
+  nimbrel status [--all] [--json]  les connexions affichées (tous les profils avec --all), leur DNS
+                                   et le préréglage qu&apos;elles utilisent
+  nimbrel use PRESET [--connection NAME|UUID]... [--only] [--clear-global]
+                                   applique un préréglage (nom en majuscules ou minuscules, ou
+                                   identifiant) ; par défaut à chaque connexion affichée qui est active.
+                                   --only envoie chaque requête à ses serveurs, même celles pour les
+                                   domaines propres d&apos;un VPN ; sans elle, les serveurs des autres
+                                   connexions sont de nouveau interrogés. --clear-global désactive
+                                   d’abord le DNS global de NetworkManager, qui l’emporte sur chaque
+                                   connexion
+  nimbrel auto [--connection NAME|UUID]... [--clear-global]
+                                   revient au DNS automatique (fourni par DHCP)
+  nimbrel presets [--json]         liste les préréglages
+  nimbrel presets export FILE|-    écrit les préréglages sous la forme {&quot;presets&quot;: [...]}
+  nimbrel presets import FILE|-    ajoute les préréglages du fichier&#xa0;; celui dont l&apos;identifiant existe
+                                   déjà est mis à jour
+  nimbrel test [--json]            mesure la vitesse de réponse des serveurs de chaque préréglage d&apos;ici
+  nimbrel --help | --version
+
+Code de sortie&#xa0;:
+  0  terminé
+  1  une modification ou une lecture a échoué, la sortie standard n&apos;a pas pu être écrite, ou aucun
+     serveur n&apos;a répondu au test de vitesse (la raison figure sur la sortie d&apos;erreur standard)
+  2  erreur d&apos;utilisation&#xa0;: commande ou option inconnue, ou nom de préréglage ou de connexion qui ne
+     correspond à rien
+  3  l&apos;autorisation a été annulée ou refusée, ou rien n&apos;a pu demander le mot de passe
+
+Une modification demande le mot de passe administrateur par l&apos;agent polkit de votre bureau, ou dans
+ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne demande rien.
+</translation>
     </message>
 </context>
 <context>
