@@ -52,6 +52,7 @@ struct Fixture
                             outStream,
                             errStream,
                             nullptr,
+                            {},
                             [this] {
                                 ++targetReads;
                                 return targets;
