@@ -56,10 +56,16 @@ void SwitchFollowUp::conclude(const Change &change, const SwitchCheckResult &res
     if (result.inUse.state == SwitchCheckResult::InUse::State::elsewhere)
         m_notInUse.insert(change.service.id, change.servers);
     Q_EMIT checked(change.service.id, result);
-    // Servers that answer but share the lookups with others (or lose them) can be made the only ones asked.
-    if (result.inUse.state == SwitchCheckResult::InUse::State::elsewhere && !change.exclusive &&
-        !SwitchCheckRules::noneAnswered(result)) {
-        offerOnly(change, result);
+    // Servers that answer but lose the lookups to others can be made the only ones asked; so can servers that
+    // share them, offered in the notification only (there is nothing to warn of in an alert).
+    const bool answered = !SwitchCheckRules::noneAnswered(result);
+    if (result.inUse.state == SwitchCheckResult::InUse::State::elsewhere && !change.exclusive && answered) {
+        offerOnly(change, result, true);
+        return;
+    }
+    if (result.inUse.state == SwitchCheckResult::InUse::State::inUse && !result.inUse.others.isEmpty() &&
+        !change.exclusive && answered && m_parts.options.showsNotifications()) {
+        offerOnly(change, result, false);
         return;
     }
     notify(change, result);
@@ -71,7 +77,7 @@ void SwitchFollowUp::conclude(const Change &change, const SwitchCheckResult &res
         m_goBack(change.service, change.previousServers, change.previousLabel);
 }
 
-void SwitchFollowUp::offerOnly(const Change &change, const SwitchCheckResult &result)
+void SwitchFollowUp::offerOnly(const Change &change, const SwitchCheckResult &result, bool alertWithoutButtons)
 {
     if (!m_parts.options.showsNotifications()) {
         askToUseOnly(change, result);
@@ -86,9 +92,13 @@ void SwitchFollowUp::offerOnly(const Change &change, const SwitchCheckResult &re
             if (self)
                 self->m_useOnly(change.service, change.servers, change.choice);
         },
-        [self, change, result] {
-            if (self)
+        [self, change, result, alertWithoutButtons] {
+            if (!self)
+                return;
+            if (alertWithoutButtons)
                 self->askToUseOnly(change, result);
+            else
+                self->notify(change, result);
         });
 }
 

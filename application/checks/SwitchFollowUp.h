@@ -68,8 +68,9 @@ Q_SIGNALS:
 private:
     void conclude(const Change &change, const SwitchCheckResult &result);
     void notify(const Change &change, const SwitchCheckResult &result);
-    // The notification with the offer to use only the new servers, or the warning that makes it.
-    void offerOnly(const Change &change, const SwitchCheckResult &result);
+    // The notification with the offer to use only the new servers. Where notifications are off, or the service shows
+    // no buttons, the warning that makes the offer instead, or (alertWithoutButtons false) the plain notification.
+    void offerOnly(const Change &change, const SwitchCheckResult &result, bool alertWithoutButtons);
     void askToUseOnly(const Change &change, const SwitchCheckResult &result);
 
     SwitchChecking m_parts;

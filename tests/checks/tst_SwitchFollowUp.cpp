@@ -136,6 +136,8 @@ private Q_SLOTS:
     void notificationSwitchOnTheGeneralTab();
     void notInUseOffersToUseOnly_data();
     void notInUseOffersToUseOnly();
+    void othersAlsoAskedOfferToUseOnlyInTheNotification_data();
+    void othersAlsoAskedOfferToUseOnlyInTheNotification();
     void onlyChosenServersSetting();
     void queryNameIsAHostName_data();
     void queryNameIsAHostName();
@@ -408,6 +410,34 @@ void TestSwitchFollowUp::onlyChosenServersSetting()
     f.choose(wifi, "Router");
     QVERIFY(f.checked());
     QVERIFY(!f.store.dnsConfiguration(wifi.id).value_or(QVariantMap()).contains("Exclusive"));
+}
+
+void TestSwitchFollowUp::othersAlsoAskedOfferToUseOnlyInTheNotification_data()
+{
+    QTest::addColumn<bool>("buttons"); // whether the notification service shows them
+
+    QTest::newRow("a service with buttons: offered") << true;
+    QTest::newRow("a service without buttons: the plain notification, no warning") << false;
+}
+
+// The new servers are in use, but the wired connection's are asked too: the notification offers to make them the only
+// ones; an alert is never raised for it.
+void TestSwitchFollowUp::othersAlsoAskedOfferToUseOnlyInTheNotification()
+{
+    QFETCH(bool, buttons);
+
+    Fixture f;
+    f.notifier.showsButtons = buttons;
+    f.defaults.setValue("checks/timeoutMs", 200);
+    f.queries.automatic = {{"192.168.88.1", DNSQueryResult::answer(4ms)}};
+    f.resolver.readings = {QStringList{"192.168.88.1"}};
+    f.resolver.targetReadings = {QList<LookupTarget>{{LookupTarget::Source::connection, "wlan0", {}, {"192.168.88.1"}},
+                                                     {LookupTarget::Source::connection, "eth0", {}, {"10.0.0.53"}}}};
+    f.choose(wifi, "Router");
+    QVERIFY(f.checked());
+    QVERIFY(f.alerts.shown.isEmpty());
+    QCOMPARE(f.notifier.shown.size(), 1);
+    QCOMPARE(f.notifier.buttons, buttons ? QStringList{"Use Only These Servers"} : QStringList());
 }
 
 QTEST_MAIN(TestSwitchFollowUp)
