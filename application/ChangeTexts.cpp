@@ -1,5 +1,6 @@
 #include "application/ChangeTexts.h"
 
+#include "application/EncryptionTexts.h"
 #include "application/GlobalDnsTexts.h"
 
 #include <QCoreApplication>
@@ -79,6 +80,8 @@ QString failureText(const DNSApplyError &error)
                   "polkit authentication agent (such as lxpolkit or polkit-gnome), then try again.");
     case DNSApplyError::Kind::setByConfiguration:
         return GlobalDnsTexts::configurationText();
+    case DNSApplyError::Kind::encryptionUnavailable:
+        return EncryptionTexts::unavailable();
     case DNSApplyError::Kind::cancelled:
         break;
     }

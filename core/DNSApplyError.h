@@ -9,14 +9,16 @@ struct DNSApplyError
 {
     // noAuthenticationAgent: the change needs an administrator password and no authentication agent could ask.
     // setByConfiguration: the service's global DNS comes from its configuration files, which only an
-    // administrator can edit; the detail names where, when known.
+    // administrator can edit; the detail names where, when known. encryptionUnavailable: the servers ask for
+    // encryption, and the system's resolver does not carry it out; nothing was written.
     enum class Kind {
         unrecognizedService,
         configurationFailed,
         invalidServer,
         cancelled,
         noAuthenticationAgent,
-        setByConfiguration
+        setByConfiguration,
+        encryptionUnavailable
     };
 
     Kind kind = Kind::cancelled;
@@ -34,6 +36,7 @@ struct DNSApplyError
     static DNSApplyError cancelled() { return {Kind::cancelled, {}}; }
     static DNSApplyError noAuthenticationAgent() { return {Kind::noAuthenticationAgent, {}}; }
     static DNSApplyError setByConfiguration(QString where) { return {Kind::setByConfiguration, std::move(where)}; }
+    static DNSApplyError encryptionUnavailable() { return {Kind::encryptionUnavailable, {}}; }
 
     bool operator==(const DNSApplyError &) const = default;
 };

@@ -2,11 +2,11 @@
 
 namespace nimbrel {
 
-DNSReadResult DNSReadResult::withServers(QStringList servers)
+DNSReadResult DNSReadResult::withServers(QStringList servers, DnsEncryption encryption)
 {
     if (servers.isEmpty())
         return notConfigured();
-    return {Kind::servers, std::move(servers)};
+    return {Kind::servers, std::move(servers), encryption};
 }
 
 } // namespace nimbrel

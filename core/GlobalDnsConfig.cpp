@@ -1,6 +1,7 @@
 #include "core/GlobalDnsConfig.h"
 
 #include "core/AddressValidator.h"
+#include "core/ServerEntry.h"
 
 namespace nimbrel {
 
@@ -19,10 +20,11 @@ std::optional<GlobalDnsState> GlobalDnsConfig::inForce() const
 std::expected<void, DNSApplyError> GlobalDnsConfig::apply(const QStringList &servers)
 {
     for (const QString &server : servers) {
-        if (!AddressValidator::isValid(server))
+        if (!ServerEntry::isValid(server))
             return std::unexpected(DNSApplyError::invalidServer(server));
     }
-    return write(AddressValidator::withoutRepeats(servers));
+    // The global configuration takes addresses only; a TLS name serves encryption, which it does not carry.
+    return write(AddressValidator::withoutRepeats(ServerEntry::addresses(servers)));
 }
 
 std::expected<void, DNSApplyError> GlobalDnsConfig::clear()

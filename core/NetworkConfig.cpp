@@ -1,7 +1,7 @@
 #include "core/NetworkConfig.h"
 
-#include "core/AddressValidator.h"
 #include "core/NetworkKeys.h"
+#include "core/ServerEntry.h"
 
 namespace nimbrel {
 
@@ -17,14 +17,10 @@ std::optional<qsizetype> findService(const NetworkPreferences &preferences, qsiz
     return std::nullopt;
 }
 
-// The manual servers stored on a service; empty when its DNS configuration is missing or malformed.
-QStringList dnsAddresses(const NetworkPreferences &preferences, qsizetype service)
+// The manual servers of a DNS configuration; empty when it is malformed.
+QStringList dnsAddresses(const QVariantMap &configuration)
 {
-    const std::optional<QVariantMap> configuration =
-        preferences.protocolConfiguration(service, NetworkKeys::dnsProtocolType);
-    if (!configuration)
-        return {};
-    const QVariant value = configuration->value(NetworkKeys::serverAddresses);
+    const QVariant value = configuration.value(NetworkKeys::serverAddresses);
     if (value.metaType() == QMetaType::fromType<QStringList>())
         return value.toStringList();
     if (value.metaType() != QMetaType::fromType<QVariantList>())
@@ -36,6 +32,15 @@ QStringList dnsAddresses(const NetworkPreferences &preferences, qsizetype servic
         servers.append(entry.toString());
     }
     return servers;
+}
+
+// The encryption of a DNS configuration; none when it names none it knows.
+DnsEncryption encryptionOf(const QVariantMap &configuration)
+{
+    const QVariant value = configuration.value(NetworkKeys::encryption);
+    if (value.metaType() != QMetaType::fromType<QString>())
+        return DnsEncryption::none;
+    return encryptionFromWord(value.toString()).value_or(DnsEncryption::none);
 }
 
 DNSApplyError storeFailure(const NetworkStore &store)
@@ -80,23 +85,31 @@ DNSReadResult NetworkConfig::currentDNS(const ServiceID &id) const
     const std::optional<qsizetype> service = findService(*preferences, preferences->serviceCount().value_or(0), id.raw);
     if (!service)
         return DNSReadResult::unrecognizedService();
-    return DNSReadResult::withServers(dnsAddresses(*preferences, *service));
+    const std::optional<QVariantMap> configuration =
+        preferences->protocolConfiguration(*service, NetworkKeys::dnsProtocolType);
+    if (!configuration)
+        return DNSReadResult::notConfigured();
+    return DNSReadResult::withServers(dnsAddresses(*configuration), encryptionOf(*configuration));
 }
 
 std::expected<DNSApplyNotice, DNSApplyError> NetworkConfig::apply(const QStringList &servers, const ServiceID &id,
-                                                                  Reach reach)
+                                                                  Reach reach, DnsEncryption encryption)
 {
     for (const QString &server : servers) {
-        if (!AddressValidator::isValid(server))
+        if (!ServerEntry::isValid(server))
             return std::unexpected(DNSApplyError::invalidServer(server));
     }
+    if (servers.isEmpty())
+        encryption = DnsEncryption::none;
+    if (encryption != DnsEncryption::none && !m_store.supportsEncryption())
+        return std::unexpected(DNSApplyError::encryptionUnavailable());
     // The system keeps one copy of a server and refuses the next; ask for each only once.
-    return setDNS(AddressValidator::withoutRepeats(servers), id, reach);
+    return setDNS(ServerEntry::withoutRepeats(servers), id, reach, encryption);
 }
 
 std::expected<DNSApplyNotice, DNSApplyError> NetworkConfig::applyAutomatic(const ServiceID &id)
 {
-    return setDNS({}, id, Reach::shared);
+    return setDNS({}, id, Reach::shared, DnsEncryption::none);
 }
 
 std::optional<NetworkServiceInfo> NetworkConfig::info(const NetworkPreferences &preferences, qsizetype service) const
@@ -113,7 +126,7 @@ std::optional<NetworkServiceInfo> NetworkConfig::info(const NetworkPreferences &
 }
 
 std::expected<DNSApplyNotice, DNSApplyError> NetworkConfig::setDNS(const QStringList &servers, const ServiceID &id,
-                                                                   Reach reach)
+                                                                   Reach reach, DnsEncryption encryption)
 {
     const AuthorizationOutcome outcome = m_authorization.authorize();
     switch (outcome.kind) {
@@ -158,6 +171,10 @@ std::expected<DNSApplyNotice, DNSApplyError> NetworkConfig::setDNS(const QString
         configuration.remove(NetworkKeys::serverAddresses);
     else
         configuration.insert(NetworkKeys::serverAddresses, servers);
+    if (encryption == DnsEncryption::none)
+        configuration.remove(NetworkKeys::encryption);
+    else
+        configuration.insert(NetworkKeys::encryption, encryptionWord(encryption));
     if (reach == Reach::exclusive)
         configuration.insert(NetworkKeys::exclusive, true);
     else

@@ -29,6 +29,8 @@ public:
     DNSReadResult currentDNS(const ServiceID &id) const;
     // Whether the store can be read now; when it cannot, services() is empty for that reason.
     NetworkStore::Availability availability() const { return m_store.availability(); }
+    // Whether a switch may ask for encryption: where it may not, apply() refuses it.
+    bool supportsEncryption() const { return m_store.supportsEncryption(); }
 
     // Whether a switch makes the service's servers the only ones the system asks.
     enum class Reach {
@@ -36,16 +38,20 @@ public:
         exclusive // every lookup, also one for a VPN's own domains, goes to these servers
     };
 
-    // Checks every server first and writes nothing when one is not an address; an empty list means automatic.
-    // A change that was made says what the user should know about it.
+    // Checks every server first and writes nothing when one is not an address (with or without a TLS name), or
+    // when encryption is asked for where the system's resolver does not carry it out; an empty list means
+    // automatic. The servers and the encryption are written together, so that no server keeps an encryption
+    // chosen for others. A change that was made says what the user should know about it.
     std::expected<DNSApplyNotice, DNSApplyError> apply(const QStringList &servers, const ServiceID &id,
-                                                       Reach reach = Reach::shared);
+                                                       Reach reach = Reach::shared,
+                                                       DnsEncryption encryption = DnsEncryption::none);
     // Automatic DNS shares lookups with the other connections again.
     std::expected<DNSApplyNotice, DNSApplyError> applyAutomatic(const ServiceID &id);
 
 private:
     std::optional<NetworkServiceInfo> info(const NetworkPreferences &preferences, qsizetype service) const;
-    std::expected<DNSApplyNotice, DNSApplyError> setDNS(const QStringList &servers, const ServiceID &id, Reach reach);
+    std::expected<DNSApplyNotice, DNSApplyError> setDNS(const QStringList &servers, const ServiceID &id, Reach reach,
+                                                        DnsEncryption encryption);
 
     NetworkStore &m_store;
     AuthorizationHolder &m_authorization;

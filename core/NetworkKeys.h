@@ -9,8 +9,12 @@ namespace nimbrel::NetworkKeys {
 inline constexpr QLatin1String preferencesName("Nimbrel");
 // The DNS protocol entity of a service.
 inline constexpr QLatin1String dnsProtocolType("DNS");
-// In the DNS configuration dictionary: the manual servers, a list of address strings.
+// In the DNS configuration dictionary: the manual servers, a list of strings, each an address with or without a
+// TLS name (ServerEntry).
 inline constexpr QLatin1String serverAddresses("ServerAddresses");
+// In the DNS configuration dictionary: the encryption asked for, as encryptionWord() writes it. Absent, it reads
+// as none, and a write without it asks for none, so that servers never keep an encryption chosen for others.
+inline constexpr QLatin1String encryption("Encryption");
 // In the DNS configuration dictionary when it is written: true when the service's servers are to take every
 // lookup, the other services' servers being asked no more; absent or false, the service goes back to sharing
 // lookups as it did before.

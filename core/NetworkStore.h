@@ -27,6 +27,10 @@ public:
     virtual std::unique_ptr<NetworkPreferences> openPreferences(const QString &name,
                                                                 AuthorizationRef authorization) = 0;
 
+    // Whether a service's request for encrypted DNS reaches a resolver that carries it out. Where it does not, the
+    // request would be ignored without a word, so nothing asks for it.
+    virtual bool supportsEncryption() = 0;
+
     // The text of the last failure of this store or of a view it opened; may be empty.
     virtual QString lastErrorText() const = 0;
 };

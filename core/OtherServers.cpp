@@ -1,6 +1,6 @@
 #include "core/OtherServers.h"
 
-#include "core/AddressValidator.h"
+#include "core/ServerEntry.h"
 
 #include <QSet>
 
@@ -27,7 +27,7 @@ Finding find(const QStringList &chosen, const QString &device, const QList<Looku
         return {};
     QSet<QString> wanted;
     for (const QString &server : chosen)
-        wanted.insert(AddressValidator::comparable(server));
+        wanted.insert(ServerEntry::comparableAddress(server));
 
     Finding finding;
     bool chosenAsked = false;
@@ -37,7 +37,7 @@ Finding find(const QStringList &chosen, const QString &device, const QList<Looku
         LookupTarget other = target;
         other.servers.clear();
         for (const QString &server : target.servers) {
-            if (wanted.contains(AddressValidator::comparable(server)))
+            if (wanted.contains(ServerEntry::comparableAddress(server)))
                 chosenAsked = true;
             else if (!own)
                 other.servers.append(server);

@@ -1,6 +1,6 @@
 #include "core/PresetMatching.h"
 
-#include "core/AddressValidator.h"
+#include "core/ServerEntry.h"
 
 #include <QSet>
 
@@ -13,7 +13,7 @@ QSet<QString> addressesOf(const QStringList &servers)
     QSet<QString> addresses;
     addresses.reserve(servers.size());
     for (const QString &server : servers)
-        addresses.insert(AddressValidator::comparable(server));
+        addresses.insert(ServerEntry::comparable(server));
     return addresses;
 }
 
@@ -26,7 +26,7 @@ PresetMatchKind matchKind(const DNSPreset &preset, const DNSReadResult &state)
     const QSet<QString> current = addressesOf(state.servers);
     const QSet<QString> wanted = addressesOf(preset.servers);
     if (current == wanted)
-        return PresetMatchKind::exact;
+        return state.encryption == preset.encryption ? PresetMatchKind::exact : PresetMatchKind::partial;
 
     // Some of the preset's servers and nothing else, each listed once.
     const bool noRepeats = state.servers.size() == current.size();

@@ -6,7 +6,9 @@
 
 // How a preset relates to a service's current DNS. Servers compare by address, not by spelling: "2606:4700::ABCD"
 // and "2606:4700:0:0:0:0:0:abcd" are one server, as they are to the system, which stores only the canonical
-// form. Texts that are no address compare exactly (no trimming, no case folding).
+// form; a server's TLS name is part of it, in any case ("1.1.1.1#dns.example" is not "1.1.1.1"). Texts that are no
+// address compare exactly (no trimming, no case folding). The exact case also needs the preset's encryption;
+// the same servers with another encryption are partial.
 namespace nimbrel::PresetMatching {
 
 PresetMatchKind matchKind(const DNSPreset &preset, const DNSReadResult &state);

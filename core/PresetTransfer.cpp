@@ -1,9 +1,9 @@
 #include "core/PresetTransfer.h"
 
-#include "core/AddressValidator.h"
 #include "core/AppSettings.h"
 #include "core/JsonRead.h"
 #include "core/PresetRules.h"
+#include "core/ServerEntry.h"
 #include "core/SettingsDocument.h"
 #include "core/SettingsStore.h"
 
@@ -35,10 +35,16 @@ QString brokenRule(const DNSPreset &preset)
         return JsonRead::withPath(QStringLiteral("servers"),
                                   tr("more than %n servers", nullptr, int(PresetRules::maxServers)));
     for (qsizetype i = 0; i < preset.servers.size(); ++i) {
-        if (!AddressValidator::isValid(preset.servers.at(i))) {
+        const QString &server = preset.servers.at(i);
+        if (ServerEntry::isValid(server))
+            continue;
+        const ServerEntry::Parts parts = ServerEntry::split(server);
+        if (!ServerEntry::isValid(parts.address)) {
             return JsonRead::withPath(QStringLiteral("servers[%1]").arg(i),
-                                      tr("\"%1\" is not an IP address").arg(preset.servers.at(i)));
+                                      tr("\"%1\" is not an IP address").arg(parts.address));
         }
+        return JsonRead::withPath(QStringLiteral("encryption.serverNames[%1]").arg(i),
+                                  tr("\"%1\" is not a host name").arg(parts.tlsName));
     }
     return {};
 }

@@ -1,6 +1,6 @@
 #include "core/SwitchCheckRules.h"
 
-#include "core/AddressValidator.h"
+#include "core/ServerEntry.h"
 
 #include <QSet>
 
@@ -51,10 +51,10 @@ bool isInUse(const QStringList &servers, const QStringList &systemServers)
         return false;
     QSet<QString> system;
     for (const QString &server : systemServers)
-        system.insert(AddressValidator::comparable(server));
+        system.insert(ServerEntry::comparableAddress(server));
     QSet<QString> wanted;
     for (const QString &server : servers)
-        wanted.insert(AddressValidator::comparable(server));
+        wanted.insert(ServerEntry::comparableAddress(server));
     if (system.contains(wanted))
         return true;
     // A list longer than the C library asks is in use when the system asks as many servers as it can, all of them

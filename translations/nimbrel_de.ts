@@ -17,6 +17,13 @@
     </message>
 </context>
 <context>
+    <name>nimbrel</name>
+    <message>
+        <source>not one of none, whenAvailable, required</source>
+        <translation>keiner von none, whenAvailable, required</translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::AppSettings</name>
     <message>
         <source>not an array</source>
@@ -487,6 +494,53 @@ oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
         <source>not an object</source>
         <translation>kein Objekt</translation>
     </message>
+    <message>
+        <source>not one name for each server</source>
+        <translation>nicht ein Name je Server</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::EncryptionTexts</name>
+    <message>
+        <source>Encrypted DNS needs systemd-resolved</source>
+        <translation>Verschlüsseltes DNS braucht systemd-resolved</translation>
+    </message>
+    <message>
+        <source>When available</source>
+        <translation>Wenn verfügbar</translation>
+    </message>
+    <message>
+        <source>Required</source>
+        <translation>Erforderlich</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>TLS when available</source>
+        <translation>TLS wenn verfügbar</translation>
+    </message>
+    <message>
+        <source>TLS</source>
+        <translation>TLS</translation>
+    </message>
+    <message>
+        <source>Encrypted when the server offers it, server identity checked</source>
+        <translation>Verschlüsselt, wenn der Server es anbietet, Serveridentität geprüft</translation>
+    </message>
+    <message>
+        <source>Encrypted when the server offers it</source>
+        <translation>Verschlüsselt, wenn der Server es anbietet</translation>
+    </message>
+    <message>
+        <source>Encrypted, server identity checked</source>
+        <translation>Verschlüsselt, Serveridentität geprüft</translation>
+    </message>
+    <message>
+        <source>Encrypted</source>
+        <translation>Verschlüsselt</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::GeneralTab</name>
@@ -830,6 +884,10 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
             <numerusform>Eine Voreinstellung darf nicht mehr als %n Server haben</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not a valid host name</source>
+        <translation>„%1“ ist kein gültiger Hostname</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::PresetRow</name>
@@ -905,6 +963,10 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     <message>
         <source>would make the settings larger than %1</source>
         <translation>würde die Einstellungen größer als %1 machen</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a host name</source>
+        <translation>„%1“ ist kein Hostname</translation>
     </message>
 </context>
 <context>

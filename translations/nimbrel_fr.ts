@@ -17,6 +17,13 @@
     </message>
 </context>
 <context>
+    <name>nimbrel</name>
+    <message>
+        <source>not one of none, whenAvailable, required</source>
+        <translation>ni none, ni whenAvailable, ni required</translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::AppSettings</name>
     <message>
         <source>not an array</source>
@@ -487,6 +494,53 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
         <source>not an object</source>
         <translation>n&apos;est pas un objet</translation>
     </message>
+    <message>
+        <source>not one name for each server</source>
+        <translation>pas un nom par serveur</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::EncryptionTexts</name>
+    <message>
+        <source>Encrypted DNS needs systemd-resolved</source>
+        <translation>Le DNS chiffré nécessite systemd-resolved</translation>
+    </message>
+    <message>
+        <source>When available</source>
+        <translation>Si disponible</translation>
+    </message>
+    <message>
+        <source>Required</source>
+        <translation>Obligatoire</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>TLS when available</source>
+        <translation>TLS si disponible</translation>
+    </message>
+    <message>
+        <source>TLS</source>
+        <translation>TLS</translation>
+    </message>
+    <message>
+        <source>Encrypted when the server offers it, server identity checked</source>
+        <translation>Chiffré si le serveur le propose, identité du serveur vérifiée</translation>
+    </message>
+    <message>
+        <source>Encrypted when the server offers it</source>
+        <translation>Chiffré si le serveur le propose</translation>
+    </message>
+    <message>
+        <source>Encrypted, server identity checked</source>
+        <translation>Chiffré, identité du serveur vérifiée</translation>
+    </message>
+    <message>
+        <source>Encrypted</source>
+        <translation>Chiffré</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::GeneralTab</name>
@@ -830,6 +884,10 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
             <numerusform>Un préréglage ne peut pas avoir plus de %n serveurs</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not a valid host name</source>
+        <translation>« %1 » n’est pas un nom d’hôte valide</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::PresetRow</name>
@@ -905,6 +963,10 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     <message>
         <source>would make the settings larger than %1</source>
         <translation>rendrait les réglages plus grands que %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a host name</source>
+        <translation>« %1 » n’est pas un nom d’hôte</translation>
     </message>
 </context>
 <context>

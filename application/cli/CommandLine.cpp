@@ -1,6 +1,7 @@
 #include "application/cli/CommandLine.h"
 
 #include "application/ChangeTexts.h"
+#include "application/EncryptionTexts.h"
 #include "application/GlobalDnsTexts.h"
 #include "application/LookupTexts.h"
 #include "application/SpeedTexts.h"
@@ -301,6 +302,7 @@ ExitStatus CommandLine::change(const CliCommand &command)
     const AppSettings &settings = *loaded;
 
     QStringList servers;
+    DnsEncryption encryption = DnsEncryption::none;
     QString chosen = tr("automatic DNS");
     if (command.kind == CliCommand::Kind::use) {
         const QList<DNSPreset> presets = presetsNamed(settings.presets, command.preset);
@@ -317,6 +319,10 @@ ExitStatus CommandLine::change(const CliCommand &command)
                             .arg(TerminalText::visible(command.preset), ids.join(QStringLiteral(", "))));
         }
         servers = presets.first().servers;
+        encryption = servers.isEmpty() ? DnsEncryption::none : presets.first().encryption;
+        // Nothing is written that the system would ignore.
+        if (encryption != DnsEncryption::none && !network->supportsEncryption())
+            return fail(ExitStatus::failed, EncryptionTexts::unavailable());
         chosen = presets.first().name;
         if (!servers.isEmpty())
             chosen += QStringLiteral(" (") + servers.join(QStringLiteral(", ")) + u')';
@@ -358,7 +364,8 @@ ExitStatus CommandLine::change(const CliCommand &command)
         const auto applied = servers.isEmpty() ? network->applyAutomatic(service.id)
                                                : network->apply(servers, service.id,
                                                                 command.only ? NetworkConfig::Reach::exclusive
-                                                                             : NetworkConfig::Reach::shared);
+                                                                             : NetworkConfig::Reach::shared,
+                                                                encryption);
         if (applied) {
             m_out << TerminalText::visible(service.name) << ": " << TerminalText::visible(chosen) << '\n';
             if (!applied->isQuiet()) {

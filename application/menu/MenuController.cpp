@@ -8,8 +8,8 @@
 #include "application/menu/StatusMenu.h"
 #include "application/menu/TrayIcon.h"
 #include "application/settings/SettingsWindowController.h"
-#include "core/AddressValidator.h"
 #include "core/OtherServers.h"
+#include "core/ServerEntry.h"
 #include "core/ServiceFilter.h"
 
 #include <QCoreApplication>
@@ -200,7 +200,8 @@ void MenuController::selectPreset(const PresetSelection &selection)
     // Read before the change: what going back restores.
     const DNSReadResult before = m_followUp ? network().currentDNS(selection.service) : DNSReadResult();
     const NetworkConfig::Reach reach = menuReach();
-    if (const std::optional<DNSApplyNotice> notice = change(selection.service, selection.servers, reach);
+    if (const std::optional<DNSApplyNotice> notice =
+            change(selection.service, selection.servers, reach, selection.encryption);
         notice && m_followUp)
         followUp(selection, before, *notice, reach);
     // NetworkManager tells its clients of the change a moment after the write: read again now and once more then.
@@ -215,11 +216,11 @@ NetworkConfig::Reach MenuController::menuReach() const
 }
 
 std::optional<DNSApplyNotice> MenuController::change(const ServiceID &service, const QStringList &servers,
-                                                     NetworkConfig::Reach reach)
+                                                     NetworkConfig::Reach reach, DnsEncryption encryption)
 {
     // A preset without servers switches to automatic, like the Automatic line.
     const auto applied =
-        servers.isEmpty() ? network().applyAutomatic(service) : network().apply(servers, service, reach);
+        servers.isEmpty() ? network().applyAutomatic(service) : network().apply(servers, service, reach, encryption);
     if (!applied) {
         if (applied.error().kind != DNSApplyError::Kind::cancelled)
             presentError(applied.error());
@@ -246,11 +247,11 @@ void MenuController::followUp(const PresetSelection &selection, const DNSReadRes
     QSet<QString> leftOut;
     for (const DNSApplyNotice::LeftOut &family : notice.leftOut) {
         for (const QString &server : family.servers)
-            leftOut.insert(AddressValidator::comparable(server));
+            leftOut.insert(ServerEntry::comparable(server));
     }
     QStringList written;
-    for (const QString &server : AddressValidator::withoutRepeats(selection.servers)) {
-        if (!leftOut.contains(AddressValidator::comparable(server)))
+    for (const QString &server : ServerEntry::withoutRepeats(selection.servers)) {
+        if (!leftOut.contains(ServerEntry::comparable(server)))
             written.append(server);
     }
     NetworkConfig &config = network();
@@ -329,7 +330,7 @@ void MenuController::changeAllNetworks(const PresetSelection &selection)
     const AppSettings settings = m_settings.load([this](const QStringList &) { return network().serviceIDsByName(); });
     const DNSReadResult previous =
         before.set ? DNSReadResult::withServers(before.servers) : DNSReadResult::notConfigured();
-    const QStringList written = AddressValidator::withoutRepeats(selection.servers);
+    const QStringList written = ServerEntry::withoutRepeats(selection.servers);
     const QString choice = selection.choice.isEmpty() ? written.join(QStringLiteral(", ")) : selection.choice;
     m_followUp->changed(SwitchFollowUp::Change{allNetworks(), choice, written, previous.servers,
                                                CheckTexts::choiceLabel(previous, settings.presets), DNSApplyNotice(),

@@ -82,7 +82,8 @@ private:
     void presentError(const DNSApplyError &error);
     // Applies the servers (automatic DNS for none) and tells the user of a failure or of what was left out.
     std::optional<DNSApplyNotice> change(const ServiceID &service, const QStringList &servers,
-                                         NetworkConfig::Reach reach = NetworkConfig::Reach::shared);
+                                         NetworkConfig::Reach reach = NetworkConfig::Reach::shared,
+                                         DnsEncryption encryption = DnsEncryption::none);
     // Whether a switch from the menu sends every lookup to the chosen servers (the General setting).
     NetworkConfig::Reach menuReach() const;
     // What follows a change that was made.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DnsEncryption.h"
 #include "core/ServiceID.h"
 
 #include <QMetaType>
@@ -16,6 +17,7 @@ struct PresetSelection
     QStringList servers;
     QString choice;
     bool allNetworks = false;
+    DnsEncryption encryption = DnsEncryption::none;
 
     bool operator==(const PresetSelection &) const = default;
 };

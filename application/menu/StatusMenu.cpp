@@ -94,8 +94,9 @@ QList<MenuLine> describe(const Input &input)
         const QString title = GlobalDnsTexts::allNetworksTitle(input.globalDns);
         lines.append(disabledLine(input.allNetworksNotInUse ? title + QStringLiteral("  \u26a0") : title));
         for (const DNSPreset &preset : input.settings.presets) {
-            lines.append(selectionLine(indent + preset.name, stateFor(PresetMatching::matchKind(preset, global)),
-                                       PresetSelection{ServiceID(), preset.servers, preset.name, true}));
+            lines.append(
+                selectionLine(indent + preset.name, stateFor(PresetMatching::matchKind(preset, global)),
+                              PresetSelection{ServiceID(), preset.servers, preset.name, true, preset.encryption}));
         }
         lines.append(selectionLine(indent + tr("Automatic (DHCP)"),
                                    input.globalDns.set ? MenuLine::State::off : MenuLine::State::on,
@@ -114,8 +115,9 @@ QList<MenuLine> describe(const Input &input)
         lines.append(disabledLine(serviceTitle(
             shown.service, shown.dns, shown.notInUse || shown.others.kind != OtherServers::Finding::Kind::none)));
         for (const DNSPreset &preset : input.settings.presets) {
-            lines.append(selectionLine(indent + preset.name, stateFor(PresetMatching::matchKind(preset, shown.dns)),
-                                       PresetSelection{shown.service.id, preset.servers, preset.name, false}));
+            lines.append(selectionLine(
+                indent + preset.name, stateFor(PresetMatching::matchKind(preset, shown.dns)),
+                PresetSelection{shown.service.id, preset.servers, preset.name, false, preset.encryption}));
         }
         const bool automatic = shown.dns.kind == DNSReadResult::Kind::notConfigured;
         lines.append(selectionLine(indent + tr("Automatic (DHCP)"),

@@ -1,8 +1,8 @@
 #include "application/settings/PresetInput.h"
 
-#include "core/AddressValidator.h"
 #include "core/AppSettings.h"
 #include "core/PresetRules.h"
+#include "core/ServerEntry.h"
 
 #include <QCoreApplication>
 
@@ -81,8 +81,12 @@ std::expected<QStringList, QString> servers(const QString &text)
     if (PresetRules::hasTooManyServers(entries))
         return std::unexpected(tr("A preset cannot have more than %n servers", nullptr, int(PresetRules::maxServers)));
     for (const QString &entry : std::as_const(entries)) {
-        if (!AddressValidator::isValid(entry))
-            return std::unexpected(tr("\"%1\" is not a valid IP address").arg(entry));
+        if (ServerEntry::isValid(entry))
+            continue;
+        const ServerEntry::Parts parts = ServerEntry::split(entry);
+        if (!ServerEntry::isValid(parts.address))
+            return std::unexpected(tr("\"%1\" is not a valid IP address").arg(parts.address));
+        return std::unexpected(tr("\"%1\" is not a valid host name").arg(parts.tlsName));
     }
     return entries;
 }

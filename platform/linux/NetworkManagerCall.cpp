@@ -52,6 +52,16 @@ GVariantPtr propertyValue(GVariant *reply)
     return GVariantPtr(inner);
 }
 
+GVariantPtr property(GDBusConnection *bus, const char *path, const char *interface, const char *name, GErrorPtr &error)
+{
+    const GVariantPtr reply(g_dbus_connection_call_sync(
+        bus, NM_DBUS_SERVICE, path, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", interface, name),
+        G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, error.out()));
+    if (!reply)
+        return nullptr;
+    return propertyValue(reply.get());
+}
+
 GObjectPtr<NMConnection> readProfile(GDBusConnection *bus, const char *path, GErrorPtr &error)
 {
     const GVariantPtr reply(g_dbus_connection_call_sync(

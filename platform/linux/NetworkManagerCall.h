@@ -9,6 +9,10 @@
 // should read them.
 namespace nimbrel::NetworkManagerCall {
 
+// NetworkManager's DNS manager, which tells how NetworkManager hands DNS to the system.
+inline constexpr char dnsManagerPath[] = "/org/freedesktop/NetworkManager/DnsManager";
+inline constexpr char dnsManagerInterface[] = "org.freedesktop.NetworkManager.DnsManager";
+
 // The longest a call that asks the user nothing may keep the tray waiting.
 inline constexpr int timeoutMs = 4000;
 
@@ -30,6 +34,9 @@ GObjectPtr<NMConnection> profileFromSettings(GVariant *reply, const char *path, 
 
 // The value inside the (v) answer of a Properties.Get call.
 GVariantPtr propertyValue(GVariant *reply);
+
+// Reads one property of a NetworkManager object within timeoutMs; none, with the error, when that fails.
+GVariantPtr property(GDBusConnection *bus, const char *path, const char *interface, const char *name, GErrorPtr &error);
 
 // Asks NetworkManager for the profile at the path, within timeoutMs; none, with the error, when that fails.
 GObjectPtr<NMConnection> readProfile(GDBusConnection *bus, const char *path, GErrorPtr &error);

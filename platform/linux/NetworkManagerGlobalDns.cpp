@@ -10,8 +10,6 @@ namespace {
 
 constexpr char propertiesInterface[] = "org.freedesktop.DBus.Properties";
 constexpr char globalDnsProperty[] = "GlobalDnsConfiguration";
-constexpr char dnsManagerPath[] = "/org/freedesktop/NetworkManager/DnsManager";
-constexpr char dnsManagerInterface[] = "org.freedesktop.NetworkManager.DnsManager";
 // How NetworkManager refuses a change of a configuration that its configuration files set.
 constexpr char setByFileMessage[] = "already set via configuration file";
 
@@ -37,17 +35,6 @@ GVariantPtr lookup(GVariant *dictionary, const char *key)
 }
 
 // The value of a property of NetworkManager's, within its call timeout.
-GVariantPtr managerProperty(GDBusConnection *bus, const char *path, const char *interface, const char *name,
-                            GErrorPtr &error)
-{
-    const GVariantPtr reply(g_dbus_connection_call_sync(
-        bus, NM_DBUS_SERVICE, path, propertiesInterface, "Get", g_variant_new("(ss)", interface, name),
-        G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, NetworkManagerCall::timeoutMs, nullptr, error.out()));
-    if (!reply)
-        return nullptr;
-    return NetworkManagerCall::propertyValue(reply.get());
-}
-
 } // namespace
 
 NetworkManagerGlobalDns::NetworkManagerGlobalDns(Reads reads, QObject *parent) : QObject(parent), m_reads(reads) {}
@@ -124,13 +111,14 @@ void NetworkManagerGlobalDns::read()
     if (m_reads == Reads::follow && m_subscriptions.empty())
         follow();
     const GVariantPtr configuration =
-        managerProperty(m_bus.get(), NM_DBUS_PATH, NM_DBUS_INTERFACE, globalDnsProperty, error);
+        NetworkManagerCall::property(m_bus.get(), NM_DBUS_PATH, NM_DBUS_INTERFACE, globalDnsProperty, error);
     if (!configuration) {
         m_state = std::unexpected(NetworkManagerCall::failureText(error));
         return;
     }
     m_state = parse(configuration.get());
-    const GVariantPtr mode = managerProperty(m_bus.get(), dnsManagerPath, dnsManagerInterface, "Mode", error);
+    const GVariantPtr mode = NetworkManagerCall::property(m_bus.get(), NetworkManagerCall::dnsManagerPath,
+                                                          NetworkManagerCall::dnsManagerInterface, "Mode", error);
     m_mode = mode && g_variant_is_of_type(mode.get(), G_VARIANT_TYPE_STRING)
                  ? QString::fromUtf8(g_variant_get_string(mode.get(), nullptr))
                  : QString();
@@ -140,7 +128,7 @@ void NetworkManagerGlobalDns::read()
 
 void NetworkManagerGlobalDns::follow()
 {
-    for (const char *path : {NM_DBUS_PATH, dnsManagerPath}) {
+    for (const char *path : {NM_DBUS_PATH, NetworkManagerCall::dnsManagerPath}) {
         m_subscriptions.push_back(g_dbus_connection_signal_subscribe(
             m_bus.get(), NM_DBUS_SERVICE, propertiesInterface, "PropertiesChanged", path, nullptr,
             G_DBUS_SIGNAL_FLAGS_NONE, &NetworkManagerGlobalDns::propertiesChanged, this, nullptr));
@@ -161,7 +149,8 @@ void NetworkManagerGlobalDns::propertiesChanged(GDBusConnection *, const char *,
     g_variant_get(parameters, "(&s@a{sv}@as)", &interface, &changed, nullptr);
     const GVariantPtr properties(changed);
     const bool manager = g_strcmp0(path, NM_DBUS_PATH) == 0 && g_strcmp0(interface, NM_DBUS_INTERFACE) == 0;
-    const bool dnsManager = g_strcmp0(path, dnsManagerPath) == 0 && g_strcmp0(interface, dnsManagerInterface) == 0;
+    const bool dnsManager = g_strcmp0(path, NetworkManagerCall::dnsManagerPath) == 0 &&
+                            g_strcmp0(interface, NetworkManagerCall::dnsManagerInterface) == 0;
     bool any = false;
     if (manager) {
         if (const GVariantPtr configuration = lookup(properties.get(), globalDnsProperty)) {

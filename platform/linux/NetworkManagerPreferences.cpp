@@ -154,8 +154,11 @@ bool NetworkManagerPreferences::setProtocolConfiguration(qsizetype service, cons
         return fail(readOnlyText());
     if (!hasProtocol(service, protocolType))
         return false;
-    // The profile holds the servers and how exclusive they are; the other keys have no place on it.
+    // The profile holds the servers, their encryption and how exclusive they are; the other keys have no place on
+    // it.
     const QStringList servers = configuration.value(NetworkKeys::serverAddresses).toStringList();
+    const DnsEncryption encryption =
+        encryptionFromWord(configuration.value(NetworkKeys::encryption).toString()).value_or(DnsEncryption::none);
     std::optional<int> exclusive;
     if (configuration.value(NetworkKeys::exclusive).toBool()) {
         exclusive = ProfileDNS::exclusivePriority(othersPriorities(service));
@@ -165,7 +168,8 @@ bool NetworkManagerPreferences::setProtocolConfiguration(qsizetype service, cons
                 "Another connection has the lowest DNS priority there is, so this one cannot be put before it."));
         }
     }
-    std::expected<ProfileDNS::Written, QString> changed = ProfileDNS::withServers(profile(service), servers, exclusive);
+    std::expected<ProfileDNS::Written, QString> changed =
+        ProfileDNS::withServers(profile(service), servers, exclusive, encryption);
     if (!changed)
         return fail(changed.error());
     m_notice.leftOut = changed->leftOut;

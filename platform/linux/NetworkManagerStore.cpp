@@ -82,6 +82,21 @@ NetworkStore::Availability NetworkManagerStore::availability()
     return nm_client_get_nm_running(m_client.get()) ? Availability::available : Availability::notRunning;
 }
 
+bool NetworkManagerStore::supportsEncryption()
+{
+    static constexpr QLatin1StringView resolved("systemd-resolved");
+    if (m_reads == Reads::client && connect())
+        return QLatin1StringView(nm_client_get_dns_mode(m_client.get())) == resolved;
+    GErrorPtr error;
+    const GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, error.out()));
+    if (!bus)
+        return false;
+    const GVariantPtr mode = NetworkManagerCall::property(bus.get(), NetworkManagerCall::dnsManagerPath,
+                                                          NetworkManagerCall::dnsManagerInterface, "Mode", error);
+    return mode && g_variant_is_of_type(mode.get(), G_VARIANT_TYPE_STRING) &&
+           QLatin1StringView(g_variant_get_string(mode.get(), nullptr)) == resolved;
+}
+
 std::unique_ptr<NetworkPreferences> NetworkManagerStore::open(bool writable)
 {
     if (m_reads == Reads::snapshot) {

@@ -36,6 +36,9 @@ public:
     QString lastErrorText() const override { return m_lastError; }
     // Connects the client first when it has none yet.
     Availability availability() override;
+    // Whether NetworkManager hands DNS to systemd-resolved, the one resolver that carries out a connection's DNS
+    // over TLS. Asked of the client where there is one, else of NetworkManager within NetworkManagerCall::timeoutMs.
+    bool supportsEncryption() override;
 
     // The views record their failures here.
     void setLastError(QString text) { m_lastError = std::move(text); }

@@ -1,6 +1,7 @@
 #include "platform/linux/ProfileDNS.h"
 
 #include "core/NetworkKeys.h"
+#include "core/ServerEntry.h"
 
 #include <QCoreApplication>
 #include <arpa/inet.h>
@@ -21,7 +22,8 @@ NMSettingIPConfig *ipSettings(NMConnection *profile, int family)
 int familyOf(const QString &server)
 {
     std::array<unsigned char, 16> address{};
-    return inet_pton(AF_INET, server.toUtf8().constData(), address.data()) == 1 ? AF_INET : AF_INET6;
+    return inet_pton(AF_INET, ServerEntry::address(server).toUtf8().constData(), address.data()) == 1 ? AF_INET
+                                                                                                      : AF_INET6;
 }
 
 void setServers(NMSettingIPConfig *settings, const QStringList &servers, bool ignoreAutomatic)
@@ -159,12 +161,30 @@ QStringList servers(NMConnection *profile)
     return servers;
 }
 
+DnsEncryption encryption(NMConnection *profile)
+{
+    NMSettingConnection *connection = nm_connection_get_setting_connection(profile);
+    if (!connection)
+        return DnsEncryption::none;
+    switch (nm_setting_connection_get_dns_over_tls(connection)) {
+    case NM_SETTING_CONNECTION_DNS_OVER_TLS_OPPORTUNISTIC:
+        return DnsEncryption::whenAvailable;
+    case NM_SETTING_CONNECTION_DNS_OVER_TLS_YES:
+        return DnsEncryption::required;
+    default:
+        return DnsEncryption::none;
+    }
+}
+
 QVariantMap configuration(NMConnection *profile)
 {
     QVariantMap configuration;
     const QStringList addresses = servers(profile);
-    if (!addresses.isEmpty())
-        configuration.insert(NetworkKeys::serverAddresses, addresses);
+    if (addresses.isEmpty())
+        return configuration;
+    configuration.insert(NetworkKeys::serverAddresses, addresses);
+    if (const DnsEncryption asked = encryption(profile); asked != DnsEncryption::none)
+        configuration.insert(NetworkKeys::encryption, encryptionWord(asked));
     return configuration;
 }
 
@@ -189,7 +209,7 @@ std::optional<DNSApplyNotice::LeftOut::Reason> refusal(NMConnection *profile, in
 }
 
 std::expected<Written, QString> withServers(NMConnection *profile, const QStringList &servers,
-                                            std::optional<int> exclusive)
+                                            std::optional<int> exclusive, DnsEncryption encryption)
 {
     GObjectPtr<NMConnection> changed(nm_simple_connection_new_clone(profile));
 
@@ -222,11 +242,15 @@ std::expected<Written, QString> withServers(NMConnection *profile, const QString
         }
         setServers(ipSettings(changed.get(), family), kept[index], !servers.isEmpty());
     }
-    // Encryption that another tool required would make every lookup to servers that do not speak it fail: the
-    // DNS of a switch is the servers alone, so it goes back to the system's default with them.
+    // The encryption goes with the servers: one that another tool required would make every lookup to servers
+    // that do not speak it fail, so a switch without encryption puts back the system's default.
     if (NMSettingConnection *connection = nm_connection_get_setting_connection(changed.get())) {
-        g_object_set(connection, NM_SETTING_CONNECTION_DNS_OVER_TLS, int(NM_SETTING_CONNECTION_DNS_OVER_TLS_DEFAULT),
-                     nullptr);
+        NMSettingConnectionDnsOverTls mode = NM_SETTING_CONNECTION_DNS_OVER_TLS_DEFAULT;
+        if (!servers.isEmpty() && encryption == DnsEncryption::whenAvailable)
+            mode = NM_SETTING_CONNECTION_DNS_OVER_TLS_OPPORTUNISTIC;
+        else if (!servers.isEmpty() && encryption == DnsEncryption::required)
+            mode = NM_SETTING_CONNECTION_DNS_OVER_TLS_YES;
+        g_object_set(connection, NM_SETTING_CONNECTION_DNS_OVER_TLS, int(mode), nullptr);
     }
     setPriorities(profile, changed.get(), exclusive);
     written.profile = std::move(changed);

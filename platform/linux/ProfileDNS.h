@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DNSApplyNotice.h"
+#include "core/DnsEncryption.h"
 #include "platform/linux/GObjectPtr.h"
 
 #include <NetworkManager.h>
@@ -15,11 +16,15 @@ namespace nimbrel::ProfileDNS {
 // Whether the profile carries IP settings, so that DNS servers can be stored on it.
 bool hasDNS(NMConnection *profile);
 
-// ipv4.dns, then ipv6.dns, as text.
+// ipv4.dns, then ipv6.dns, as text; a server with a TLS name as "address#name".
 QStringList servers(NMConnection *profile);
 
-// The DNS configuration of the profile's service: its servers under NetworkKeys::serverAddresses, nothing when
-// it takes them automatically.
+// What connection.dns-over-tls asks for: "opportunistic" is whenAvailable, "yes" required, "no" and the system's
+// default (which the profile leaves to the resolver) none.
+DnsEncryption encryption(NMConnection *profile);
+
+// The DNS configuration of the profile's service: its servers under NetworkKeys::serverAddresses and, when it asks
+// for encryption, that under NetworkKeys::encryption; nothing when it takes its servers automatically.
 QVariantMap configuration(NMConnection *profile);
 
 // Why a family's method lets the profile hold no DNS servers for it; none when it takes them. A family without
@@ -51,16 +56,18 @@ inline constexpr char rememberedIPv4Key[] = "nimbrel.dns-priority-ipv4";
 inline constexpr char rememberedIPv6Key[] = "nimbrel.dns-priority-ipv6";
 inline constexpr char exclusiveKey[] = "nimbrel.dns-priority-exclusive";
 
-// A copy of the profile whose families use exactly these servers, each family its own entries in the given
-// order, with automatic DNS ignored; an empty list restores automatic DNS instead. Either way DNS over TLS goes
-// back to the system's default (connection.dns-over-tls), as the servers alone are the switch's DNS. A family that
+// A copy of the profile whose families use exactly these servers (each with its TLS name, if any), each family its
+// own entries in the given order, with automatic DNS ignored; an empty list restores automatic DNS instead. DNS
+// over TLS (connection.dns-over-tls) is set with them: the encryption asked for, or the system's default for none,
+// so that no encryption chosen for other servers stays. A family that
 // takes no servers keeps its settings and loses its entries, which the result lists. Every other setting is kept.
 // With an exclusive priority, both families take it and the profile remembers what they had (a repeated exclusive
 // switch keeps the first memory); without, a remembered priority comes back and the memory goes. A family whose
 // priority was changed by someone else since the exclusive switch keeps that change.
 // Fails, with the text for the user, when no server would remain.
 std::expected<Written, QString> withServers(NMConnection *profile, const QStringList &servers,
-                                            std::optional<int> exclusive = std::nullopt);
+                                            std::optional<int> exclusive = std::nullopt,
+                                            DnsEncryption encryption = DnsEncryption::none);
 
 // A string of libnm's as text; none for a null pointer.
 std::optional<QString> text(const char *value);

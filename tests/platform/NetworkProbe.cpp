@@ -39,6 +39,8 @@ QString kindName(DNSApplyError::Kind kind)
         return QStringLiteral("noAuthenticationAgent");
     case DNSApplyError::Kind::setByConfiguration:
         return QStringLiteral("setByConfiguration");
+    case DNSApplyError::Kind::encryptionUnavailable:
+        return QStringLiteral("encryptionUnavailable");
     }
     return {};
 }

@@ -81,6 +81,9 @@ public:
     // What availability() answers; any other answer than available also fails every open with failures.text.
     Availability reach = Availability::available;
     Availability availability() override { return reach; }
+    // What supportsEncryption() answers.
+    bool encrypts = true;
+    bool supportsEncryption() override { return encrypts; }
 
     std::unique_ptr<NetworkPreferences> openPreferences(const QString &name) override;
     std::unique_ptr<NetworkPreferences> openPreferences(const QString &name, AuthorizationRef authorization) override;
