@@ -35,6 +35,8 @@ private Q_SLOTS:
     void rejectsWholeDocument();
     void rejectsValuesThatAreNotObjects();
     void writesTheDocumentForm();
+    void keepsEncryptionBesideThePlainServers_data();
+    void keepsEncryptionBesideThePlainServers();
     void roundTripsVisibleServices_data();
     void roundTripsVisibleServices();
     void seededIsMadeOncePerRun();
@@ -140,6 +142,20 @@ void TestAppSettings::rejectsWholeDocument_data()
         << documentWith(
                R"("presets": [{"id": "0F6F8A52-8C71-4C1F-9D0B-6E8D4E7B1A10", "name": "B", "servers": ["1.1.1.1", null]}])")
         << "presets[0].servers[1]: not a string";
+    const QByteArray presetStart = R"("presets": [{"id": "0F6F8A52-8C71-4C1F-9D0B-6E8D4E7B1A10", "name": "B", )";
+    QTest::newRow("encryption a string") << documentWith(presetStart +
+                                                         R"("servers": ["1.1.1.1"], "encryption": "required"}])")
+                                         << "presets[0].encryption: not an object";
+    QTest::newRow("an unknown encryption mode")
+        << documentWith(presetStart + R"("servers": ["1.1.1.1"], "encryption": {"mode": "strict"}}])")
+        << "presets[0].encryption.mode: not one of none, whenAvailable, required";
+    QTest::newRow("fewer names than servers")
+        << documentWith(presetStart +
+                        R"("servers": ["1.1.1.1", "1.0.0.1"], "encryption": {"serverNames": ["dns.example"]}}])")
+        << "presets[0].encryption.serverNames: not one name for each server";
+    QTest::newRow("a name that is no string")
+        << documentWith(presetStart + R"("servers": ["1.1.1.1"], "encryption": {"serverNames": [7]}}])")
+        << "presets[0].encryption.serverNames[0]: not a string";
     QTest::newRow("launchAtLogin 1") << documentWith(R"("presets": [], "launchAtLogin": 1)")
                                      << "launchAtLogin: not true or false";
     QTest::newRow("visibleServices a string")
@@ -179,6 +195,7 @@ void TestAppSettings::writesTheDocumentForm()
     QCOMPARE(written.value("id"), QJsonValue("A3B2C1D0-1111-2222-3333-444455556666"));
     QCOMPARE(written.value("name"), QJsonValue(" Home "));
     QCOMPARE(written.value("servers"), QJsonValue(QJsonArray{"1.1.1.1", "::1"}));
+    QVERIFY(!written.contains("encryption"));
 
     // The file form is indented, one member per line, with sorted keys.
     const QByteArray bytes = SettingsDocument::encode(settings);
@@ -186,6 +203,49 @@ void TestAppSettings::writesTheDocumentForm()
     QVERIFY(bytes.indexOf("\"launchAtLogin\"") < bytes.indexOf("\"presets\""));
     QVERIFY(bytes.indexOf("\"unresolvedServiceNames\"") < bytes.indexOf("\"version\""));
     QCOMPARE(*SettingsDocument::decode(bytes), settings);
+}
+
+void TestAppSettings::keepsEncryptionBesideThePlainServers_data()
+{
+    QTest::addColumn<QStringList>("servers");
+    QTest::addColumn<DnsEncryption>("encryption");
+    QTest::addColumn<QJsonArray>("filedServers"); // what a version that knows no encryption reads
+    QTest::addColumn<QJsonValue>("filedEncryption");
+
+    QTest::newRow("required, every server named")
+        << QStringList{"1.1.1.1#cloudflare-dns.com", "2606:4700:4700::1111#cloudflare-dns.com"}
+        << DnsEncryption::required << QJsonArray{"1.1.1.1", "2606:4700:4700::1111"}
+        << QJsonValue(QJsonObject{{"mode", "required"},
+                                  {"serverNames", QJsonArray{"cloudflare-dns.com", "cloudflare-dns.com"}}});
+    QTest::newRow("when available, one server named")
+        << QStringList{"9.9.9.9#dns.quad9.net", "149.112.112.112"} << DnsEncryption::whenAvailable
+        << QJsonArray{"9.9.9.9", "149.112.112.112"}
+        << QJsonValue(QJsonObject{{"mode", "whenAvailable"}, {"serverNames", QJsonArray{"dns.quad9.net", ""}}});
+    QTest::newRow("required without names") << QStringList{"1.1.1.1"} << DnsEncryption::required
+                                            << QJsonArray{"1.1.1.1"} << QJsonValue(QJsonObject{{"mode", "required"}});
+    QTest::newRow("names without encryption")
+        << QStringList{"1.1.1.1#cloudflare-dns.com"} << DnsEncryption::none << QJsonArray{"1.1.1.1"}
+        << QJsonValue(QJsonObject{{"mode", "none"}, {"serverNames", QJsonArray{"cloudflare-dns.com"}}});
+    QTest::newRow("a text that is no address keeps its mark")
+        << QStringList{"dns.google#x", "1.1.1.1#"} << DnsEncryption::none << QJsonArray{"dns.google#x", "1.1.1.1#"}
+        << QJsonValue(QJsonValue::Undefined);
+}
+
+void TestAppSettings::keepsEncryptionBesideThePlainServers()
+{
+    QFETCH(QStringList, servers);
+    QFETCH(DnsEncryption, encryption);
+    QFETCH(QJsonArray, filedServers);
+    QFETCH(QJsonValue, filedEncryption);
+
+    DNSPreset written = preset("a3b2c1d0-1111-2222-3333-444455556666", "TLS", servers);
+    written.encryption = encryption;
+    const QJsonObject json = written.toJson();
+    QCOMPARE(json.value("servers"), QJsonValue(filedServers));
+    QCOMPARE(json.value("encryption"), filedEncryption);
+    const auto read = DNSPreset::fromJson(json);
+    QVERIFY2(read.has_value(), read.has_value() ? "" : qPrintable(read.error()));
+    QCOMPARE(*read, written);
 }
 
 void TestAppSettings::roundTripsVisibleServices_data()

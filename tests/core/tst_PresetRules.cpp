@@ -30,6 +30,8 @@ class TestPresetRules : public QObject
 private Q_SLOTS:
     void matchKind_data();
     void matchKind();
+    void matchKindWithEncryption_data();
+    void matchKindWithEncryption();
     void moving_data();
     void moving();
     void duplicateIdsMoveTheFirstOnly();
@@ -109,6 +111,51 @@ void TestPresetRules::matchKind()
     const DNSPreset p = named("P", preset);
     QCOMPARE(PresetMatching::matchKind(p, state), kind);
     QCOMPARE(PresetMatching::matches(p, state), kind == PresetMatchKind::exact);
+}
+
+void TestPresetRules::matchKindWithEncryption_data()
+{
+    QTest::addColumn<QStringList>("preset");
+    QTest::addColumn<DnsEncryption>("encryption");
+    QTest::addColumn<DNSReadResult>("state");
+    QTest::addColumn<PresetMatchKind>("kind");
+
+    const QStringList named{"1.1.1.1#cloudflare-dns.com", "1.0.0.1#cloudflare-dns.com"};
+    const auto required = DnsEncryption::required;
+    QTest::newRow("names and encryption as the preset's")
+        << named << required
+        << DNSReadResult::withServers({"1.0.0.1#cloudflare-dns.com", "1.1.1.1#CLOUDFLARE-DNS.COM"}, required)
+        << PresetMatchKind::exact;
+    QTest::newRow("the same servers without encryption")
+        << named << required << DNSReadResult::withServers(named) << PresetMatchKind::partial;
+    QTest::newRow("the same servers, encryption only when available")
+        << named << required << DNSReadResult::withServers(named, DnsEncryption::whenAvailable)
+        << PresetMatchKind::partial;
+    QTest::newRow("a plain preset against its servers encrypted")
+        << QStringList{"1.1.1.1", "1.0.0.1"} << DnsEncryption::none
+        << DNSReadResult::withServers({"1.1.1.1", "1.0.0.1"}, required) << PresetMatchKind::partial;
+    QTest::newRow("one of the servers, encrypted")
+        << named << required << DNSReadResult::withServers({"1.1.1.1#cloudflare-dns.com"}, required)
+        << PresetMatchKind::partial;
+    QTest::newRow("the addresses without their names")
+        << named << required << DNSReadResult::withServers({"1.1.1.1", "1.0.0.1"}, required) << PresetMatchKind::none;
+    QTest::newRow("another name") << named << required
+                                  << DNSReadResult::withServers(
+                                         {"1.1.1.1#one.one.one.one", "1.0.0.1#cloudflare-dns.com"}, required)
+                                  << PresetMatchKind::none;
+    QTest::newRow("automatic never matches")
+        << named << required << DNSReadResult::notConfigured() << PresetMatchKind::none;
+}
+
+void TestPresetRules::matchKindWithEncryption()
+{
+    QFETCH(QStringList, preset);
+    QFETCH(DnsEncryption, encryption);
+    QFETCH(DNSReadResult, state);
+    QFETCH(PresetMatchKind, kind);
+    DNSPreset p = named("P", preset);
+    p.encryption = encryption;
+    QCOMPARE(PresetMatching::matchKind(p, state), kind);
 }
 
 void TestPresetRules::moving_data()

@@ -31,6 +31,8 @@ class TestPresetTransfer : public QObject
 private Q_SLOTS:
     void readKeepsThePresetLimits_data();
     void readKeepsThePresetLimits();
+    void readChecksEachServerAndItsName_data();
+    void readChecksEachServerAndItsName();
     void mergingUpdatesTheFirstOfARepeatedId();
     void settingsMustFitTheSettingsFile();
 };
@@ -61,6 +63,38 @@ void TestPresetTransfer::readKeepsThePresetLimits()
     const auto read = PresetTransfer::read(PresetTransfer::document(presets));
     if (error.isEmpty()) {
         QCOMPARE(read, presets);
+    } else {
+        QVERIFY(!read);
+        QCOMPARE(read.error(), error);
+    }
+}
+
+void TestPresetTransfer::readChecksEachServerAndItsName_data()
+{
+    QTest::addColumn<QStringList>("servers");
+    QTest::addColumn<QString>("error"); // empty: read
+
+    QTest::newRow("named servers, IPv4 and IPv6")
+        << QStringList{"1.1.1.1#cloudflare-dns.com", "2606:4700:4700::1111#cloudflare-dns.com"} << QString();
+    QTest::newRow("a host name for an address")
+        << QStringList{"1.1.1.1", "dns.google"} << "presets[0].servers[1]: \"dns.google\" is not an IP address";
+    QTest::newRow("a name that is no host name")
+        << QStringList{"1.1.1.1", "1.0.0.1#dns example"}
+        << "presets[0].encryption.serverNames[1]: \"dns example\" is not a host name";
+    QTest::newRow("a port with the name")
+        << QStringList{"1.1.1.1#dns.example:853"}
+        << "presets[0].encryption.serverNames[0]: \"dns.example:853\" is not a host name";
+}
+
+void TestPresetTransfer::readChecksEachServerAndItsName()
+{
+    QFETCH(QStringList, servers);
+    QFETCH(QString, error);
+
+    DNSPreset preset{firstID, "TLS", servers, DnsEncryption::required};
+    const auto read = PresetTransfer::read(PresetTransfer::document({preset}));
+    if (error.isEmpty()) {
+        QCOMPARE(read, QList<DNSPreset>{preset});
     } else {
         QVERIFY(!read);
         QCOMPARE(read.error(), error);
