@@ -54,6 +54,8 @@ private Q_SLOTS:
     void automaticRestoresAutomaticDNSAndKeepsSearchDomains();
     void familyWithoutDNSTakesNoServers();
     void invalidServerWritesNothing();
+    void serverNamesComeBackAsWritten();
+    void encryptionWithoutResolvedWritesNothing();
     void portWithoutIPSettingsReadsAutomaticButTakesNoServers();
     void profileDeletedAfterListingIsUnrecognized();
     void writeKeepsAnEditMadeJustBefore();
@@ -348,6 +350,32 @@ void TestNetworkManagerStore::invalidServerWritesNothing()
     QCOMPARE(m_authority.requestCount(), requests);
     QCOMPARE(keyfile(uuid), before);
     QCOMPARE(profileField(uuid, "ipv4.dns"), "");
+}
+
+void TestNetworkManagerStore::serverNamesComeBackAsWritten()
+{
+    const QString uuid = uuidOf("Wi-Fi");
+    const QStringList named{"1.1.1.1#cloudflare-dns.com", "2606:4700:4700::1111#cloudflare-dns.com"};
+    QVERIFY(m_config->apply(named, ServiceID(uuid)));
+    QCOMPARE(profileField(uuid, "ipv4.dns"), "1.1.1.1#cloudflare-dns.com");
+    QTRY_COMPARE(m_config->currentDNS(ServiceID(uuid)), DNSReadResult::withServers(named));
+    DNSPreset preset{QUuid::createUuid(), "Cloudflare", named};
+    QVERIFY(PresetMatching::matches(preset, m_config->currentDNS(ServiceID(uuid))));
+    QVERIFY(m_config->applyAutomatic(ServiceID(uuid)));
+}
+
+void TestNetworkManagerStore::encryptionWithoutResolvedWritesNothing()
+{
+    // This sandbox's NetworkManager hands DNS to nobody, so a profile's encryption would be ignored.
+    QVERIFY(!m_store->supportsEncryption());
+    const QString uuid = uuidOf("Wi-Fi");
+    const QByteArray before = keyfile(uuid);
+    const int requests = m_authority.requestCount();
+    const auto result = m_config->apply({"1.1.1.1#cloudflare-dns.com"}, ServiceID(uuid), NetworkConfig::Reach::shared,
+                                        DnsEncryption::required);
+    QCOMPARE(result, std::unexpected(DNSApplyError::encryptionUnavailable()));
+    QCOMPARE(m_authority.requestCount(), requests);
+    QCOMPARE(keyfile(uuid), before);
 }
 
 void TestNetworkManagerStore::portWithoutIPSettingsReadsAutomaticButTakesNoServers()

@@ -1,3 +1,4 @@
+#include "core/NetworkKeys.h"
 #include "platform/linux/ProfileDNS.h"
 
 #include <QTest>
@@ -104,6 +105,8 @@ private Q_SLOTS:
     void keepsEverythingElse();
     void encryptionGoesBackToTheDefault_data();
     void encryptionGoesBackToTheDefault();
+    void encryptionAndNamesGoWithTheServers_data();
+    void encryptionAndNamesGoWithTheServers();
     void namesTheServersLeftOut();
     void effectivePriority_data();
     void effectivePriority();
@@ -434,6 +437,55 @@ void TestProfileDNS::encryptionGoesBackToTheDefault()
     QCOMPARE(int(nm_setting_connection_get_dns_over_tls(nm_connection_get_setting_connection(changed->profile.get()))),
              int(NM_SETTING_CONNECTION_DNS_OVER_TLS_DEFAULT));
     QCOMPARE(familyOf(changed->profile.get(), AF_INET).servers, servers);
+}
+
+void TestProfileDNS::encryptionAndNamesGoWithTheServers_data()
+{
+    QTest::addColumn<QStringList>("servers");
+    QTest::addColumn<DnsEncryption>("encryption");
+    QTest::addColumn<int>("dnsOverTls");
+    QTest::addColumn<QStringList>("ipv4");
+    QTest::addColumn<QStringList>("ipv6");
+
+    const QStringList named{"1.1.1.1#cloudflare-dns.com", "2606:4700:4700::1111#cloudflare-dns.com"};
+    QTest::newRow("required, named in both families")
+        << named << DnsEncryption::required << int(NM_SETTING_CONNECTION_DNS_OVER_TLS_YES)
+        << QStringList{"1.1.1.1#cloudflare-dns.com"} << QStringList{"2606:4700:4700::1111#cloudflare-dns.com"};
+    QTest::newRow("when available, one name")
+        << QStringList{"9.9.9.9#dns.quad9.net", "149.112.112.112"} << DnsEncryption::whenAvailable
+        << int(NM_SETTING_CONNECTION_DNS_OVER_TLS_OPPORTUNISTIC)
+        << QStringList{"9.9.9.9#dns.quad9.net", "149.112.112.112"} << QStringList{};
+    QTest::newRow("names without encryption keep the system's default")
+        << named << DnsEncryption::none << int(NM_SETTING_CONNECTION_DNS_OVER_TLS_DEFAULT)
+        << QStringList{"1.1.1.1#cloudflare-dns.com"} << QStringList{"2606:4700:4700::1111#cloudflare-dns.com"};
+    QTest::newRow("automatic asks for no encryption")
+        << QStringList{} << DnsEncryption::required << int(NM_SETTING_CONNECTION_DNS_OVER_TLS_DEFAULT) << QStringList{}
+        << QStringList{};
+}
+
+void TestProfileDNS::encryptionAndNamesGoWithTheServers()
+{
+    QFETCH(QStringList, servers);
+    QFETCH(DnsEncryption, encryption);
+    QFETCH(int, dnsOverTls);
+    QFETCH(QStringList, ipv4);
+    QFETCH(QStringList, ipv6);
+    const GObjectPtr<NMConnection> profile = ethernet({"auto", {}}, {"auto", {}});
+
+    const std::expected<ProfileDNS::Written, QString> changed =
+        ProfileDNS::withServers(profile.get(), servers, std::nullopt, encryption);
+    QVERIFY(changed);
+    NMConnection *written = changed->profile.get();
+    QCOMPARE(int(nm_setting_connection_get_dns_over_tls(nm_connection_get_setting_connection(written))), dnsOverTls);
+    QCOMPARE(familyOf(written, AF_INET).servers, ipv4);
+    QCOMPARE(familyOf(written, AF_INET6).servers, ipv6);
+
+    // Read back as the switch wrote it: the names with their servers, and the encryption beside them.
+    const QVariantMap read = ProfileDNS::configuration(written);
+    QCOMPARE(read.value(NetworkKeys::serverAddresses).toStringList(), ipv4 + ipv6);
+    const DnsEncryption readBack = servers.isEmpty() ? DnsEncryption::none : encryption;
+    QCOMPARE(read.value(NetworkKeys::encryption, encryptionWord(DnsEncryption::none)).toString(),
+             encryptionWord(readBack));
 }
 
 void TestProfileDNS::profileWithoutIPSettings()
