@@ -469,6 +469,15 @@ oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
         <source>authorization was cancelled; the global DNS and every connection&apos;s DNS stay as they were.</source>
         <translation>die Legitimierung wurde abgebrochen; das globale DNS und das DNS jeder Verbindung bleiben, wie sie waren.</translation>
     </message>
+    <message>
+        <source>%1 · %2</source>
+        <extracomment>A connection&apos;s servers, then how their lookups are encrypted (&quot;🔒 TLS&quot;)</extracomment>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <source>ENCRYPTION</source>
+        <translation>VERSCHLÜSSELUNG</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ConnectionText</name>

@@ -469,6 +469,15 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
         <source>authorization was cancelled; the global DNS and every connection&apos;s DNS stay as they were.</source>
         <translation>l’autorisation a été annulée&#xa0;; le DNS global et le DNS de chaque connexion restent tels quels.</translation>
     </message>
+    <message>
+        <source>%1 · %2</source>
+        <extracomment>A connection&apos;s servers, then how their lookups are encrypted (&quot;🔒 TLS&quot;)</extracomment>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <source>ENCRYPTION</source>
+        <translation>CHIFFREMENT</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ConnectionText</name>

@@ -123,6 +123,7 @@ QByteArray status(const QList<ConnectionStatus> &connections, const std::optiona
             {QStringLiteral("active"), connection.service.enabled},
             {QStringLiteral("dns"), dnsKind(connection.dns.kind)},
             {QStringLiteral("servers"), QJsonArray::fromStringList(connection.dns.servers)},
+            {QStringLiteral("encryption"), encryptionWord(connection.dns.encryption)},
             {QStringLiteral("preset"), preset(connection)},
             {QStringLiteral("othersAsked"), othersAsked(connection.others)},
         });

@@ -28,6 +28,11 @@ QString dnsText(const DNSReadResult &dns)
 {
     switch (dns.kind) {
     case DNSReadResult::Kind::servers:
+        if (dns.encryption != DnsEncryption::none) {
+            //: A connection's servers, then how their lookups are encrypted ("🔒 TLS")
+            return CommandLine::tr("%1 · %2").arg(dns.servers.join(QStringLiteral(", ")),
+                                                  EncryptionTexts::mark(dns.encryption));
+        }
         return dns.servers.join(QStringLiteral(", "));
     case DNSReadResult::Kind::unrecognizedService:
         return CommandLine::tr("unavailable");
@@ -444,9 +449,11 @@ ExitStatus CommandLine::listPresets(const CliCommand &command)
         m_out << PresetTransfer::document(presets);
         return ExitStatus::done;
     }
-    QList<QStringList> rows{{tr("PRESET"), tr("SERVERS"), tr("ID")}};
-    for (const DNSPreset &preset : presets)
-        rows.append({preset.name, preset.servers.join(QStringLiteral(", ")), presetIdText(preset.id)});
+    QList<QStringList> rows{{tr("PRESET"), tr("SERVERS"), tr("ENCRYPTION"), tr("ID")}};
+    for (const DNSPreset &preset : presets) {
+        rows.append({preset.name, preset.servers.join(QStringLiteral(", ")),
+                     EncryptionTexts::modeName(preset.encryption), presetIdText(preset.id)});
+    }
     m_out << table(rows);
     return ExitStatus::done;
 }

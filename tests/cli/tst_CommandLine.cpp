@@ -101,6 +101,7 @@ private Q_SLOTS:
     void useAppliesToActiveShownConnections();
     void useErrors_data();
     void useErrors();
+    void encryptedPresets();
     void vanishedConnection();
     void authorizationFailures_data();
     void authorizationFailures();
@@ -298,6 +299,53 @@ void TestCommandLine::useErrors()
     QCOMPARE(f.run(arguments), status);
     QCOMPARE(f.err, error);
     QVERIFY(f.net.store.writes().isEmpty());
+}
+
+void TestCommandLine::encryptedPresets()
+{
+    Fixture f;
+    AppSettings settings = f.store.load();
+    const QUuid tlsID = QUuid::fromString(QStringLiteral("33333333-3333-4333-8333-333333333333"));
+    settings.presets.append(DNSPreset{tlsID,
+                                      "Cloudflare TLS",
+                                      {"1.1.1.1#cloudflare-dns.com", "1.0.0.1#cloudflare-dns.com"},
+                                      DnsEncryption::required});
+    QVERIFY(f.store.save(settings).has_value());
+
+    QCOMPARE(f.run({"presets"}), ExitStatus::done);
+    const QString listed = f.out.simplified();
+    QVERIFY2(listed.startsWith("PRESET SERVERS ENCRYPTION ID Cloudflare 1.1.1.1, 1.0.0.1 Off "), qPrintable(f.out));
+    QVERIFY2(listed.endsWith("Cloudflare TLS 1.1.1.1#cloudflare-dns.com, 1.0.0.1#cloudflare-dns.com Required "
+                             "33333333-3333-4333-8333-333333333333"),
+             qPrintable(f.out));
+
+    // Where the system's resolver would ignore the encryption, nothing is written and the reason is given.
+    f.net.store.encrypts = false;
+    QCOMPARE(f.run({"use", "Cloudflare TLS", "--connection", "Wi-Fi"}), ExitStatus::failed);
+    QCOMPARE(f.err, "nimbrel: Encrypted DNS needs systemd-resolved\n");
+    QVERIFY(f.net.store.writes().isEmpty());
+    // A plain preset still switches there.
+    QCOMPARE(f.run({"use", "Router", "--connection", "Wi-Fi"}), ExitStatus::done);
+
+    f.net.store.encrypts = true;
+    QCOMPARE(f.run({"use", "Cloudflare TLS", "--connection", "Wi-Fi"}), ExitStatus::done);
+    const QVariantMap written = f.net.store.dnsConfiguration(f.wifi).value_or(QVariantMap());
+    QCOMPARE(written.value("ServerAddresses").toStringList(),
+             (QStringList{"1.1.1.1#cloudflare-dns.com", "1.0.0.1#cloudflare-dns.com"}));
+    QCOMPARE(written.value("Encryption").toString(), "required");
+
+    QCOMPARE(f.run({"status"}), ExitStatus::done);
+    QVERIFY2(
+        f.out.contains("1.1.1.1#cloudflare-dns.com, 1.0.0.1#cloudflare-dns.com · \U0001F512 TLS  Cloudflare TLS\n"),
+        qPrintable(f.out));
+    QCOMPARE(f.run({"status", "--json"}), ExitStatus::done);
+    const QJsonObject wifi = parsedObject(f.out).value("connections").toArray().at(0).toObject();
+    QCOMPARE(wifi.value("encryption").toString(), "required");
+    QCOMPARE(wifi.value("preset").toObject().value("match").toString(), "exact");
+
+    // The plain preset with the same servers writes no encryption, and leaves none behind.
+    QCOMPARE(f.run({"use", "Cloudflare", "--connection", "Wi-Fi"}), ExitStatus::done);
+    QVERIFY(!f.net.store.dnsConfiguration(f.wifi).value_or(QVariantMap()).contains("Encryption"));
 }
 
 // A connection deleted while the password was asked for: the others still change, the status says one failed.
