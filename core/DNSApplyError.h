@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/AuthorizationOutcome.h"
+
 #include <QString>
+#include <optional>
 
 namespace nimbrel {
 
@@ -40,5 +43,22 @@ struct DNSApplyError
 
     bool operator==(const DNSApplyError &) const = default;
 };
+
+// Why a change cannot go on after asking for the right to make it; none when the right was granted.
+inline std::optional<DNSApplyError> authorizationFailure(const AuthorizationOutcome &outcome)
+{
+    switch (outcome.kind) {
+    case AuthorizationOutcome::Kind::cancelled:
+        return DNSApplyError::cancelled();
+    case AuthorizationOutcome::Kind::noAgent:
+        return DNSApplyError::noAuthenticationAgent();
+    case AuthorizationOutcome::Kind::failed:
+        return DNSApplyError::configurationFailed(
+            QStringLiteral("Authorization failed (status %1).").arg(outcome.status));
+    case AuthorizationOutcome::Kind::authorized:
+        break;
+    }
+    return std::nullopt;
+}
 
 } // namespace nimbrel

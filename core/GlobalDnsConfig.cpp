@@ -35,17 +35,8 @@ std::expected<void, DNSApplyError> GlobalDnsConfig::clear()
 std::expected<void, DNSApplyError> GlobalDnsConfig::write(const QStringList &servers)
 {
     const AuthorizationOutcome outcome = m_authorization.authorize(AuthorizationHolder::globalDnsRight);
-    switch (outcome.kind) {
-    case AuthorizationOutcome::Kind::cancelled:
-        return std::unexpected(DNSApplyError::cancelled());
-    case AuthorizationOutcome::Kind::noAgent:
-        return std::unexpected(DNSApplyError::noAuthenticationAgent());
-    case AuthorizationOutcome::Kind::failed:
-        return std::unexpected(DNSApplyError::configurationFailed(
-            QStringLiteral("Authorization failed (status %1).").arg(outcome.status)));
-    case AuthorizationOutcome::Kind::authorized:
-        break;
-    }
+    if (const std::optional<DNSApplyError> failure = authorizationFailure(outcome))
+        return std::unexpected(*failure);
     return m_globalDns.write(servers, outcome.ref);
 }
 

@@ -129,17 +129,8 @@ std::expected<DNSApplyNotice, DNSApplyError> NetworkConfig::setDNS(const QString
                                                                    Reach reach, DnsEncryption encryption)
 {
     const AuthorizationOutcome outcome = m_authorization.authorize();
-    switch (outcome.kind) {
-    case AuthorizationOutcome::Kind::cancelled:
-        return std::unexpected(DNSApplyError::cancelled());
-    case AuthorizationOutcome::Kind::noAgent:
-        return std::unexpected(DNSApplyError::noAuthenticationAgent());
-    case AuthorizationOutcome::Kind::failed:
-        return std::unexpected(DNSApplyError::configurationFailed(
-            QStringLiteral("Authorization failed (status %1).").arg(outcome.status)));
-    case AuthorizationOutcome::Kind::authorized:
-        break;
-    }
+    if (const std::optional<DNSApplyError> failure = authorizationFailure(outcome))
+        return std::unexpected(*failure);
 
     const std::unique_ptr<NetworkPreferences> preferences =
         m_store.openPreferences(NetworkKeys::preferencesName, outcome.ref);
