@@ -70,9 +70,14 @@ QString failureText(const DNSApplyError &error)
     case DNSApplyError::Kind::configurationFailed:
         if (error.detail.isEmpty())
             return tr("NetworkManager refused the configuration change.");
-        if (isAuthorizationRefused(error))
-            return tr("%1 You need to be an administrator of this computer to change DNS.").arg(error.detail);
         return error.detail;
+    case DNSApplyError::Kind::notAuthorized:
+        return tr("The system did not allow this account to change DNS. You need to be an administrator of this "
+                  "computer to change DNS.");
+    case DNSApplyError::Kind::authorizationNotGiven:
+        return tr("The administrator password was not given, or it was not accepted. DNS was not changed.");
+    case DNSApplyError::Kind::authorizationUnavailable:
+        return tr("The system's authorization service (polkit) could not be asked. DNS was not changed.");
     case DNSApplyError::Kind::invalidServer:
         return tr("\"%1\" is not a valid IP address. Edit the preset in Settings to fix it.").arg(error.detail);
     case DNSApplyError::Kind::noAuthenticationAgent:
@@ -91,8 +96,7 @@ QString failureText(const DNSApplyError &error)
 
 bool isAuthorizationRefused(const DNSApplyError &error)
 {
-    return error.kind == DNSApplyError::Kind::configurationFailed &&
-           error.detail.startsWith(QLatin1StringView("Authorization failed"));
+    return error.kind == DNSApplyError::Kind::notAuthorized || error.kind == DNSApplyError::Kind::authorizationNotGiven;
 }
 
 } // namespace nimbrel::ChangeTexts

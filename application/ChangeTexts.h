@@ -23,7 +23,8 @@ QString noticeText(const DNSApplyNotice &notice);
 QString failureTitle();
 QString failureText(const DNSApplyError &error);
 
-// Whether the failure is authorization refused (not cancelled): the administrator right was not granted.
+// Whether the failure is authorization refused or not given (not cancelled): the administrator right was not
+// granted.
 bool isAuthorizationRefused(const DNSApplyError &error);
 
 } // namespace nimbrel::ChangeTexts

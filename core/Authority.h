@@ -8,8 +8,8 @@
 namespace nimbrel {
 
 // The system's authorization service: creates references, asks for named rights on them, frees them.
-// Statuses and flags carry the values of Authorization Services, whatever the backend underneath, because
-// failure statuses reach the user's alert text.
+// Statuses and flags carry the values of Authorization Services, whatever the backend underneath, and one status
+// of this program's own; they never reach the user's text.
 class Authority
 {
 public:
@@ -19,6 +19,9 @@ public:
     // The right needs the user to authenticate, but nothing can ask: no authentication agent is running.
     static constexpr qint32 statusInteractionNotAllowed = -60007;
     static constexpr qint32 statusInternal = -60008;
+    // Not one of Authorization Services': the user was asked to authenticate and the right was not given, for a
+    // wrong password or a prompt closed without saying so.
+    static constexpr qint32 statusNotGiven = -60100;
 
     static constexpr quint32 flagDefaults = 0;
     static constexpr quint32 flagInteractionAllowed = 1;

@@ -28,6 +28,8 @@ AuthorizationOutcome AuthorizationHolder::authorize(const char *right)
         return AuthorizationOutcome::cancelled();
     if (status == Authority::statusInteractionNotAllowed)
         return AuthorizationOutcome::noAgent();
+    if (status == Authority::statusNotGiven)
+        return AuthorizationOutcome::notGiven();
     return AuthorizationOutcome::failed(status);
 }
 

@@ -8,7 +8,9 @@ namespace nimbrel {
 struct AuthorizationOutcome
 {
     // noAgent: the right needs an administrator password, but no authentication agent is there to ask for it.
-    enum class Kind { authorized, failed, cancelled, noAgent };
+    // notGiven: the agent asked, and the password was not given or not accepted (an agent that closes its prompt
+    // without telling the system gives this too, where one that tells gives cancelled).
+    enum class Kind { authorized, failed, cancelled, noAgent, notGiven };
 
     Kind kind = Kind::cancelled;
     AuthorizationRef ref; // authorized: the holder's own reference, borrowed
@@ -18,6 +20,7 @@ struct AuthorizationOutcome
     static AuthorizationOutcome failed(qint32 status) { return {Kind::failed, {}, status}; }
     static AuthorizationOutcome cancelled() { return {Kind::cancelled, {}, 0}; }
     static AuthorizationOutcome noAgent() { return {Kind::noAgent, {}, 0}; }
+    static AuthorizationOutcome notGiven() { return {Kind::notGiven, {}, 0}; }
 
     bool operator==(const AuthorizationOutcome &) const = default;
 };

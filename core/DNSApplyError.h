@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Authority.h"
 #include "core/AuthorizationOutcome.h"
 
 #include <QString>
@@ -13,7 +14,9 @@ struct DNSApplyError
     // noAuthenticationAgent: the change needs an administrator password and no authentication agent could ask.
     // setByConfiguration: the service's global DNS comes from its configuration files, which only an
     // administrator can edit; the detail names where, when known. encryptionUnavailable: the servers ask for
-    // encryption, and the system's resolver does not carry it out; nothing was written.
+    // encryption, and the system's resolver does not carry it out; nothing was written. notAuthorized: the system
+    // refused the right without asking for a password; authorizationNotGiven: it asked, and the password was not
+    // given or not accepted; authorizationUnavailable: the authorization service could not be asked.
     enum class Kind {
         unrecognizedService,
         configurationFailed,
@@ -21,7 +24,10 @@ struct DNSApplyError
         cancelled,
         noAuthenticationAgent,
         setByConfiguration,
-        encryptionUnavailable
+        encryptionUnavailable,
+        notAuthorized,
+        authorizationNotGiven,
+        authorizationUnavailable
     };
 
     Kind kind = Kind::cancelled;
@@ -40,6 +46,9 @@ struct DNSApplyError
     static DNSApplyError noAuthenticationAgent() { return {Kind::noAuthenticationAgent, {}}; }
     static DNSApplyError setByConfiguration(QString where) { return {Kind::setByConfiguration, std::move(where)}; }
     static DNSApplyError encryptionUnavailable() { return {Kind::encryptionUnavailable, {}}; }
+    static DNSApplyError notAuthorized() { return {Kind::notAuthorized, {}}; }
+    static DNSApplyError authorizationNotGiven() { return {Kind::authorizationNotGiven, {}}; }
+    static DNSApplyError authorizationUnavailable() { return {Kind::authorizationUnavailable, {}}; }
 
     bool operator==(const DNSApplyError &) const = default;
 };
@@ -52,9 +61,11 @@ inline std::optional<DNSApplyError> authorizationFailure(const AuthorizationOutc
         return DNSApplyError::cancelled();
     case AuthorizationOutcome::Kind::noAgent:
         return DNSApplyError::noAuthenticationAgent();
+    case AuthorizationOutcome::Kind::notGiven:
+        return DNSApplyError::authorizationNotGiven();
     case AuthorizationOutcome::Kind::failed:
-        return DNSApplyError::configurationFailed(
-            QStringLiteral("Authorization failed (status %1).").arg(outcome.status));
+        return outcome.status == Authority::statusDenied ? DNSApplyError::notAuthorized()
+                                                         : DNSApplyError::authorizationUnavailable();
     case AuthorizationOutcome::Kind::authorized:
         break;
     }

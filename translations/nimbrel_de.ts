@@ -93,16 +93,24 @@
         <translation>Nicht verwendet: %1. %2</translation>
     </message>
     <message>
-        <source>%1 You need to be an administrator of this computer to change DNS.</source>
-        <translation>%1 Um DNS zu ändern, müssen Sie Administrator dieses Computers sein.</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot; is not a valid IP address. Edit the preset in Settings to fix it.</source>
         <translation>„%1“ ist keine gültige IP-Adresse. Korrigieren Sie die Voreinstellung in den Einstellungen.</translation>
     </message>
     <message>
         <source>No authentication agent is running to ask for an administrator password. Start your desktop&apos;s polkit authentication agent (such as lxpolkit or polkit-gnome), then try again.</source>
         <translation>Es läuft kein Authentifizierungsagent, der nach einem Administratorpasswort fragen könnte. Starten Sie den polkit-Authentifizierungsagenten Ihrer Arbeitsumgebung (etwa lxpolkit oder polkit-gnome) und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The system did not allow this account to change DNS. You need to be an administrator of this computer to change DNS.</source>
+        <translation>Das System erlaubt diesem Konto nicht, DNS zu ändern. Sie müssen Administrator dieses Computers sein, um DNS zu ändern.</translation>
+    </message>
+    <message>
+        <source>The administrator password was not given, or it was not accepted. DNS was not changed.</source>
+        <translation>Das Administratorpasswort wurde nicht eingegeben oder nicht angenommen. DNS wurde nicht geändert.</translation>
+    </message>
+    <message>
+        <source>The system&apos;s authorization service (polkit) could not be asked. DNS was not changed.</source>
+        <translation>Der Autorisierungsdienst des Systems (polkit) war nicht erreichbar. DNS wurde nicht geändert.</translation>
     </message>
 </context>
 <context>

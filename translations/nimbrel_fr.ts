@@ -93,16 +93,24 @@
         <translation>Non utilisés&#xa0;: %1. %2</translation>
     </message>
     <message>
-        <source>%1 You need to be an administrator of this computer to change DNS.</source>
-        <translation>%1 Vous devez être administrateur de cet ordinateur pour modifier le DNS.</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot; is not a valid IP address. Edit the preset in Settings to fix it.</source>
         <translation>«&#xa0;%1&#xa0;» n&apos;est pas une adresse IP valide. Corrigez le préréglage dans les paramètres.</translation>
     </message>
     <message>
         <source>No authentication agent is running to ask for an administrator password. Start your desktop&apos;s polkit authentication agent (such as lxpolkit or polkit-gnome), then try again.</source>
         <translation>Aucun agent d&apos;authentification n&apos;est lancé pour demander un mot de passe administrateur. Lancez l&apos;agent d&apos;authentification polkit de votre bureau (comme lxpolkit ou polkit-gnome), puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The system did not allow this account to change DNS. You need to be an administrator of this computer to change DNS.</source>
+        <translation>Le système n’autorise pas ce compte à modifier le DNS. Vous devez être administrateur de cet ordinateur pour modifier le DNS.</translation>
+    </message>
+    <message>
+        <source>The administrator password was not given, or it was not accepted. DNS was not changed.</source>
+        <translation>Le mot de passe administrateur n’a pas été saisi ou n’a pas été accepté. Le DNS n’a pas été modifié.</translation>
+    </message>
+    <message>
+        <source>The system&apos;s authorization service (polkit) could not be asked. DNS was not changed.</source>
+        <translation>Le service d’autorisation du système (polkit) n’a pas pu être interrogé. Le DNS n’a pas été modifié.</translation>
     </message>
 </context>
 <context>

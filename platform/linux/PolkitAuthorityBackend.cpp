@@ -41,9 +41,12 @@ qint32 PolkitAuthorityBackend::copyRights(AuthorizationRef ref, const QByteArray
     const PolkitCheckAuthorizationFlags checkFlags = (flags & flagInteractionAllowed)
                                                          ? POLKIT_CHECK_AUTHORIZATION_FLAGS_ALLOW_USER_INTERACTION
                                                          : POLKIT_CHECK_AUTHORIZATION_FLAGS_NONE;
-    GErrorPtr error;
-    GObjectPtr<PolkitAuthorizationResult> result(polkit_authority_check_authorization_sync(
-        m_authority.get(), subject->second.get(), action, nullptr, checkFlags, nullptr, error.out()));
+    const auto check = [&](PolkitCheckAuthorizationFlags checkFlags) {
+        GErrorPtr error;
+        return GObjectPtr<PolkitAuthorizationResult>(polkit_authority_check_authorization_sync(
+            m_authority.get(), subject->second.get(), action, nullptr, checkFlags, nullptr, error.out()));
+    };
+    const GObjectPtr<PolkitAuthorizationResult> result = check(checkFlags);
     if (!result)
         return statusInternal;
     if (polkit_authorization_result_get_is_authorized(result.get()))
@@ -53,6 +56,14 @@ qint32 PolkitAuthorityBackend::copyRights(AuthorizationRef ref, const QByteArray
     // A challenge is polkit's answer when the subject could authenticate, but no agent took the request.
     if (polkit_authorization_result_get_is_challenge(result.get()))
         return statusInteractionNotAllowed;
+    if (checkFlags == POLKIT_CHECK_AUTHORIZATION_FLAGS_NONE)
+        return statusDenied;
+    // Refused after an agent was asked: when the right could still be had by authenticating, the agent asked and
+    // the password was not given (or its prompt was closed without telling polkit); otherwise the right is not
+    // this user's at all. Asked only on this path, so that a granted switch costs no extra call.
+    const GObjectPtr<PolkitAuthorizationResult> again = check(POLKIT_CHECK_AUTHORIZATION_FLAGS_NONE);
+    if (again && polkit_authorization_result_get_is_challenge(again.get()))
+        return statusNotGiven;
     return statusDenied;
 }
 

@@ -213,8 +213,8 @@ void TestCliOverSandbox::refusedOrNoTerminal_data()
     QTest::addColumn<QString>("error");
 
     QTest::newRow("refused") << "NO"
-                             << "nimbrel: Wi-Fi: Couldn't change DNS. Authorization failed (status -60005). You "
-                                "need to be an administrator of this computer to change DNS.\n";
+                             << "nimbrel: Wi-Fi: Couldn't change DNS. The system did not allow this account to change "
+                                "DNS. You need to be an administrator of this computer to change DNS.\n";
     QTest::newRow("password needed, no terminal")
         << "AUTH_ADMIN"
         << "nimbrel: Wi-Fi: Couldn't change DNS. No authentication agent is running to ask for an administrator "
@@ -234,13 +234,15 @@ void TestCliOverSandbox::refusedOrNoTerminal()
 }
 
 // On a terminal, polkit's text agent asks for the password. An end of input there ends the agent without the
-// password being confirmed, which polkitd answers as refused.
+// password being confirmed, which polkitd answers as refused: the right could still be had, so it reads as not
+// given.
 void TestCliOverSandbox::terminalPromptEnded()
 {
     setRule("AUTH_ADMIN");
     const Run run = nimbrel({"use", "Cloudflare", "--connection", "Wi-Fi"}, "Password: ");
     QVERIFY2(run.out.contains(QStringLiteral("AUTHENTICATING FOR %1").arg(action)), qPrintable(run.out));
-    QVERIFY2(run.out.contains("nimbrel: Wi-Fi: Couldn't change DNS. Authorization failed (status -60005)."),
+    QVERIFY2(run.out.contains("nimbrel: Wi-Fi: Couldn't change DNS. The administrator password was not given, or it "
+                              "was not accepted. DNS was not changed."),
              qPrintable(run.out));
     QCOMPARE(run.status, 3);
     QCOMPARE(wifiDNS(), "");
@@ -255,9 +257,11 @@ void TestCliOverSandbox::passwordAskedOnceAndKept_data()
 
     QTest::newRow("right password") << true << QByteArray() << 0 << "Wired Auto: Cloudflare (1.1.1.1, 1.0.0.1)";
     QTest::newRow("wrong password") << false << QByteArray("not-the-password\n") << 3
-                                    << "nimbrel: Wired Auto: Couldn't change DNS. Authorization failed";
+                                    << "nimbrel: Wired Auto: Couldn't change DNS. The administrator password was not "
+                                       "given, or it was not accepted. DNS was not changed.";
     QTest::newRow("prompt ended") << false << QByteArray("\x04") << 3
-                                  << "nimbrel: Wired Auto: Couldn't change DNS. Authorization failed";
+                                  << "nimbrel: Wired Auto: Couldn't change DNS. The administrator password was not "
+                                     "given, or it was not accepted. DNS was not changed.";
 }
 
 // As on a desktop where the user is not an administrator: changing system profiles asks for an administrator's

@@ -372,8 +372,11 @@ void TestCommandLine::authorizationFailures_data()
     QTest::newRow("cancelled") << Authority::statusCanceled << ExitStatus::notAuthorized
                                << "nimbrel: Wi-Fi: authorization was cancelled; its DNS was not changed.\n";
     QTest::newRow("refused") << Authority::statusDenied << ExitStatus::notAuthorized
-                             << "nimbrel: Wi-Fi: Couldn't change DNS. Authorization failed (status -60005). You "
-                                "need to be an administrator of this computer to change DNS.\n";
+                             << "nimbrel: Wi-Fi: Couldn't change DNS. The system did not allow this account to change "
+                                "DNS. You need to be an administrator of this computer to change DNS.\n";
+    QTest::newRow("not given") << Authority::statusNotGiven << ExitStatus::notAuthorized
+                               << "nimbrel: Wi-Fi: Couldn't change DNS. The administrator password was not given, or "
+                                  "it was not accepted. DNS was not changed.\n";
     QTest::newRow("no agent, no terminal")
         << Authority::statusInteractionNotAllowed << ExitStatus::notAuthorized
         << "nimbrel: Wi-Fi: Couldn't change DNS. No authentication agent is running to ask for an administrator "

@@ -226,10 +226,13 @@ void TestMenuController::failuresAndCancel_data()
         << qint32(Authority::statusCanceled) << QStringList{"9.9.9.9"} << QString();
     QTest::newRow("internal authorization failure")
         << qint32(Authority::statusInternal) << QStringList{"9.9.9.9"}
-        << "Authorization failed (status -60008). You need to be an administrator of this computer to change DNS.";
-    QTest::newRow("denied")
-        << qint32(Authority::statusDenied) << QStringList{"9.9.9.9"}
-        << "Authorization failed (status -60005). You need to be an administrator of this computer to change DNS.";
+        << "The system's authorization service (polkit) could not be asked. DNS was not changed.";
+    QTest::newRow("denied") << qint32(Authority::statusDenied) << QStringList{"9.9.9.9"}
+                            << "The system did not allow this account to change DNS. You need to be an administrator "
+                               "of this computer to change DNS.";
+    QTest::newRow("asked, and the password was not given")
+        << qint32(Authority::statusNotGiven) << QStringList{"9.9.9.9"}
+        << "The administrator password was not given, or it was not accepted. DNS was not changed.";
     QTest::newRow("no authentication agent to ask for the password")
         << qint32(Authority::statusInteractionNotAllowed) << QStringList{"9.9.9.9"}
         << "No authentication agent is running to ask for an administrator password. Start your desktop's polkit "

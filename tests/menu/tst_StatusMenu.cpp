@@ -283,9 +283,16 @@ void TestStatusMenu::failureTexts_data()
         << "That network service is no longer available. It may have been unplugged or disabled.";
     QTest::newRow("empty message falls back")
         << DNSApplyError::configurationFailed("") << "NetworkManager refused the configuration change.";
-    QTest::newRow("authorization failure gets the administrator hint")
-        << DNSApplyError::configurationFailed("Authorization failed (status -60008).")
-        << "Authorization failed (status -60008). You need to be an administrator of this computer to change DNS.";
+    QTest::newRow("a refusal without a prompt gets the administrator hint")
+        << DNSApplyError::notAuthorized()
+        << "The system did not allow this account to change DNS. You need to be an administrator of this computer to "
+           "change DNS.";
+    QTest::newRow("a password not given reads neutrally")
+        << DNSApplyError::authorizationNotGiven()
+        << "The administrator password was not given, or it was not accepted. DNS was not changed.";
+    QTest::newRow("no authorization service to ask")
+        << DNSApplyError::authorizationUnavailable()
+        << "The system's authorization service (polkit) could not be asked. DNS was not changed.";
     QTest::newRow("no authentication agent names the cause and what to start")
         << DNSApplyError::noAuthenticationAgent()
         << "No authentication agent is running to ask for an administrator password. Start your desktop's polkit "

@@ -258,13 +258,12 @@ void TestNetworkConfig::authorizationRefusals_data()
     QTest::addColumn<int>("requests");
 
     QTest::newRow("prompt dismissed") << 0 << -60006 << DNSApplyError::cancelled() << 1;
-    QTest::newRow("denied") << 0 << -60005
-                            << DNSApplyError::configurationFailed("Authorization failed (status -60005).") << 1;
+    QTest::newRow("denied") << 0 << -60005 << DNSApplyError::notAuthorized() << 1;
+    QTest::newRow("asked, and the password was not given")
+        << 0 << Authority::statusNotGiven << DNSApplyError::authorizationNotGiven() << 1;
     QTest::newRow("password needed, nobody to ask") << 0 << -60007 << DNSApplyError::noAuthenticationAgent() << 1;
-    QTest::newRow("positive status") << 0 << 12
-                                     << DNSApplyError::configurationFailed("Authorization failed (status 12).") << 1;
-    QTest::newRow("holder without a reference")
-        << -60008 << 0 << DNSApplyError::configurationFailed("Authorization failed (status -60008).") << 0;
+    QTest::newRow("positive status") << 0 << 12 << DNSApplyError::authorizationUnavailable() << 1;
+    QTest::newRow("holder without a reference") << -60008 << 0 << DNSApplyError::authorizationUnavailable() << 0;
 }
 
 void TestNetworkConfig::authorizationRefusals()

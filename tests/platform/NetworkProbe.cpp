@@ -6,7 +6,7 @@
 //   nimbrel-network-probe apply <uuid> <server>...
 //                                             writes through polkit and NetworkManager; prints "ok" or
 //                                             "<unrecognizedService|configurationFailed|invalidServer|cancelled|
-//                                             noAuthenticationAgent> <detail>"
+//                                             noAuthenticationAgent|notAuthorized|...> <detail>"
 //
 // Before it asks anything it prints "pid <pid>" and waits for a line on its standard input, so that a test can
 // first register an authentication agent for this very process.
@@ -41,6 +41,12 @@ QString kindName(DNSApplyError::Kind kind)
         return QStringLiteral("setByConfiguration");
     case DNSApplyError::Kind::encryptionUnavailable:
         return QStringLiteral("encryptionUnavailable");
+    case DNSApplyError::Kind::notAuthorized:
+        return QStringLiteral("notAuthorized");
+    case DNSApplyError::Kind::authorizationNotGiven:
+        return QStringLiteral("authorizationNotGiven");
+    case DNSApplyError::Kind::authorizationUnavailable:
+        return QStringLiteral("authorizationUnavailable");
     }
     return {};
 }
@@ -76,6 +82,9 @@ int main(int argc, char *argv[])
             break;
         case AuthorizationOutcome::Kind::noAgent:
             out << "noAgent" << Qt::endl;
+            break;
+        case AuthorizationOutcome::Kind::notGiven:
+            out << "notGiven" << Qt::endl;
             break;
         }
         return 0;

@@ -241,7 +241,7 @@ void TestPolkitAuthority::answers_data()
                              << "1.1.1.1,1.0.0.1";
     QTest::newRow("denied") << "NO"
                             << "failed -60005"
-                            << "configurationFailed Authorization failed (status -60005)."
+                            << "notAuthorized"
                             << "";
     QTest::newRow("administrator password, but no agent to ask") << "AUTH_ADMIN"
                                                                  << "noAgent"
@@ -271,8 +271,9 @@ void TestPolkitAuthority::agentAnswers_data()
 
     QTest::newRow("prompt dismissed") << TestAgent::Answer::cancel << "cancelled"
                                       << "cancelled";
-    QTest::newRow("password not confirmed") << TestAgent::Answer::deny << "failed -60005"
-                                            << "configurationFailed Authorization failed (status -60005).";
+    QTest::newRow("password not confirmed, the prompt closed without telling polkit")
+        << TestAgent::Answer::deny << "notGiven"
+        << "authorizationNotGiven";
 }
 
 // With an agent registered, polkitd asks it; whatever it answers, nothing is written.
