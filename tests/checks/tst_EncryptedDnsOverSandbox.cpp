@@ -227,6 +227,13 @@ void TestEncryptedDnsOverSandbox::checkAfterSwitch_data()
                                                             << "2"
                                                             << "No answer through systemd-resolved: "
                                                             << "Encrypted." << false;
+    // Why the label says "Encrypted" alone here: the wrong name passes while resolved checks no certificates.
+    QTest::newRow("required, wrong name, identity not checked: answered")
+        << false << "Wired Auto"
+        << "TLS wrong name"
+        << "2"
+        << "Answered through systemd-resolved in "
+        << "over an encrypted connection. Encrypted." << true;
     // resolved's own mode "yes": it checks the certificate against the TLS name.
     QTest::newRow("identity checked, wrong name: no answer") << true << "Wired Auto"
                                                              << "TLS wrong name"
