@@ -9,6 +9,7 @@
 #include "platform/linux/NetworkManagerGlobalDns.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
+#include "platform/linux/ResolvedLinkResolver.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QApplication>
@@ -94,16 +95,19 @@ int main(int argc, char *argv[])
     // What follows a switch: DNS queries to the new servers (through the speed test's client), what the system's
     // resolver uses, a notification.
     LinuxSystemResolver systemResolver;
+    // Encrypted presets: asked through systemd-resolved on the connection's link.
+    ResolvedLinkResolver linkResolver;
     FreedesktopNotifier notifier;
     CheckOptions checkOptions(defaults);
     // NetworkManager's global DNS, followed once the menu first reads it.
     NetworkManagerGlobalDns globalDns;
 
-    AppDelegate delegate(
-        std::make_unique<MenuController>(SettingsStore::defaultDirectory(), authority, openNetworkStore,
-                                         std::make_unique<Updater>(defaults, alerts), alerts, loginItem, speedTest,
-                                         SwitchChecking{dnsClient, systemResolver, notifier, checkOptions}, &globalDns),
-        std::make_unique<TrayAvailability>(), alerts, defaults);
+    AppDelegate delegate(std::make_unique<MenuController>(
+                             SettingsStore::defaultDirectory(), authority, openNetworkStore,
+                             std::make_unique<Updater>(defaults, alerts), alerts, loginItem, speedTest,
+                             SwitchChecking{dnsClient, systemResolver, notifier, checkOptions, &linkResolver},
+                             &globalDns),
+                         std::make_unique<TrayAvailability>(), alerts, defaults);
     QObject::connect(&instance, &SingleInstance::showSettingsRequested, &app, [&delegate] { delegate.showSettings(); });
     QTimer::singleShot(0, &app, [&delegate] { delegate.applicationDidFinishLaunching(); });
     app.exec();

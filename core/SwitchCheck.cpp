@@ -1,14 +1,15 @@
 #include "core/SwitchCheck.h"
 
 #include "core/OtherServers.h"
+#include "core/ServerEntry.h"
 #include "core/SwitchCheckRules.h"
 
 #include <QPointer>
 
 namespace nimbrel {
 
-SwitchCheck::SwitchCheck(DNSQueryClient &queries, SystemResolver &resolver, QObject *parent)
-    : QObject(parent), m_resolver(resolver), m_batch(queries, maxInFlight)
+SwitchCheck::SwitchCheck(DNSQueryClient &queries, SystemResolver &resolver, LinkResolver *links, QObject *parent)
+    : QObject(parent), m_resolver(resolver), m_links(links), m_batch(queries, maxInFlight)
 {
     connect(&m_batch, &DNSQueryBatch::resultReady, this, &SwitchCheck::answered);
     m_reread.setSingleShot(true);
@@ -24,15 +25,16 @@ void SwitchCheck::start(Request request)
 {
     cancel();
     m_request = std::move(request);
-    m_result = SwitchCheckResult{m_request.servers, {}, {}};
-    m_answers = QList<std::optional<DNSQueryResult>>(m_request.servers.size());
+    m_result = SwitchCheckResult{m_request.servers, {}, {}, m_request.encryption};
     m_running = true;
     m_inUseDone = m_request.device.isEmpty();
     m_deadline = QDeadlineTimer(m_request.timeout);
+    m_linkPending = asksThroughLink();
+    m_answers = QList<std::optional<DNSQueryResult>>(m_linkPending ? 0 : m_request.servers.size());
 
     m_batch.setDeadline(m_deadline);
     QList<DNSQuery> queries;
-    for (qsizetype server = 0; server < m_request.servers.size(); ++server) {
+    for (qsizetype server = 0; server < m_answers.size(); ++server) {
         queries.append(query(server));
         m_serverOfQuery.append(server);
     }
@@ -55,12 +57,36 @@ void SwitchCheck::cancel()
     m_reread.stop();
     m_running = false;
     m_reading = false;
+    m_linkPending = false;
+}
+
+bool SwitchCheck::asksThroughLink() const
+{
+    return m_links && m_request.encryption != DnsEncryption::none && !m_request.device.isEmpty() &&
+           !m_request.servers.isEmpty();
+}
+
+void SwitchCheck::lookUpOnLink()
+{
+    // A reading that took all the time still leaves the lookup a quarter of it: asked with no time at all, it
+    // would report servers as silent that were never asked.
+    const auto left =
+        std::max(std::chrono::milliseconds(std::max<qint64>(m_deadline.remainingTime(), 0)), m_request.timeout / 4);
+    // The lookup may end after this check was cancelled, restarted or destroyed: its end is then dropped.
+    m_links->lookUp(m_request.device, m_request.name, left,
+                    [self = QPointer(this), generation = m_generation](const LinkLookup &lookup) {
+                        if (!self || generation != self->m_generation)
+                            return;
+                        self->m_result.throughLink = lookup;
+                        self->m_linkPending = false;
+                        self->finishWhenDone();
+                    });
 }
 
 DNSQuery SwitchCheck::query(qsizetype server) const
 {
-    // The batch cuts the timeout to what is left of the check's time.
-    return DNSQuery{m_request.servers.at(server), m_request.name, m_request.timeout};
+    // The batch cuts the timeout to what is left of the check's time. A server's TLS name plays no part here.
+    return DNSQuery{ServerEntry::address(m_request.servers.at(server)), m_request.name, m_request.timeout};
 }
 
 void SwitchCheck::answered(qsizetype queryIndex, const DNSQueryResult &result)
@@ -108,6 +134,10 @@ void SwitchCheck::resolverRead(const SystemResolver::Servers &servers)
         m_reread.start(std::min(rereadInterval, std::chrono::milliseconds(m_deadline.remainingTime())));
         return;
     }
+    // Asked through the link once the resolver uses the new servers, or no sooner than it can: what it asks before
+    // are the servers the connection had.
+    if (m_linkPending)
+        lookUpOnLink();
     if (m_result.inUse.state == State::unreadable) {
         m_inUseDone = true;
         finishWhenDone();
@@ -140,7 +170,7 @@ void SwitchCheck::targetsRead(const SystemResolver::Targets &targets)
 
 void SwitchCheck::finishWhenDone()
 {
-    if (!m_running || !m_inUseDone)
+    if (!m_running || !m_inUseDone || m_linkPending)
         return;
     for (const std::optional<DNSQueryResult> &answer : m_answers) {
         if (!answer)

@@ -2,6 +2,8 @@
 
 #include "core/DNSQueryBatch.h"
 #include "core/DNSQueryClient.h"
+#include "core/DnsEncryption.h"
+#include "core/LinkResolver.h"
 #include "core/NetworkServiceInfo.h"
 #include "core/SwitchCheckResult.h"
 #include "core/SystemResolver.h"
@@ -17,8 +19,8 @@ namespace nimbrel {
 // system takes the change a moment after it was written). A query that cannot reach its server is sent again
 // until the time is up, as the connection's addresses and routes are being set again right after a switch. Both
 // end within the timeout; then `finished` reports what they found, with who else the system asks for names, read
-// once the system's use is known. The query client and the resolver must
-// outlive the check.
+// once the system's use is known. For an encrypted preset the servers are asked through the link resolver instead
+// (without one, directly as for any other). The query client and the resolvers must outlive the check.
 class SwitchCheck : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,9 @@ public:
         std::chrono::milliseconds timeout{2000};
         QString device; // where the connection runs; empty when it is not active, and the system's use is not read
         QList<NetworkServiceInfo> services = {}; // the connections, by whose names the others asked are called
+        // Encrypted: on an active connection, asked through the system's resolver on its link once the resolver
+        // uses the new servers (or the reading ended), as only the resolver speaks DNS over TLS.
+        DnsEncryption encryption = DnsEncryption::none;
     };
 
     // How often the system's resolver is read again while it does not list the new servers.
@@ -40,7 +45,8 @@ public:
     // Queries on their way at once, as the speed test sends them.
     static constexpr qsizetype maxInFlight = 16;
 
-    SwitchCheck(DNSQueryClient &queries, SystemResolver &resolver, QObject *parent = nullptr);
+    SwitchCheck(DNSQueryClient &queries, SystemResolver &resolver, LinkResolver *links = nullptr,
+                QObject *parent = nullptr);
     ~SwitchCheck() override;
 
     // Starts the checks, stopping any that run.
@@ -60,8 +66,11 @@ private:
     void readTargets();
     void targetsRead(const SystemResolver::Targets &targets);
     void finishWhenDone();
+    bool asksThroughLink() const;
+    void lookUpOnLink();
 
     SystemResolver &m_resolver;
+    LinkResolver *m_links;
     DNSQueryBatch m_batch;
     QList<qsizetype> m_serverOfQuery;               // by the batch's query index: which server it asks
     QList<std::optional<DNSQueryResult>> m_answers; // by server index
@@ -73,6 +82,7 @@ private:
     bool m_running = false;
     bool m_inUseDone = false;
     bool m_reading = false;
+    bool m_linkPending = false; // the lookup through the link is to come or on its way
 };
 
 } // namespace nimbrel

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/DNSQueryResult.h"
+#include "core/DnsEncryption.h"
+#include "core/LinkLookup.h"
 #include "core/LookupTarget.h"
 
 #include <QList>
 #include <QMetaType>
 #include <QStringList>
+#include <optional>
 
 namespace nimbrel {
 
@@ -35,6 +38,10 @@ struct SwitchCheckResult
     QStringList servers;           // the new servers, in the order of the switch
     QList<DNSQueryResult> answers; // one per server, in the same order
     InUse inUse;
+    // For an encrypted preset on an active connection: the servers are asked through the system's resolver on the
+    // connection's link, which alone speaks DNS over TLS, in place of each one directly (answers stays empty).
+    DnsEncryption encryption = DnsEncryption::none;
+    std::optional<LinkLookup> throughLink = {};
 
     bool operator==(const SwitchCheckResult &) const = default;
 };

@@ -32,6 +32,8 @@ QStringList silent(const SwitchCheckResult &result)
 
 bool noneAnswered(const SwitchCheckResult &result)
 {
+    if (result.throughLink)
+        return !result.servers.isEmpty() && !result.throughLink->answered;
     return !result.servers.isEmpty() && answering(result).isEmpty();
 }
 

@@ -10,7 +10,7 @@ namespace nimbrel::SwitchCheckRules {
 // The servers that answered, and those that did not, each in the order of the switch.
 QStringList answering(const SwitchCheckResult &result);
 QStringList silent(const SwitchCheckResult &result);
-// Whether there were servers to check and not one of them answered.
+// Whether there were servers to check and not one of them answered (asked through the link: the lookup failed).
 bool noneAnswered(const SwitchCheckResult &result);
 // The longest time one of the answering servers took; zero when none answered.
 std::chrono::microseconds slowestAnswer(const SwitchCheckResult &result);

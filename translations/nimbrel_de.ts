@@ -187,6 +187,18 @@
         <source>Use Only These Servers</source>
         <translation>Nur diese Server verwenden</translation>
     </message>
+    <message>
+        <source>No answer through systemd-resolved: %1</source>
+        <translation>Keine Antwort über systemd-resolved: %1</translation>
+    </message>
+    <message>
+        <source>Answered through systemd-resolved in %1, over an encrypted connection.</source>
+        <translation>Über systemd-resolved in %1 beantwortet, über eine verschlüsselte Verbindung.</translation>
+    </message>
+    <message>
+        <source>Answered through systemd-resolved in %1, not encrypted.</source>
+        <translation>Über systemd-resolved in %1 beantwortet, unverschlüsselt.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::CliParser</name>
@@ -1150,6 +1162,17 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     <message>
         <source>Could not replace &quot;%1&quot;: %2</source>
         <translation>„%1“ konnte nicht ersetzt werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::ResolvedLinkResolver</name>
+    <message>
+        <source>There is no network interface %1.</source>
+        <translation>Es gibt keine Netzwerkschnittstelle %1.</translation>
+    </message>
+    <message>
+        <source>systemd-resolved sent an answer that could not be read.</source>
+        <translation>systemd-resolved hat eine Antwort gesendet, die nicht gelesen werden konnte.</translation>
     </message>
 </context>
 <context>

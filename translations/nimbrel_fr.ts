@@ -187,6 +187,18 @@
         <source>Use Only These Servers</source>
         <translation>N&apos;utiliser que ces serveurs</translation>
     </message>
+    <message>
+        <source>No answer through systemd-resolved: %1</source>
+        <translation>Aucune réponse via systemd-resolved&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Answered through systemd-resolved in %1, over an encrypted connection.</source>
+        <translation>Réponse via systemd-resolved en %1, par une connexion chiffrée.</translation>
+    </message>
+    <message>
+        <source>Answered through systemd-resolved in %1, not encrypted.</source>
+        <translation>Réponse via systemd-resolved en %1, non chiffrée.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::CliParser</name>
@@ -1150,6 +1162,17 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     <message>
         <source>Could not replace &quot;%1&quot;: %2</source>
         <translation>Impossible de remplacer «&#xa0;%1&#xa0;»&#xa0;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::ResolvedLinkResolver</name>
+    <message>
+        <source>There is no network interface %1.</source>
+        <translation>Il n&apos;y a pas d&apos;interface réseau %1.</translation>
+    </message>
+    <message>
+        <source>systemd-resolved sent an answer that could not be read.</source>
+        <translation>systemd-resolved a envoyé une réponse illisible.</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "application/checks/CheckTexts.h"
 
+#include "application/EncryptionTexts.h"
 #include "application/LookupTexts.h"
 #include "core/PresetMatching.h"
 #include "core/SwitchCheckRules.h"
@@ -24,8 +25,26 @@ QString duration(std::chrono::microseconds elapsed)
     return tr("%1 ms").arg((elapsed.count() + 500) / 1000);
 }
 
+// The lookup through the system's resolver on the connection's link, then what the encryption gives.
+QString linkSentence(const SwitchCheckResult &result)
+{
+    const LinkLookup &lookup = *result.throughLink;
+    QString sentence;
+    if (!lookup.answered)
+        sentence = tr("No answer through systemd-resolved: %1").arg(lookup.error);
+    else if (lookup.encrypted)
+        sentence =
+            tr("Answered through systemd-resolved in %1, over an encrypted connection.").arg(duration(lookup.elapsed));
+    else
+        sentence = tr("Answered through systemd-resolved in %1, not encrypted.").arg(duration(lookup.elapsed));
+    const QString label = EncryptionTexts::label(result.encryption, lookup.identityChecked);
+    return label.isEmpty() ? sentence : sentence + u' ' + label + u'.';
+}
+
 QString answersSentence(const SwitchCheckResult &result)
 {
+    if (result.throughLink)
+        return linkSentence(result);
     const QStringList answering = SwitchCheckRules::answering(result);
     const QStringList silent = SwitchCheckRules::silent(result);
     if (answering.isEmpty())

@@ -34,7 +34,9 @@ Alert notInUseAlert(const QString &serviceName, const QString &choice, const Swi
 // The notification after a change: "Office LAN now uses Cloudflare".
 QString notificationSummary(const QString &serviceName, const QString &choice);
 // Its second line, on the checks: "1.1.1.1 and 1.0.0.1 answered in 12 ms. In use by the system.", with the
-// servers that did not answer named, and in one sentence what the system uses when it is not the new servers.
+// servers that did not answer named, and in one sentence what the system uses when it is not the new servers. Asked
+// through systemd-resolved (an encrypted preset): "Answered through systemd-resolved in 12 ms, over an encrypted
+// connection. Encrypted, server identity checked. In use by the system."
 QString notificationBody(const SwitchCheckResult &result);
 
 // The sentence on the system's use alone: "In use by the system.", "Not in use: the system uses 9.9.9.9

@@ -29,7 +29,7 @@ void SwitchFollowUp::changed(const Change &change)
         notify(change, SwitchCheckResult{});
         return;
     }
-    auto *check = new SwitchCheck(m_parts.queries, m_parts.resolver, this);
+    auto *check = new SwitchCheck(m_parts.queries, m_parts.resolver, m_parts.links, this);
     m_running.insert(id, check);
     connect(check, &SwitchCheck::finished, this, [this, check, change](const SwitchCheckResult &result) {
         if (m_running.value(change.service.id) == check)
@@ -41,7 +41,8 @@ void SwitchFollowUp::changed(const Change &change)
     const bool inEffect = change.service.enabled && change.notice.timing == DNSApplyNotice::Timing::now &&
                           !change.service.device.isEmpty();
     check->start(SwitchCheck::Request{change.servers, m_parts.options.queryName(), m_parts.options.timeout(),
-                                      inEffect ? change.service.device : QString(), change.services});
+                                      inEffect ? change.service.device : QString(), change.services,
+                                      change.encryption});
 }
 
 bool SwitchFollowUp::warns(const ServiceID &service, const DNSReadResult &current) const
@@ -74,7 +75,7 @@ void SwitchFollowUp::conclude(const Change &change, const SwitchCheckResult &res
     const Alert alert =
         CheckTexts::noAnswerAlert(change.choice, change.servers, change.service.name, change.previousLabel);
     if (m_alerts.present(alert) == 0 && !change.previousLabel.isEmpty())
-        m_goBack(change.service, change.previousServers, change.previousLabel);
+        m_goBack(change.service, change.previousServers, change.previousEncryption, change.previousLabel);
 }
 
 void SwitchFollowUp::offerOnly(const Change &change, const SwitchCheckResult &result, bool alertWithoutButtons)
@@ -90,7 +91,7 @@ void SwitchFollowUp::offerOnly(const Change &change, const SwitchCheckResult &re
         CheckTexts::useOnlyButton(),
         [self, change] {
             if (self)
-                self->m_useOnly(change.service, change.servers, change.choice);
+                self->m_useOnly(change.service, change.servers, change.encryption, change.choice);
         },
         [self, change, result, alertWithoutButtons] {
             if (!self)
@@ -105,7 +106,7 @@ void SwitchFollowUp::offerOnly(const Change &change, const SwitchCheckResult &re
 void SwitchFollowUp::askToUseOnly(const Change &change, const SwitchCheckResult &result)
 {
     if (m_alerts.present(CheckTexts::notInUseAlert(change.service.name, change.choice, result)) == 0)
-        m_useOnly(change.service, change.servers, change.choice);
+        m_useOnly(change.service, change.servers, change.encryption, change.choice);
 }
 
 void SwitchFollowUp::notify(const Change &change, const SwitchCheckResult &result)

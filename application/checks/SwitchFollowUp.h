@@ -4,6 +4,7 @@
 #include "application/checks/SwitchChecking.h"
 #include "core/DNSApplyNotice.h"
 #include "core/DNSReadResult.h"
+#include "core/DnsEncryption.h"
 #include "core/NetworkServiceInfo.h"
 #include "core/SwitchCheck.h"
 
@@ -37,17 +38,19 @@ public:
         bool exclusive = false;      // the servers were made the only ones the system asks
         QList<NetworkServiceInfo> services =
             {}; // the connections, by whose names the others the system asks are called
+        DnsEncryption encryption = DnsEncryption::none;         // what the servers now written ask for
+        DnsEncryption previousEncryption = DnsEncryption::none; // what the DNS before the change asked for
     };
 
-    // Writes a connection's earlier DNS again through the same gateway as every change: these servers, or
-    // automatic DNS for an empty list; it tells the user itself when that fails.
-    using GoBack =
-        std::function<void(const NetworkServiceInfo &service, const QStringList &servers, const QString &label)>;
+    // Writes a connection's earlier DNS again through the same gateway as every change: these servers with their
+    // encryption, or automatic DNS for an empty list; it tells the user itself when that fails.
+    using GoBack = std::function<void(const NetworkServiceInfo &service, const QStringList &servers,
+                                      DnsEncryption encryption, const QString &label)>;
 
-    // Writes the servers of a change again, now as the only ones the system asks; it tells the user itself when that
-    // fails.
-    using UseOnly =
-        std::function<void(const NetworkServiceInfo &service, const QStringList &servers, const QString &choice)>;
+    // Writes the servers of a change again with the same encryption, now as the only ones the system asks; it tells
+    // the user itself when that fails.
+    using UseOnly = std::function<void(const NetworkServiceInfo &service, const QStringList &servers,
+                                       DnsEncryption encryption, const QString &choice)>;
 
     SwitchFollowUp(SwitchChecking parts, AlertPresenter &alerts, GoBack goBack, UseOnly useOnly,
                    QObject *parent = nullptr);

@@ -46,12 +46,10 @@ MenuController::MenuController(const QString &settingsDirectory, Authority &auth
     if (m_checking) {
         m_followUp = std::make_unique<SwitchFollowUp>(
             *m_checking, m_alerts,
-            [this](const NetworkServiceInfo &service, const QStringList &servers, const QString &label) {
-                goBack(service, servers, label);
-            },
-            [this](const NetworkServiceInfo &service, const QStringList &servers, const QString &choice) {
-                useOnly(service, servers, choice);
-            });
+            [this](const NetworkServiceInfo &service, const QStringList &servers, DnsEncryption encryption,
+                   const QString &label) { goBack(service, servers, encryption, label); },
+            [this](const NetworkServiceInfo &service, const QStringList &servers, DnsEncryption encryption,
+                   const QString &choice) { useOnly(service, servers, encryption, choice); });
         // A warning sign may have come or gone with the checks.
         connect(m_followUp.get(), &SwitchFollowUp::checked, this, &MenuController::refreshToolTip);
         connect(m_followUp.get(), &SwitchFollowUp::checked, this, &MenuController::refreshTargets);
@@ -261,30 +259,36 @@ void MenuController::followUp(const PresetSelection &selection, const DNSReadRes
     m_followUp->changed(SwitchFollowUp::Change{
         *service, choice, written, before.kind == DNSReadResult::Kind::servers ? before.servers : QStringList(),
         CheckTexts::choiceLabel(before, settings.presets), notice, true, reach == NetworkConfig::Reach::exclusive,
-        network().services()});
+        network().services(), selection.encryption,
+        before.kind == DNSReadResult::Kind::servers ? before.encryption : DnsEncryption::none});
 }
 
-void MenuController::goBack(const NetworkServiceInfo &service, const QStringList &servers, const QString &label)
+void MenuController::goBack(const NetworkServiceInfo &service, const QStringList &servers, DnsEncryption encryption,
+                            const QString &label)
 {
     if (service == allNetworks()) {
         if (m_globalDns && changeGlobalDns(servers) && m_followUp)
             m_followUp->changed(SwitchFollowUp::Change{service, label, servers, {}, {}, DNSApplyNotice(), false});
         return;
     }
-    if (const std::optional<DNSApplyNotice> notice = change(service.id, servers); notice && m_followUp)
+    if (const std::optional<DNSApplyNotice> notice =
+            change(service.id, servers, NetworkConfig::Reach::shared, encryption);
+        notice && m_followUp)
         m_followUp->changed(SwitchFollowUp::Change{service, label, servers, {}, {}, *notice, false, false, {}});
     refreshToolTip();
     m_toolTipRefresh.start();
 }
 
-void MenuController::useOnly(const NetworkServiceInfo &service, const QStringList &servers, const QString &choice)
+void MenuController::useOnly(const NetworkServiceInfo &service, const QStringList &servers, DnsEncryption encryption,
+                             const QString &choice)
 {
     // Checked again: the notification then says whether the system uses them now. Nothing to go back to is
     // offered; a switch without the option undoes it.
-    if (const std::optional<DNSApplyNotice> notice = change(service.id, servers, NetworkConfig::Reach::exclusive);
+    if (const std::optional<DNSApplyNotice> notice =
+            change(service.id, servers, NetworkConfig::Reach::exclusive, encryption);
         notice && m_followUp)
-        m_followUp->changed(
-            SwitchFollowUp::Change{service, choice, servers, {}, {}, *notice, true, true, network().services()});
+        m_followUp->changed(SwitchFollowUp::Change{
+            service, choice, servers, {}, {}, *notice, true, true, network().services(), encryption});
     refreshToolTip();
     m_toolTipRefresh.start();
 }

@@ -89,7 +89,8 @@ private:
     // What follows a change that was made.
     void followUp(const PresetSelection &selection, const DNSReadResult &before, const DNSApplyNotice &notice,
                   NetworkConfig::Reach reach);
-    void goBack(const NetworkServiceInfo &service, const QStringList &servers, const QString &label);
+    void goBack(const NetworkServiceInfo &service, const QStringList &servers, DnsEncryption encryption,
+                const QString &label);
     // Whether a connection may be switched now: with NetworkManager's global DNS in force, only once the user had
     // it turned off (asked in an alert).
     bool mayChangeConnection(const PresetSelection &selection);
@@ -100,7 +101,8 @@ private:
     // What the checks after a switch call the global DNS: a service without an identifier or a device.
     static NetworkServiceInfo allNetworks();
     // Writes the servers of a change again as the only ones asked, and checks them again.
-    void useOnly(const NetworkServiceInfo &service, const QStringList &servers, const QString &choice);
+    void useOnly(const NetworkServiceInfo &service, const QStringList &servers, DnsEncryption encryption,
+                 const QString &choice);
 
     SettingsStore m_store;
     SettingsCache m_settings; // the menu's reads; the settings window saves through m_store

@@ -1,6 +1,7 @@
 #include "core/SwitchCheck.h"
 #include "core/SwitchCheckRules.h"
 #include "tests/support/ScriptedDNSQueryClient.h"
+#include "tests/support/ScriptedLinkResolver.h"
 #include "tests/support/ScriptedSystemResolver.h"
 
 #include <QElapsedTimer>
@@ -11,11 +12,14 @@ using namespace nimbrel;
 using namespace std::chrono_literals;
 using State = SwitchCheckResult::InUse::State;
 using test::ScriptedDNSQueryClient;
+using test::ScriptedLinkResolver;
 using test::ScriptedSystemResolver;
 
 Q_DECLARE_METATYPE(nimbrel::SystemResolver::Servers)
 Q_DECLARE_METATYPE(nimbrel::SwitchCheckResult::InUse)
 Q_DECLARE_METATYPE(nimbrel::SystemResolver::Targets)
+Q_DECLARE_METATYPE(nimbrel::DnsEncryption)
+Q_DECLARE_METATYPE(nimbrel::LinkLookup)
 
 // The checks after a switch over a scripted query client and resolver, and the rules of their verdict.
 class TestSwitchCheck : public QObject
@@ -31,6 +35,8 @@ private Q_SLOTS:
     void namesWhoElseIsAsked();
     void unreachableServerIsAskedAgain();
     void inactiveConnectionIsNotRead();
+    void encryptedPresetIsAskedThroughTheLink_data();
+    void encryptedPresetIsAskedThroughTheLink();
     void manyServersAreAskedWithinTheBound();
     void cancelReportsNothing();
     void inUseRule_data();
@@ -80,6 +86,65 @@ void TestSwitchCheck::waitsForTheSystemToTakeTheServers()
     QVERIFY(finished.wait(2000));
     QCOMPARE(resolver.devices.size(), 3);
     QCOMPARE(finished.first().first().value<SwitchCheckResult>().inUse.state, State::inUse);
+}
+
+void TestSwitchCheck::encryptedPresetIsAskedThroughTheLink_data()
+{
+    QTest::addColumn<DnsEncryption>("encryption");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<LinkLookup>("lookup");
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<bool>("noneAnswered");
+
+    const LinkLookup overTls{true, true, true, 5ms, {}};
+    const LinkLookup failed{false, false, false, 1s, "All attempts to contact name servers or networks failed"};
+    QTest::newRow("required, answered over TLS") << DnsEncryption::required << "wlan0" << overTls << true << false;
+    QTest::newRow("when available, fell back to plain DNS")
+        << DnsEncryption::whenAvailable << "wlan0" << LinkLookup{true, false, false, 4ms, {}} << true << false;
+    QTest::newRow("required, no answer through the link")
+        << DnsEncryption::required << "wlan0" << failed << true << true;
+    // Not active: there is no link to ask; each server is asked directly by its address.
+    QTest::newRow("required, connection not active") << DnsEncryption::required << "" << failed << false << false;
+    QTest::newRow("plain preset: each server directly") << DnsEncryption::none << "wlan0" << failed << false << false;
+}
+
+void TestSwitchCheck::encryptedPresetIsAskedThroughTheLink()
+{
+    QFETCH(DnsEncryption, encryption);
+    QFETCH(QString, device);
+    QFETCH(LinkLookup, lookup);
+    QFETCH(bool, throughLink);
+    QFETCH(bool, noneAnswered);
+
+    ScriptedDNSQueryClient queries;
+    queries.automatic = {{"1.1.1.1", DNSQueryResult::answer(12ms)}};
+    ScriptedSystemResolver resolver;
+    // The old server first: the link is asked only once the resolver uses the new one.
+    resolver.readings = {QStringList{"192.168.1.1"}, QStringList{"1.1.1.1"}};
+    ScriptedLinkResolver links;
+    links.outcomes = {lookup};
+    SwitchCheck check(queries, resolver, &links);
+    QSignalSpy finished(&check, &SwitchCheck::finished);
+    check.start({{"1.1.1.1#cloudflare-dns.com"}, "example.com", 2s, device, {}, encryption});
+    QVERIFY(finished.wait(2000));
+
+    const auto result = finished.first().first().value<SwitchCheckResult>();
+    QCOMPARE(result.encryption, encryption);
+    QCOMPARE(SwitchCheckRules::noneAnswered(result), noneAnswered);
+    if (throughLink) {
+        QCOMPARE(result.throughLink, std::optional<LinkLookup>(lookup));
+        QCOMPARE(links.devices, QStringList{device});
+        QCOMPARE(links.names, QStringList{"example.com"});
+        QVERIFY(queries.sent.isEmpty());
+        QCOMPARE(resolver.devices.size(), 2);
+        QCOMPARE(result.inUse.state, State::inUse);
+    } else {
+        QCOMPARE(result.throughLink, std::nullopt);
+        QVERIFY(links.devices.isEmpty());
+        QCOMPARE(queries.sent.size(), 1);
+        QCOMPARE(queries.sent.first().server, "1.1.1.1");
+        QCOMPARE(SwitchCheckRules::answering(result), QStringList{"1.1.1.1#cloudflare-dns.com"});
+    }
 }
 
 void TestSwitchCheck::saysWhatTheSystemUsesWhenTheTimeIsUp_data()

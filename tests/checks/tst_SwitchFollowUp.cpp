@@ -9,6 +9,7 @@
 #include "tests/support/RecordingAlerts.h"
 #include "tests/support/ScriptedAuthority.h"
 #include "tests/support/ScriptedDNSQueryClient.h"
+#include "tests/support/ScriptedLinkResolver.h"
 #include "tests/support/ScriptedSystemResolver.h"
 #include "tests/support/UnusedLoginItem.h"
 
@@ -27,6 +28,8 @@ using namespace std::chrono_literals;
 using test::RecordingNotifier;
 using Notice = RecordingNotifier::Notice;
 
+Q_DECLARE_METATYPE(nimbrel::LinkLookup)
+
 namespace {
 
 const NetworkServiceInfo wifi{ServiceID("wifi-uuid"), "Wi-Fi", "IEEE80211", "wlan0", true};
@@ -44,6 +47,7 @@ struct Fixture
     UnusedLoginItem loginItem;
     test::ScriptedDNSQueryClient queries;
     test::ScriptedSystemResolver resolver;
+    test::ScriptedLinkResolver links;
     RecordingNotifier notifier;
     QSettings defaults{dir.filePath("defaults.ini"), QSettings::IniFormat};
     CheckOptions options{defaults};
@@ -55,7 +59,7 @@ struct Fixture
                               alerts,
                               loginItem,
                               speedTest,
-                              SwitchChecking{queries, resolver, notifier, options}};
+                              SwitchChecking{queries, resolver, notifier, options, &links}};
 
     Fixture()
     {
@@ -72,7 +76,9 @@ struct Fixture
         file.write(R"({"version": 2, "presets": [
             {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A01", "name": "Cloudflare", "servers": ["1.1.1.1", "1.0.0.1"]},
             {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A02", "name": "Router", "servers": ["192.168.88.1"]},
-            {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A03", "name": "Quad9", "servers": ["9.9.9.9", "2620:fe::fe"]}]})");
+            {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A03", "name": "Quad9", "servers": ["9.9.9.9", "2620:fe::fe"]},
+            {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A04", "name": "Private", "servers": ["1.1.1.1"],
+             "encryption": {"mode": "required", "serverNames": ["cloudflare-dns.com"]}}]})");
     }
 
     std::unique_ptr<Updater> offlineUpdater()
@@ -126,6 +132,10 @@ class TestSwitchFollowUp : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void encryptedPresetIsCheckedThroughTheLink_data();
+    void encryptedPresetIsCheckedThroughTheLink();
+    void goBackRestoresTheEncryptionBefore();
+    void useOnlyKeepsTheEncryption();
     void answeringServersAreNotified();
     void noAnswerOffersToGoBack_data();
     void noAnswerOffersToGoBack();
@@ -161,6 +171,85 @@ void TestSwitchFollowUp::answeringServersAreNotified()
              (QList<Notice>{{"Wired now uses Router", "192.168.88.1 answered in 4 ms. In use by the system."}}));
     QVERIFY(f.alerts.shown.isEmpty());
     QCOMPARE(f.titleOf(ethernet), "Wired  \u00b7  192.168.88.1");
+}
+
+void TestSwitchFollowUp::encryptedPresetIsCheckedThroughTheLink_data()
+{
+    QTest::addColumn<LinkLookup>("lookup");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("alert");
+
+    QTest::newRow("identity not checked")
+        << LinkLookup{true, true, false, 5ms, {}}
+        << "Answered through systemd-resolved in 5 ms, over an encrypted connection. Encrypted. In use by the system."
+        << false;
+    QTest::newRow("identity checked") << LinkLookup{true, true, true, 5ms, {}}
+                                      << "Answered through systemd-resolved in 5 ms, over an encrypted connection. "
+                                         "Encrypted, server identity checked. In use by the system."
+                                      << false;
+    QTest::newRow("no answer") << LinkLookup{false, false, true, 1s, "All attempts failed"}
+                               << "No answer through systemd-resolved: All attempts failed Encrypted, server identity "
+                                  "checked. In use by the system."
+                               << true;
+}
+
+void TestSwitchFollowUp::encryptedPresetIsCheckedThroughTheLink()
+{
+    QFETCH(LinkLookup, lookup);
+    QFETCH(QString, body);
+    QFETCH(bool, alert);
+
+    Fixture f;
+    f.writeSettings();
+    f.links.outcomes = {lookup};
+    f.resolver.readings = {QStringList{"1.1.1.1"}};
+    f.alerts.answers = {1};
+    f.choose(ethernet, "Private");
+    QVERIFY(f.checked());
+    QCOMPARE(f.links.devices, QStringList{"eth0"});
+    QVERIFY(f.queries.sent.isEmpty());
+    QCOMPARE(f.notifier.shown.first(), (Notice{"Wired now uses Private", body}));
+    QCOMPARE(f.alerts.shown.size(), alert ? 1 : 0);
+    if (alert)
+        QCOMPARE(f.alerts.shown.first().buttons, (QStringList{"Go Back to Automatic (DHCP)", "Keep"}));
+}
+
+void TestSwitchFollowUp::goBackRestoresTheEncryptionBefore()
+{
+    Fixture f;
+    f.writeSettings();
+    f.resolver.readings = {QStringList{"1.1.1.1"}};
+    f.choose(wifi, "Private");
+    QVERIFY(f.checked());
+    QCOMPARE(f.store.dnsConfiguration(wifi.id)->value("Encryption").toString(), "required");
+    // A plain preset that does not answer, and going back.
+    f.queries.automatic = {{"192.168.88.1", silence}};
+    f.resolver.readings = {QStringList{"192.168.88.1"}};
+    f.alerts.answers = {0};
+    f.choose(wifi, "Router");
+    QVERIFY(f.checked());
+    QCOMPARE(f.alerts.shown.last().buttons, (QStringList{"Go Back to Private", "Keep"}));
+    QCOMPARE(f.store.servers(wifi.id), QStringList{"1.1.1.1#cloudflare-dns.com"});
+    QCOMPARE(f.store.dnsConfiguration(wifi.id)->value("Encryption").toString(), "required");
+}
+
+void TestSwitchFollowUp::useOnlyKeepsTheEncryption()
+{
+    Fixture f;
+    f.writeSettings();
+    f.notifier.showsButtons = true;
+    f.options.setShowsNotifications(true);
+    f.defaults.setValue("checks/timeoutMs", 200);
+    f.resolver.readings = {QStringList{"10.8.0.1"}}; // a VPN's server, say
+    f.choose(wifi, "Private");
+    QVERIFY(f.checked());
+    QVERIFY(f.notifier.press);
+    f.resolver.readings = {QStringList{"1.1.1.1"}};
+    f.notifier.press();
+    QVERIFY(f.checked());
+    const QVariantMap written = f.store.dnsConfiguration(wifi.id).value_or(QVariantMap());
+    QVERIFY(written.value("Exclusive").toBool());
+    QCOMPARE(written.value("Encryption").toString(), "required");
 }
 
 void TestSwitchFollowUp::noAnswerOffersToGoBack_data()
