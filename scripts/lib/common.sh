@@ -29,6 +29,16 @@ nimbrel_ensure_packages() {
     fi
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    nimbrel_stop_test_services "${sudo[@]}"
+}
+
+# The tests run unbound as a process of their own; where a service manager runs, the service that installing it
+# enabled (and perhaps started) is stopped and disabled again, so that it neither runs nor starts at boot.
+#   nimbrel_stop_test_services [sudo]
+nimbrel_stop_test_services() {
+    [ -d /run/systemd/system ] || return 0
+    systemctl cat unbound.service >/dev/null 2>&1 || return 0
+    "$@" systemctl disable --now unbound.service
 }
 
 # The options of the main build folder. scripts/run and scripts/test both build it with exactly these, so
