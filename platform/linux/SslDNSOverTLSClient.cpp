@@ -41,6 +41,9 @@ public:
         m_socket.setReadBufferSize(DnsOverTlsFraming::largestFrame);
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &DotConnection::timedOut);
+        // Each query is one write and waits for its answer: nothing is gained by holding it back (Nagle).
+        connect(&m_socket, &QSslSocket::connected, this,
+                [this] { m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1); });
         connect(&m_socket, &QSslSocket::encrypted, this, &DotConnection::encrypted);
         connect(&m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
             // Kept for the reason the handshake then fails with; the errors are never ignored.
