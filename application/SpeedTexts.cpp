@@ -21,10 +21,21 @@ QString duration(std::chrono::microseconds time)
     return tr("%1 ms").arg(qint64(std::llround(milliseconds)));
 }
 
+namespace {
+
+QString timing(std::chrono::microseconds median, const std::optional<std::chrono::microseconds> &tlsSetup)
+{
+    if (!tlsSetup)
+        return duration(median);
+    return tr("%1 (TLS set-up %2)").arg(duration(median), duration(*tlsSetup));
+}
+
+} // namespace
+
 QString figure(const PresetSpeed &preset)
 {
     if (const auto median = preset.median())
-        return duration(*median);
+        return timing(*median, preset.tlsSetup());
     return preset.complete() ? tr("no answer") : tr("testing…");
 }
 
@@ -45,8 +56,10 @@ QString serverLines(const PresetSpeed &preset)
         const qsizetype ended = server.answered + server.lost;
         if (server.median) {
             lines.append(tr("%1: %2, %3 of %4 answered")
-                             .arg(server.server, duration(*server.median), QString::number(server.answered),
-                                  QString::number(ended)));
+                             .arg(server.server, timing(*server.median, server.tlsSetup),
+                                  QString::number(server.answered), QString::number(ended)));
+        } else if (!server.failure.isEmpty()) {
+            lines.append(tr("%1: %2").arg(server.server, server.failure));
         } else if (server.lost > 0) {
             lines.append(tr("%1: no answer, %2 lost").arg(server.server, QString::number(server.lost)));
         } else {

@@ -10,6 +10,7 @@
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
 #include "platform/linux/ResolvedLinkResolver.h"
+#include "platform/linux/SslDNSOverTLSClient.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QApplication>
@@ -84,7 +85,8 @@ int main(int argc, char *argv[])
     XdgAutostartLoginItem loginItem(XdgAutostartLoginItem::defaultDirectory(), loginCommand());
     // The speed test lives as long as Nimbrel runs, and with it the results it keeps for the settings window.
     AresDNSQueryClient dnsClient;
-    SpeedTest speedTest(dnsClient, SpeedTestSetup::options(defaults));
+    SslDNSOverTLSClient tlsClient;
+    SpeedTest speedTest(dnsClient, tlsClient, SpeedTestSetup::options(defaults));
     std::unique_ptr<NetworkManagerStore> networkStore;
     const auto openNetworkStore = [&networkStore]() -> NetworkStore & {
         if (!networkStore)

@@ -498,6 +498,10 @@ oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
         <source>ENCRYPTION</source>
         <translation>VERSCHLÜSSELUNG</translation>
     </message>
+    <message>
+        <source>%1, %2: %3</source>
+        <translation>%1, %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ConnectionText</name>
@@ -1272,6 +1276,13 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     </message>
 </context>
 <context>
+    <name>nimbrel::SpeedTest</name>
+    <message>
+        <source>DNS over TLS cannot be measured in this program.</source>
+        <translation>DNS über TLS kann in diesem Programm nicht gemessen werden.</translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::SpeedTexts</name>
     <message>
         <source>%1 ms</source>
@@ -1304,6 +1315,41 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     <message>
         <source>Measured %1: %2 queries to each server, for names under %3.</source>
         <translation>Gemessen %1: %2 Anfragen an jeden Server, für Namen unter %3.</translation>
+    </message>
+    <message>
+        <source>%1 (TLS set-up %2)</source>
+        <translation>%1 (TLS-Aufbau %2)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::SslDNSOverTLSClient</name>
+    <message>
+        <source>The server closed the connection.</source>
+        <translation>Der Server hat die Verbindung geschlossen.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an IP address.</source>
+        <translation>„%1“ ist keine IP-Adresse.</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate did not pass the check: %1</source>
+        <translation>Das Zertifikat des Servers hat die Prüfung nicht bestanden: %1</translation>
+    </message>
+    <message>
+        <source>The server takes no connections on port %1.</source>
+        <translation>Der Server nimmt auf Port %1 keine Verbindungen an.</translation>
+    </message>
+    <message>
+        <source>No TLS connection: %1</source>
+        <translation>Keine TLS-Verbindung: %1</translation>
+    </message>
+    <message>
+        <source>No TLS connection within %1 ms.</source>
+        <translation>Keine TLS-Verbindung innerhalb von %1 ms.</translation>
     </message>
 </context>
 <context>

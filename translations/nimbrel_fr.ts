@@ -498,6 +498,10 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
         <source>ENCRYPTION</source>
         <translation>CHIFFREMENT</translation>
     </message>
+    <message>
+        <source>%1, %2: %3</source>
+        <translation>%1, %2&#xa0;: %3</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ConnectionText</name>
@@ -1272,6 +1276,13 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     </message>
 </context>
 <context>
+    <name>nimbrel::SpeedTest</name>
+    <message>
+        <source>DNS over TLS cannot be measured in this program.</source>
+        <translation>Le DNS sur TLS ne peut pas être mesuré dans ce programme.</translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::SpeedTexts</name>
     <message>
         <source>%1 ms</source>
@@ -1304,6 +1315,41 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     <message>
         <source>Measured %1: %2 queries to each server, for names under %3.</source>
         <translation>Mesuré %1&#xa0;: %2 requêtes par serveur, pour des noms sous %3.</translation>
+    </message>
+    <message>
+        <source>%1 (TLS set-up %2)</source>
+        <translation>%1 (établissement TLS %2)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1&#xa0;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::SslDNSOverTLSClient</name>
+    <message>
+        <source>The server closed the connection.</source>
+        <translation>Le serveur a fermé la connexion.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an IP address.</source>
+        <translation>«&#xa0;%1&#xa0;» n’est pas une adresse IP.</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate did not pass the check: %1</source>
+        <translation>Le certificat du serveur n’a pas passé la vérification&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>The server takes no connections on port %1.</source>
+        <translation>Le serveur n’accepte aucune connexion sur le port %1.</translation>
+    </message>
+    <message>
+        <source>No TLS connection: %1</source>
+        <translation>Aucune connexion TLS&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>No TLS connection within %1 ms.</source>
+        <translation>Aucune connexion TLS en %1 ms.</translation>
     </message>
 </context>
 <context>

@@ -49,6 +49,8 @@ QJsonObject presetSpeed(const PresetSpeed &preset, bool fastest)
             {QStringLiteral("answered"), qint64(server.answered)},
             {QStringLiteral("lost"), qint64(server.lost)},
             {QStringLiteral("medianMs"), milliseconds(server.median)},
+            {QStringLiteral("tlsSetupMs"), milliseconds(server.tlsSetup)},
+            {QStringLiteral("tlsFailure"), server.failure.isEmpty() ? QJsonValue() : QJsonValue(server.failure)},
         });
     }
     return QJsonObject{
@@ -57,6 +59,8 @@ QJsonObject presetSpeed(const PresetSpeed &preset, bool fastest)
         {QStringLiteral("servers"), QJsonArray::fromStringList(preset.servers)},
         {QStringLiteral("answered"), preset.best.has_value()},
         {QStringLiteral("medianMs"), milliseconds(preset.median())},
+        {QStringLiteral("encrypted"), preset.encrypted},
+        {QStringLiteral("tlsSetupMs"), milliseconds(preset.tlsSetup())},
         {QStringLiteral("bestServer"), preset.best ? QJsonValue(preset.servers.at(*preset.best)) : QJsonValue()},
         {QStringLiteral("fastest"), fastest},
         {QStringLiteral("perServer"), servers},

@@ -559,7 +559,16 @@ ExitStatus CommandLine::testSpeed(const CliCommand &command)
                          best ? tr("%1 of %2").arg(best->lost).arg(best->answered + best->lost) : QStringLiteral("-"),
                          result.fastest == i ? tr("fastest") : QString()});
         }
-        m_out << table(rows) << TerminalText::visible(SpeedTexts::measured(result, QLocale())) << '\n';
+        m_out << table(rows);
+        // Why a server asked over TLS got no query at all: its connection failed.
+        for (const PresetSpeed &preset : result.presets) {
+            for (const ServerSpeed &server : preset.perServer) {
+                if (!server.failure.isEmpty())
+                    m_out << TerminalText::visible(tr("%1, %2: %3").arg(preset.name, server.server, server.failure))
+                          << '\n';
+            }
+        }
+        m_out << TerminalText::visible(SpeedTexts::measured(result, QLocale())) << '\n';
     }
     // Some preset is fastest as soon as any server answered.
     if (!result.presets.isEmpty() && !result.fastest) {

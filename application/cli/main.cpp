@@ -8,6 +8,7 @@
 #include "platform/linux/NetworkManagerGlobalDns.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
+#include "platform/linux/SslDNSOverTLSClient.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -106,12 +107,14 @@ int main(int argc, char *argv[])
         return globalDns.get();
     };
     std::unique_ptr<AresDNSQueryClient> dnsClient;
+    std::unique_ptr<SslDNSOverTLSClient> tlsClient;
     std::unique_ptr<SpeedTest> speedTest;
     const auto openSpeedTest = [&]() -> SpeedTest & {
         if (!speedTest) {
             const QSettings defaults(QStringLiteral("Nimbrel"), QStringLiteral("org.nimbrel.Nimbrel"));
             dnsClient = std::make_unique<AresDNSQueryClient>();
-            speedTest = std::make_unique<SpeedTest>(*dnsClient, SpeedTestSetup::options(defaults));
+            tlsClient = std::make_unique<SslDNSOverTLSClient>();
+            speedTest = std::make_unique<SpeedTest>(*dnsClient, *tlsClient, SpeedTestSetup::options(defaults));
         }
         return *speedTest;
     };

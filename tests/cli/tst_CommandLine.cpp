@@ -4,6 +4,7 @@
 #include "core/SettingsDocument.h"
 #include "tests/store/FolderSnapshot.h"
 #include "tests/store/OpenRefusals.h"
+#include "tests/support/ScriptedDNSOverTLSClient.h"
 #include "tests/support/ScriptedDNSQueryClient.h"
 #include "tests/support/TestNetwork.h"
 
@@ -29,14 +30,15 @@ const QUuid routerID = QUuid::fromString(QStringLiteral("22222222-2222-4222-8222
 
 // A command line over a temporary settings folder and the in-memory network: Wi-Fi (active, Cloudflare's
 // servers), Wired (active, automatic) and a VPN that is shown only with --all. Its speed test's queries end with
-// the results `dns` has for their servers.
+// the results `dns` has for their servers, and its connections over DNS over TLS as `tls` has them.
 struct Fixture
 {
     QTemporaryDir folder;
     SettingsStore store{folder.path()};
     TestNetwork net;
     ScriptedDNSQueryClient dns;
-    SpeedTest speedTest{dns, {QStringLiteral("nimbrel.test"), 5, std::chrono::seconds(2), 4}};
+    ScriptedDNSOverTLSClient tls;
+    SpeedTest speedTest{dns, tls, {QStringLiteral("nimbrel.test"), 5, std::chrono::seconds(2), 4}};
     QBuffer in;
     QString out;
     QString err;
@@ -124,6 +126,7 @@ private Q_SLOTS:
     void anImportTheSettingsCannotHoldChangesNothing();
     void speedTestTable();
     void speedTestJson();
+    void speedTestOverTls();
     void speedTestWithoutAnswers_data();
     void speedTestWithoutAnswers();
     void unwritableOutputFails_data();
@@ -893,13 +896,63 @@ void TestCommandLine::speedTestJson()
     QCOMPARE(cloudflare.value("medianMs").toDouble(), 1.5);
     QCOMPARE(cloudflare.value("bestServer").toString(), "1.0.0.1");
     QCOMPARE(cloudflare.value("fastest").toBool(), false);
-    QCOMPARE(cloudflare.value("perServer").toArray(),
-             QJsonArray({QJsonObject{{"server", "1.1.1.1"}, {"answered", 0}, {"lost", 5}, {"medianMs", QJsonValue()}},
-                         QJsonObject{{"server", "1.0.0.1"}, {"answered", 5}, {"lost", 0}, {"medianMs", 1.5}}}));
+    QCOMPARE(cloudflare.value("perServer").toArray(), QJsonArray({QJsonObject{{"server", "1.1.1.1"},
+                                                                              {"answered", 0},
+                                                                              {"lost", 5},
+                                                                              {"medianMs", QJsonValue()},
+                                                                              {"tlsSetupMs", QJsonValue()},
+                                                                              {"tlsFailure", QJsonValue()}},
+                                                                  QJsonObject{{"server", "1.0.0.1"},
+                                                                              {"answered", 5},
+                                                                              {"lost", 0},
+                                                                              {"medianMs", 1.5},
+                                                                              {"tlsSetupMs", QJsonValue()},
+                                                                              {"tlsFailure", QJsonValue()}}}));
+    QCOMPARE(cloudflare.value("encrypted").toBool(), false);
+    QCOMPARE(cloudflare.value("tlsSetupMs"), QJsonValue());
     const QJsonObject router = presets.at(1).toObject();
     QCOMPARE(router.value("medianMs").toDouble(), 0.8);
     QCOMPARE(router.value("fastest").toBool(), true);
     QVERIFY(f.err.isEmpty());
+}
+
+void TestCommandLine::speedTestOverTls()
+{
+    using namespace std::chrono_literals;
+    Fixture f;
+    AppSettings settings;
+    settings.presets = {
+        {cloudflareID, "Quad9", {"9.9.9.9#dns.quad9.net", "149.112.112.112#dns.quad9.net"}, DnsEncryption::required}};
+    QVERIFY(f.store.save(settings).has_value());
+    f.tls.scripts.emplace("9.9.9.9", ScriptedDNSOverTLSClient::Script{30ms, DNSQueryResult::answer(12ms)});
+    f.tls.scripts.emplace(
+        "149.112.112.112",
+        ScriptedDNSOverTLSClient::Script{std::unexpected(QStringLiteral("The server's certificate did not pass the "
+                                                                        "check: The certificate has expired")),
+                                         {}});
+    QCOMPARE(f.run({"test"}), ExitStatus::done);
+    QStringList lines = f.out.split(u'\n');
+    QCOMPARE(lines.takeLast(), QString());
+    QVERIFY2(lines.takeLast().startsWith("Measured "), qPrintable(f.out));
+    QCOMPARE(lines, (QStringList{"PRESET  MEDIAN                    SERVER                 LOST",
+                                 "Quad9   12 ms (TLS set-up 30 ms)  9.9.9.9#dns.quad9.net  0 of 5  fastest",
+                                 "Quad9, 149.112.112.112#dns.quad9.net: The server's certificate did not pass the "
+                                 "check: The certificate has expired"}));
+    QVERIFY(f.dns.sent.isEmpty());
+
+    f.out.clear();
+    QCOMPARE(f.run({"test", "--json"}), ExitStatus::done);
+    const QJsonObject preset = parsedObject(f.out).value("presets").toArray().at(0).toObject();
+    QCOMPARE(preset.value("encrypted").toBool(), true);
+    QCOMPARE(preset.value("medianMs").toDouble(), 12.0);
+    QCOMPARE(preset.value("tlsSetupMs").toDouble(), 30.0);
+    const QJsonArray servers = preset.value("perServer").toArray();
+    QCOMPARE(servers.at(0).toObject().value("tlsSetupMs").toDouble(), 30.0);
+    QCOMPARE(servers.at(0).toObject().value("tlsFailure"), QJsonValue());
+    QCOMPARE(servers.at(1).toObject().value("tlsSetupMs"), QJsonValue());
+    QCOMPARE(servers.at(1).toObject().value("lost").toInt(), 5);
+    QCOMPARE(servers.at(1).toObject().value("tlsFailure").toString(),
+             "The server's certificate did not pass the check: The certificate has expired");
 }
 
 void TestCommandLine::speedTestWithoutAnswers_data()

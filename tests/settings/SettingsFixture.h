@@ -7,6 +7,7 @@
 #include "core/SpeedTest.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "tests/support/RecordingAlerts.h"
+#include "tests/support/ScriptedDNSOverTLSClient.h"
 #include "tests/support/ScriptedDNSQueryClient.h"
 #include "tests/support/TestNetwork.h"
 
@@ -38,7 +39,8 @@ struct SettingsFixture
     QString autostart = dir.filePath("autostart");
     XdgAutostartLoginItem loginItem{autostart, "/usr/bin/Nimbrel"};
     ScriptedDNSQueryClient dnsClient;
-    SpeedTest speedTest{dnsClient, {QStringLiteral("nimbrel.test"), 5, std::chrono::seconds(2), 4}};
+    ScriptedDNSOverTLSClient tlsClient;
+    SpeedTest speedTest{dnsClient, tlsClient, {QStringLiteral("nimbrel.test"), 5, std::chrono::seconds(2), 4}};
 
     SettingsFixture()
     {

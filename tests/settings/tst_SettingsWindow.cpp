@@ -216,6 +216,7 @@ private Q_SLOTS:
     void aCancelledDialogDoesNothing();
     void testSpeedShowsFiguresOnTheRows();
     void cancelStopsTheSpeedTest();
+    void encryptedPresetsShowTheirTlsSetUp();
     void speedDetailsShowServersAsWritten();
     void connectionsTab();
     void generalTab();
@@ -680,6 +681,25 @@ void TestSettingsWindow::cancelStopsTheSpeedTest()
     QCOMPARE(tab.speedLine()->text(), "The speed test was cancelled. " + measured);
     QCOMPARE(f.speedText(1), "no answer");
     QCOMPARE(f.speedText(2), "8.0 ms · fastest");
+}
+
+void TestSettingsWindow::encryptedPresetsShowTheirTlsSetUp()
+{
+    using namespace std::chrono_literals;
+    DNSPreset encrypted = preset("Quad9", {"9.9.9.9#dns.quad9.net", "149.112.112.112"});
+    encrypted.encryption = DnsEncryption::required;
+    SpeedFixture f({encrypted});
+    f.tlsClient.scripts.emplace("9.9.9.9", ScriptedDNSOverTLSClient::Script{30ms, DNSQueryResult::answer(12ms)});
+    f.tlsClient.scripts.emplace(
+        "149.112.112.112",
+        ScriptedDNSOverTLSClient::Script{
+            std::unexpected(QStringLiteral("The server's certificate did not pass the check: expired")), {}});
+    QTest::mouseClick(f.tab->testSpeedButton(), Qt::LeftButton);
+    QTRY_VERIFY(!f.speedTest.isRunning());
+    QCOMPARE(f.speedText(0), "12 ms (TLS set-up 30 ms) · fastest");
+    QCOMPARE(details(f.row(0)), "9.9.9.9#dns.quad9.net: 12 ms (TLS set-up 30 ms), 5 of 5 answered\n"
+                                "149.112.112.112: The server's certificate did not pass the check: expired");
+    QVERIFY(f.dnsClient.sent.isEmpty());
 }
 
 // A hand-edited settings file may hold anything as a server; its tooltip shows it as it is, markup and all.

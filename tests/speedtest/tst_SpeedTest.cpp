@@ -1,4 +1,5 @@
 #include "core/SpeedTest.h"
+#include "tests/support/ScriptedDNSOverTLSClient.h"
 #include "tests/support/ScriptedDNSQueryClient.h"
 
 #include <QSignalSpy>
@@ -6,6 +7,7 @@
 
 using namespace nimbrel;
 using namespace std::chrono_literals;
+using test::ScriptedDNSOverTLSClient;
 using test::ScriptedDNSQueryClient;
 
 namespace {
@@ -13,6 +15,11 @@ namespace {
 const DNSPreset quick{QUuid::createUuid(), QStringLiteral("Quick"), {"192.0.2.1", "192.0.2.2"}};
 const DNSPreset empty{QUuid::createUuid(), QStringLiteral("Empty"), {}};
 const DNSPreset dead{QUuid::createUuid(), QStringLiteral("Dead"), {"192.0.2.9"}};
+// A plain preset whose server carries a TLS name, and an encrypted one, one of whose servers fails its set-up.
+const DNSPreset plainWithName{QUuid::createUuid(), QStringLiteral("Plain"), {"192.0.2.1#dns.example"}};
+const DNSPreset secure{
+    QUuid::createUuid(), QStringLiteral("Secure"), {"192.0.2.5#dot.example", "192.0.2.6"}, DnsEncryption::required};
+const QString certificateFailure = QStringLiteral("The server's certificate did not pass the check: expired");
 
 SpeedTestOptions options(qsizetype perServer, qsizetype inFlight)
 {
@@ -41,6 +48,10 @@ private Q_SLOTS:
     void startingAgainForgetsTheRunningTest();
     void nothingToTestEndsLater();
     void anInvalidDomainGivesWayToTheDefault();
+    void encryptedPresetsAreAskedOverTls_data();
+    void encryptedPresetsAreAskedOverTls();
+    void withoutATlsClientEncryptedServersFail();
+    void cancelClosesTlsConnections();
 };
 
 void TestSpeedTest::asksFreshNamesInRoundsWithABound()
@@ -184,6 +195,105 @@ void TestSpeedTest::anInvalidDomainGivesWayToTheDefault()
     QCOMPARE(test.options().domain, "example.com");
     test.start({dead});
     QVERIFY(client.sent.first().name.endsWith(QLatin1String(".example.com")));
+}
+
+void TestSpeedTest::encryptedPresetsAreAskedOverTls_data()
+{
+    QTest::addColumn<DnsEncryption>("encryption");
+    QTest::newRow("required") << DnsEncryption::required;
+    QTest::newRow("when available") << DnsEncryption::whenAvailable;
+}
+
+void TestSpeedTest::encryptedPresetsAreAskedOverTls()
+{
+    QFETCH(DnsEncryption, encryption);
+    DNSPreset encrypted = secure;
+    encrypted.encryption = encryption;
+    ScriptedDNSQueryClient client;
+    client.automatic.emplace("192.0.2.1", DNSQueryResult::answer(1ms));
+    ScriptedDNSOverTLSClient tls;
+    tls.scripts.emplace("192.0.2.5", ScriptedDNSOverTLSClient::Script{30ms, DNSQueryResult::answer(12ms)});
+    tls.scripts.emplace("192.0.2.6", ScriptedDNSOverTLSClient::Script{std::unexpected(certificateFailure), {}});
+    SpeedTestOptions bounded = options(3, 8);
+    bounded.maxConnections = 1;
+    SpeedTest test(client, tls, bounded);
+    QSignalSpy finished(&test, &SpeedTest::finished);
+    test.start({plainWithName, encrypted});
+    QCOMPARE(test.queriesTotal(), 9);
+    // One connection at a time, the next once the first has ended.
+    QCOMPARE(tls.started.size(), 1);
+    QVERIFY(finished.wait(1000));
+
+    // The plain preset's queries go to the address alone; none of the encrypted one's goes out in plaintext.
+    QCOMPARE(client.sent.size(), 3);
+    for (const DNSQuery &query : std::as_const(client.sent)) {
+        QCOMPARE(query.server, "192.0.2.1");
+        QCOMPARE(query.port, 53);
+    }
+    QCOMPARE(tls.started.size(), 2);
+    const DNSOverTLSExchange &first = tls.started.at(0);
+    QCOMPARE(first.server, "192.0.2.5");
+    QCOMPARE(first.tlsName, "dot.example");
+    QCOMPARE(first.port, 853);
+    QCOMPARE(first.timeout, 2s);
+    QCOMPARE(first.names.size(), 3);
+    for (const QString &name : first.names)
+        QVERIFY2(name.endsWith(QLatin1String(".nimbrel.test")), qPrintable(name));
+    QCOMPARE(tls.started.at(1).server, "192.0.2.6");
+    QCOMPARE(tls.started.at(1).tlsName, QString());
+
+    const SpeedTestResult &result = *test.last();
+    QCOMPARE(test.queriesEnded(), 9);
+    QVERIFY(!result.presets.at(0).encrypted);
+    QCOMPARE(result.presets.at(0).perServer.at(0), (ServerSpeed{"192.0.2.1#dns.example", 3, 0, 1ms}));
+    QCOMPARE(result.presets.at(0).tlsSetup(), std::nullopt);
+    const PresetSpeed &asked = result.presets.at(1);
+    QVERIFY(asked.encrypted);
+    QVERIFY(asked.complete());
+    QCOMPARE(asked.perServer.at(0), (ServerSpeed{"192.0.2.5#dot.example", 3, 0, 12ms, 30ms, {}}));
+    // A set-up that failed loses every query of its server, and says why.
+    QCOMPARE(asked.perServer.at(1), (ServerSpeed{"192.0.2.6", 0, 3, {}, {}, certificateFailure}));
+    QCOMPARE(asked.best, 0);
+    QCOMPARE(asked.median(), 12ms);
+    QCOMPARE(asked.tlsSetup(), 30ms);
+    QCOMPARE(result.fastest, 0);
+}
+
+void TestSpeedTest::withoutATlsClientEncryptedServersFail()
+{
+    ScriptedDNSQueryClient client;
+    SpeedTest test(client, options(2, 8));
+    QSignalSpy finished(&test, &SpeedTest::finished);
+    test.start({secure});
+    QVERIFY(finished.wait(1000));
+    QVERIFY(client.sent.isEmpty());
+    const PresetSpeed &asked = test.last()->presets.at(0);
+    QVERIFY(asked.complete());
+    QCOMPARE(asked.best, std::nullopt);
+    for (const ServerSpeed &server : asked.perServer) {
+        QCOMPARE(server.lost, 2);
+        QCOMPARE(server.failure, "DNS over TLS cannot be measured in this program.");
+    }
+}
+
+void TestSpeedTest::cancelClosesTlsConnections()
+{
+    ScriptedDNSQueryClient client;
+    ScriptedDNSOverTLSClient tls;
+    tls.scripts.emplace("192.0.2.5", ScriptedDNSOverTLSClient::Script{30ms, DNSQueryResult::answer(12ms)});
+    SpeedTest test(client, tls, options(2, 8));
+    QSignalSpy progressed(&test, &SpeedTest::progressed);
+    QSignalSpy finished(&test, &SpeedTest::finished);
+    test.start({secure});
+    QCOMPARE(tls.open(), 2);
+    QCOMPARE(test.queriesInFlight(), 2);
+    test.cancel();
+    QCOMPARE(tls.open(), 0);
+    QCOMPARE(tls.cancelled.size(), 2);
+    QCOMPARE(test.queriesInFlight(), 0);
+    QTest::qWait(50);
+    QCOMPARE(progressed.size(), 0);
+    QCOMPARE(finished.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSpeedTest)
