@@ -50,6 +50,23 @@ MenuLine::State stateFor(PresetMatchKind kind)
     return MenuLine::State::off;
 }
 
+// The choices of one block, indented under its title line: a line per preset, marked as the preset matches the DNS
+// in use, then "Automatic (DHCP)", marked while no servers are set. Each applies to the service, or to every
+// network for the All Networks block.
+void appendChoices(QList<MenuLine> &lines, const QList<DNSPreset> &presets, const DNSReadResult &dns,
+                   const ServiceID &service, bool allNetworks)
+{
+    const QString indent = QStringLiteral("    ");
+    for (const DNSPreset &preset : presets) {
+        lines.append(
+            selectionLine(indent + preset.name, stateFor(PresetMatching::matchKind(preset, dns)),
+                          PresetSelection{service, preset.servers, preset.name, allNetworks, preset.encryption}));
+    }
+    const bool automatic = dns.kind == DNSReadResult::Kind::notConfigured;
+    lines.append(selectionLine(indent + tr("Automatic (DHCP)"), automatic ? MenuLine::State::on : MenuLine::State::off,
+                               PresetSelection{service, {}, tr("Automatic (DHCP)"), allNetworks}));
+}
+
 } // namespace
 
 QString serviceTitle(const NetworkServiceInfo &service, const DNSReadResult &dns, bool notInUse)
@@ -86,21 +103,13 @@ QList<MenuLine> describe(const Input &input)
         lines.append(disabledLine(GlobalDnsTexts::overrideLine(input.globalDns)));
     lines.append(separator());
 
-    const QString indent = QStringLiteral("    ");
     if (input.allNetworks) {
         // The global servers are marked as a connection's are; "Automatic (DHCP)" is no global DNS at all.
         const DNSReadResult global =
             input.globalDns.set ? DNSReadResult::withServers(input.globalDns.servers) : DNSReadResult::notConfigured();
         const QString title = GlobalDnsTexts::allNetworksTitle(input.globalDns);
         lines.append(disabledLine(input.allNetworksNotInUse ? title + QStringLiteral("  \u26a0") : title));
-        for (const DNSPreset &preset : input.settings.presets) {
-            lines.append(
-                selectionLine(indent + preset.name, stateFor(PresetMatching::matchKind(preset, global)),
-                              PresetSelection{ServiceID(), preset.servers, preset.name, true, preset.encryption}));
-        }
-        lines.append(selectionLine(indent + tr("Automatic (DHCP)"),
-                                   input.globalDns.set ? MenuLine::State::off : MenuLine::State::on,
-                                   PresetSelection{ServiceID(), {}, tr("Automatic (DHCP)"), true}));
+        appendChoices(lines, input.settings.presets, global, ServiceID(), true);
         lines.append(separator());
     }
 
@@ -114,15 +123,7 @@ QList<MenuLine> describe(const Input &input)
     for (const ShownService &shown : input.services) {
         lines.append(disabledLine(serviceTitle(
             shown.service, shown.dns, shown.notInUse || shown.others.kind != OtherServers::Finding::Kind::none)));
-        for (const DNSPreset &preset : input.settings.presets) {
-            lines.append(selectionLine(
-                indent + preset.name, stateFor(PresetMatching::matchKind(preset, shown.dns)),
-                PresetSelection{shown.service.id, preset.servers, preset.name, false, preset.encryption}));
-        }
-        const bool automatic = shown.dns.kind == DNSReadResult::Kind::notConfigured;
-        lines.append(selectionLine(indent + tr("Automatic (DHCP)"),
-                                   automatic ? MenuLine::State::on : MenuLine::State::off,
-                                   PresetSelection{shown.service.id, {}, tr("Automatic (DHCP)"), false}));
+        appendChoices(lines, input.settings.presets, shown.dns, shown.service.id, false);
         lines.append(separator());
     }
 
