@@ -51,9 +51,9 @@ MenuLine::State stateFor(PresetMatchKind kind)
 }
 
 // The choices of one block, indented under its title line: a line per preset, marked as the preset matches the DNS
-// in use, then "Automatic (DHCP)", marked while no servers are set. Each applies to the service, or to every
+// in use, then "Automatic (DHCP)", marked as the caller says. Each applies to the service, or to every
 // network for the All Networks block.
-void appendChoices(QList<MenuLine> &lines, const QList<DNSPreset> &presets, const DNSReadResult &dns,
+void appendChoices(QList<MenuLine> &lines, const QList<DNSPreset> &presets, const DNSReadResult &dns, bool automatic,
                    const ServiceID &service, bool allNetworks)
 {
     const QString indent = QStringLiteral("    ");
@@ -62,7 +62,6 @@ void appendChoices(QList<MenuLine> &lines, const QList<DNSPreset> &presets, cons
             selectionLine(indent + preset.name, stateFor(PresetMatching::matchKind(preset, dns)),
                           PresetSelection{service, preset.servers, preset.name, allNetworks, preset.encryption}));
     }
-    const bool automatic = dns.kind == DNSReadResult::Kind::notConfigured;
     lines.append(selectionLine(indent + tr("Automatic (DHCP)"), automatic ? MenuLine::State::on : MenuLine::State::off,
                                PresetSelection{service, {}, tr("Automatic (DHCP)"), allNetworks}));
 }
@@ -109,7 +108,8 @@ QList<MenuLine> describe(const Input &input)
             input.globalDns.set ? DNSReadResult::withServers(input.globalDns.servers) : DNSReadResult::notConfigured();
         const QString title = GlobalDnsTexts::allNetworksTitle(input.globalDns);
         lines.append(disabledLine(input.allNetworksNotInUse ? title + QStringLiteral("  \u26a0") : title));
-        appendChoices(lines, input.settings.presets, global, ServiceID(), true);
+        // A global DNS without servers is set all the same: Automatic stays unmarked.
+        appendChoices(lines, input.settings.presets, global, !input.globalDns.set, ServiceID(), true);
         lines.append(separator());
     }
 
@@ -123,7 +123,8 @@ QList<MenuLine> describe(const Input &input)
     for (const ShownService &shown : input.services) {
         lines.append(disabledLine(serviceTitle(
             shown.service, shown.dns, shown.notInUse || shown.others.kind != OtherServers::Finding::Kind::none)));
-        appendChoices(lines, input.settings.presets, shown.dns, shown.service.id, false);
+        appendChoices(lines, input.settings.presets, shown.dns, shown.dns.kind == DNSReadResult::Kind::notConfigured,
+                      shown.service.id, false);
         lines.append(separator());
     }
 
