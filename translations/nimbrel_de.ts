@@ -1312,6 +1312,10 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
         <source>Automatic</source>
         <translation>Automatisch</translation>
     </message>
+    <message>
+        <source>Encrypted DNS is set per connection only</source>
+        <translation>Verschlüsseltes DNS gibt es nur pro Verbindung</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::UpdateAlerts</name>

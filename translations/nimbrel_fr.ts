@@ -1312,6 +1312,10 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
         <source>Automatic</source>
         <translation>Automatique</translation>
     </message>
+    <message>
+        <source>Encrypted DNS is set per connection only</source>
+        <translation>Le DNS chiffré se règle uniquement par connexion</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::UpdateAlerts</name>
