@@ -948,6 +948,22 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
         <source>Speed: %1</source>
         <translation>Geschwindigkeit: %1</translation>
     </message>
+    <message>
+        <source>Servers, one per line, e.g. 1.1.1.1 or 1.1.1.1#cloudflare-dns.com</source>
+        <translation>Server, einer pro Zeile, z.&#xa0;B. 1.1.1.1 oder 1.1.1.1#cloudflare-dns.com</translation>
+    </message>
+    <message>
+        <source>Encryption (DNS over TLS)</source>
+        <translation>Verschlüsselung (DNS über TLS)</translation>
+    </message>
+    <message>
+        <source>Encryption (DNS over TLS):</source>
+        <translation>Verschlüsselung (DNS über TLS):</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; never falls back to plaintext. The server&apos;s identity is checked only where systemd-resolved&apos;s own DNSOverTLS setting is &quot;yes&quot;.</source>
+        <translation>„%1“ fällt nie auf Klartext zurück. Die Identität des Servers wird nur geprüft, wo die eigene DNSOverTLS-Einstellung von systemd-resolved „yes“ lautet.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::PresetTransfer</name>
@@ -1381,6 +1397,10 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     <message>
         <source>Automatic</source>
         <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>Encrypted DNS is set per connection only</source>
+        <translation>Verschlüsseltes DNS gibt es nur pro Verbindung</translation>
     </message>
 </context>
 <context>

@@ -948,6 +948,22 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
         <source>Speed: %1</source>
         <translation>Vitesse&#xa0;: %1</translation>
     </message>
+    <message>
+        <source>Servers, one per line, e.g. 1.1.1.1 or 1.1.1.1#cloudflare-dns.com</source>
+        <translation>Serveurs, un par ligne, p.&#xa0;ex. 1.1.1.1 ou 1.1.1.1#cloudflare-dns.com</translation>
+    </message>
+    <message>
+        <source>Encryption (DNS over TLS)</source>
+        <translation>Chiffrement (DNS sur TLS)</translation>
+    </message>
+    <message>
+        <source>Encryption (DNS over TLS):</source>
+        <translation>Chiffrement (DNS sur TLS)&#xa0;:</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; never falls back to plaintext. The server&apos;s identity is checked only where systemd-resolved&apos;s own DNSOverTLS setting is &quot;yes&quot;.</source>
+        <translation>«&#xa0;%1&#xa0;» ne revient jamais au texte en clair. L&apos;identité du serveur n&apos;est vérifiée que là où le réglage DNSOverTLS propre à systemd-resolved vaut «&#xa0;yes&#xa0;».</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::PresetTransfer</name>
@@ -1381,6 +1397,10 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     <message>
         <source>Automatic</source>
         <translation>Automatique</translation>
+    </message>
+    <message>
+        <source>Encrypted DNS is set per connection only</source>
+        <translation>Le DNS chiffré se règle uniquement par connexion</translation>
     </message>
 </context>
 <context>

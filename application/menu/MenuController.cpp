@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <algorithm>
 
 namespace nimbrel {
 
@@ -101,6 +102,10 @@ StatusMenu::Input MenuController::readMenuInput()
     // Without NetworkManager a line says so in place of the services.
     if (input.network != NetworkStore::Availability::available)
         return input;
+    // Asked once for the whole menu, and only when a preset asks for encryption.
+    if (std::ranges::any_of(settings.presets,
+                            [](const DNSPreset &preset) { return preset.encryption != DnsEncryption::none; }))
+        input.encryptionSupported = config.supportsEncryption();
     if (m_globalDns) {
         input.globalDns = m_globalDns->inForce().value_or(GlobalDnsState());
         input.allNetworks = m_globalDns->reachesResolver();

@@ -11,6 +11,12 @@ bool isSelection(const MenuLine &line)
     return line.kind == MenuLine::Kind::item && line.action == MenuLine::Action::selectPreset;
 }
 
+// A line of a connection's block of choices: a choice, or the note under one.
+bool isChoiceOrNote(const MenuLine &line)
+{
+    return isSelection(line) || line.kind == MenuLine::Kind::note;
+}
+
 } // namespace
 
 int flatHeight(const QList<MenuLine> &lines, const LineHeights &heights)
@@ -25,6 +31,7 @@ int flatHeight(const QList<MenuLine> &lines, const LineHeights &heights)
             total += heights.separator;
             break;
         case MenuLine::Kind::item:
+        case MenuLine::Kind::note:
             total += heights.item;
             break;
         }
@@ -42,10 +49,10 @@ QList<MenuLine> withSubmenus(const QList<MenuLine> &lines)
     QList<MenuLine> nested;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         MenuLine line = lines.at(i);
-        const bool opensPresets = !isSelection(line) && i + 1 < lines.size() && isSelection(lines.at(i + 1));
+        const bool opensPresets = !isChoiceOrNote(line) && i + 1 < lines.size() && isSelection(lines.at(i + 1));
         if (opensPresets) {
             line.enabled = true;
-            while (i + 1 < lines.size() && isSelection(lines.at(i + 1))) {
+            while (i + 1 < lines.size() && isChoiceOrNote(lines.at(i + 1))) {
                 MenuLine child = lines.at(++i);
                 if (child.title.startsWith(indent))
                     child.title.remove(0, indent.size());

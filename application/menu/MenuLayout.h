@@ -25,9 +25,9 @@ int flatHeight(const QList<MenuLine> &lines, const LineHeights &heights);
 // Flat when the whole menu fits the available height, else submenus.
 Layout choose(const QList<MenuLine> &lines, const LineHeights &heights, int availableHeight);
 
-// The same menu with each connection's preset lines and Automatic line moved into a submenu under its title
-// line, marks unchanged. The title line opens the submenu, so it is enabled; the lines inside lose the indent
-// that showed them under the title.
+// The same menu with each connection's preset lines and Automatic line, and the notes among them, moved into a
+// submenu under its title line, marks unchanged. The title line opens the submenu, so it is enabled; the lines inside
+// lose the indent that showed them under the title.
 QList<MenuLine> withSubmenus(const QList<MenuLine> &lines);
 
 } // namespace nimbrel::MenuLayout

@@ -11,7 +11,8 @@ namespace nimbrel {
 // One line of the status menu, as plain data: the menu adapter renders it and tests read it.
 struct MenuLine
 {
-    enum class Kind { header, separator, item };
+    // A note is a disabled line that says why the line above it cannot be chosen.
+    enum class Kind { header, separator, item, note };
     enum class State { off, on, mixed };
     // What choosing the line does.
     enum class Action { none, selectPreset, checkForUpdates, openSettings, quit };

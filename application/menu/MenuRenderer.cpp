@@ -119,6 +119,7 @@ void addLines(QMenu &menu, const QList<MenuLine> &lines, const MenuRenderer::Han
             continue;
         }
         case MenuLine::Kind::item:
+        case MenuLine::Kind::note:
             break;
         }
         if (!line.children.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "application/menu/StatusMenu.h"
 
 #include "application/ChangeTexts.h"
+#include "application/EncryptionTexts.h"
 #include "application/GlobalDnsTexts.h"
 #include "application/LookupTexts.h"
 #include "core/PresetMatching.h"
@@ -24,6 +25,11 @@ MenuLine separator()
 MenuLine disabledLine(const QString &title)
 {
     return MenuLine{MenuLine::Kind::item, title, {}, false, MenuLine::State::off, MenuLine::Action::none, {}, {}, {}};
+}
+
+MenuLine noteLine(const QString &title)
+{
+    return MenuLine{MenuLine::Kind::note, title, {}, false, MenuLine::State::off, MenuLine::Action::none, {}, {}, {}};
 }
 
 MenuLine actionLine(const QString &title, MenuLine::Action action, const QString &shortcut = {})
@@ -50,6 +56,38 @@ MenuLine::State stateFor(PresetMatchKind kind)
     return MenuLine::State::off;
 }
 
+const QString separatorDot = QStringLiteral("  \u00b7  ");
+
+// The servers a connection uses and, after them, the encryption it uses with them.
+QString serversInUse(const DNSReadResult &dns)
+{
+    const QString servers = dns.servers.join(QStringLiteral(", "));
+    const QString mark = EncryptionTexts::mark(dns.encryption);
+    return mark.isEmpty() ? servers : servers + separatorDot + mark;
+}
+
+// The choices of one block, indented under its title line: a line per preset, marked as the preset matches the DNS
+// in use, then "Automatic (DHCP)", marked as the caller says. Each applies to the service, or to every
+// network for the All Networks block. Where encryption cannot be had (a reason is given), a preset that asks for it
+// is disabled, with the reason in a note under it.
+void appendChoices(QList<MenuLine> &lines, const QList<DNSPreset> &presets, const DNSReadResult &dns, bool automatic,
+                   const ServiceID &service, bool allNetworks, const QString &noEncryptionReason)
+{
+    const QString indent = QStringLiteral("    ");
+    for (const DNSPreset &preset : presets) {
+        MenuLine line =
+            selectionLine(indent + preset.name, stateFor(PresetMatching::matchKind(preset, dns)),
+                          PresetSelection{service, preset.servers, preset.name, allNetworks, preset.encryption});
+        const bool unavailable = preset.encryption != DnsEncryption::none && !noEncryptionReason.isEmpty();
+        line.enabled = !unavailable;
+        lines.append(std::move(line));
+        if (unavailable)
+            lines.append(noteLine(indent + indent + noEncryptionReason));
+    }
+    lines.append(selectionLine(indent + tr("Automatic (DHCP)"), automatic ? MenuLine::State::on : MenuLine::State::off,
+                               PresetSelection{service, {}, tr("Automatic (DHCP)"), allNetworks}));
+}
+
 } // namespace
 
 QString serviceTitle(const NetworkServiceInfo &service, const DNSReadResult &dns, bool notInUse)
@@ -63,10 +101,10 @@ QString serviceTitle(const NetworkServiceInfo &service, const DNSReadResult &dns
         status = tr("unavailable");
         break;
     case DNSReadResult::Kind::servers:
-        status = dns.servers.join(QStringLiteral(", "));
+        status = serversInUse(dns);
         break;
     }
-    const QString title = service.name + QStringLiteral("  \u00b7  ") + status;
+    const QString title = service.name + separatorDot + status;
     return notInUse ? title + QStringLiteral("  \u26a0") : title;
 }
 
@@ -86,21 +124,17 @@ QList<MenuLine> describe(const Input &input)
         lines.append(disabledLine(GlobalDnsTexts::overrideLine(input.globalDns)));
     lines.append(separator());
 
-    const QString indent = QStringLiteral("    ");
     if (input.allNetworks) {
         // The global servers are marked as a connection's are; "Automatic (DHCP)" is no global DNS at all.
         const DNSReadResult global =
             input.globalDns.set ? DNSReadResult::withServers(input.globalDns.servers) : DNSReadResult::notConfigured();
         const QString title = GlobalDnsTexts::allNetworksTitle(input.globalDns);
         lines.append(disabledLine(input.allNetworksNotInUse ? title + QStringLiteral("  \u26a0") : title));
-        for (const DNSPreset &preset : input.settings.presets) {
-            lines.append(
-                selectionLine(indent + preset.name, stateFor(PresetMatching::matchKind(preset, global)),
-                              PresetSelection{ServiceID(), preset.servers, preset.name, true, preset.encryption}));
-        }
-        lines.append(selectionLine(indent + tr("Automatic (DHCP)"),
-                                   input.globalDns.set ? MenuLine::State::off : MenuLine::State::on,
-                                   PresetSelection{ServiceID(), {}, tr("Automatic (DHCP)"), true}));
+        // A global DNS without servers is set all the same: Automatic stays unmarked. NetworkManager's global DNS
+        // carries no encryption, on any system.
+        appendChoices(lines, input.settings.presets, global, !input.globalDns.set, ServiceID(), true,
+                      input.encryptionSupported ? tr("Encrypted DNS is set per connection only")
+                                                : EncryptionTexts::unavailable());
         lines.append(separator());
     }
 
@@ -114,15 +148,8 @@ QList<MenuLine> describe(const Input &input)
     for (const ShownService &shown : input.services) {
         lines.append(disabledLine(serviceTitle(
             shown.service, shown.dns, shown.notInUse || shown.others.kind != OtherServers::Finding::Kind::none)));
-        for (const DNSPreset &preset : input.settings.presets) {
-            lines.append(selectionLine(
-                indent + preset.name, stateFor(PresetMatching::matchKind(preset, shown.dns)),
-                PresetSelection{shown.service.id, preset.servers, preset.name, false, preset.encryption}));
-        }
-        const bool automatic = shown.dns.kind == DNSReadResult::Kind::notConfigured;
-        lines.append(selectionLine(indent + tr("Automatic (DHCP)"),
-                                   automatic ? MenuLine::State::on : MenuLine::State::off,
-                                   PresetSelection{shown.service.id, {}, tr("Automatic (DHCP)"), false}));
+        appendChoices(lines, input.settings.presets, shown.dns, shown.dns.kind == DNSReadResult::Kind::notConfigured,
+                      shown.service.id, false, input.encryptionSupported ? QString() : EncryptionTexts::unavailable());
         lines.append(separator());
     }
 
@@ -157,6 +184,8 @@ QString toolTip(const Input &input)
                     break;
                 }
             }
+            if (const QString mark = EncryptionTexts::mark(shown.dns.encryption); !mark.isEmpty())
+                uses += separatorDot + mark;
             break;
         }
         const QString line = shown.service.name + QStringLiteral(": ") + uses;

@@ -1,10 +1,12 @@
 #include "application/settings/PresetRow.h"
 
+#include "application/EncryptionTexts.h"
 #include "application/settings/FieldFrame.h"
 #include "application/settings/PresetInput.h"
 #include "application/settings/SettingsLook.h"
 #include "core/PresetRules.h"
 
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +21,9 @@ namespace nimbrel {
 namespace {
 
 constexpr int serversEditorHeight = 56;
+
+constexpr DnsEncryption encryptionChoices[] = {DnsEncryption::none, DnsEncryption::whenAvailable,
+                                               DnsEncryption::required};
 
 // A button that shows only a picture: its name is both its tooltip and what a screen reader says.
 QToolButton *imageButton(const QIcon &icon, const QString &name, QWidget *parent)
@@ -65,13 +70,34 @@ PresetRow::PresetRow(PresetBinding preset, Actions actions, bool canMoveUp, bool
     m_servers->setTabChangesFocus(true);
     // Three lines fit the fixed height without a scroll bar.
     m_servers->document()->setDocumentMargin(2);
-    m_servers->setPlaceholderText(tr("Servers, one per line"));
+    // A server's TLS name follows its address after '#'.
+    m_servers->setPlaceholderText(tr("Servers, one per line, e.g. 1.1.1.1 or 1.1.1.1#cloudflare-dns.com"));
     m_servers->setAccessibleName(tr("Servers, one per line"));
     auto *serversField = new FieldFrame(m_servers, this);
     serversField->setFixedHeight(serversEditorHeight);
 
     m_serversError = new QLabel(this);
     SettingsLook::makeErrorLine(*m_serversError);
+
+    m_encryption = new QComboBox(this);
+    for (const DnsEncryption choice : encryptionChoices)
+        m_encryption->addItem(EncryptionTexts::modeName(choice), int(choice));
+    m_encryption->setAccessibleName(tr("Encryption (DNS over TLS)"));
+    m_encryption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *encryptionLabel = new QLabel(tr("Encryption (DNS over TLS):"), this);
+    encryptionLabel->setBuddy(m_encryption);
+    m_encryptionUnavailable = new QLabel(EncryptionTexts::unavailable(), this);
+    SettingsLook::makeSecondaryLine(*m_encryptionUnavailable);
+    m_encryptionUnavailable->setWordWrap(true);
+    m_encryptionUnavailable->hide();
+    m_encryptionNote =
+        new QLabel(tr("\"%1\" never falls back to plaintext. The server's identity is checked only where "
+                      "systemd-resolved's own DNSOverTLS setting is \"yes\".")
+                       .arg(EncryptionTexts::modeName(DnsEncryption::required)),
+                   this);
+    SettingsLook::makeSecondaryLine(*m_encryptionNote);
+    m_encryptionNote->setWordWrap(true);
+    m_encryptionNote->hide();
 
     auto *header = new QHBoxLayout;
     header->addWidget(m_name, 1);
@@ -86,6 +112,12 @@ PresetRow::PresetRow(PresetBinding preset, Actions actions, bool canMoveUp, bool
     layout->addWidget(m_nameError);
     layout->addWidget(serversField);
     layout->addWidget(m_serversError);
+    auto *encryption = new QHBoxLayout;
+    encryption->addWidget(encryptionLabel);
+    encryption->addWidget(m_encryption);
+    encryption->addWidget(m_encryptionUnavailable, 1);
+    layout->addLayout(encryption);
+    layout->addWidget(m_encryptionNote);
 
     setCanMoveUp(canMoveUp);
     setCanMoveDown(canMoveDown);
@@ -98,6 +130,7 @@ PresetRow::PresetRow(PresetBinding preset, Actions actions, bool canMoveUp, bool
             validateName(m_name->text(), true);
     });
     connect(m_servers, &QPlainTextEdit::textChanged, this, [this] { validateServers(m_servers->toPlainText(), true); });
+    connect(m_encryption, &QComboBox::currentIndexChanged, this, &PresetRow::encryptionChosen);
 
     // Filling the editor is a change of its text like any other: entries stored with stray blanks are saved
     // trimmed right away, while a stored list that reads back the same is not written.
@@ -108,6 +141,7 @@ PresetRow::PresetRow(PresetBinding preset, Actions actions, bool canMoveUp, bool
     m_name->setText(current->name);
     m_shownServers = current->servers;
     m_servers->setPlainText(current->servers.join(u'\n'));
+    showEncryption(current->encryption);
     validateName(current->name, false);
     validateServers(m_servers->toPlainText(), false);
 }
@@ -124,7 +158,7 @@ void PresetRow::setCanMoveDown(bool enabled)
 
 QList<QWidget *> PresetRow::focusOrder() const
 {
-    return {m_name, m_moveUp, m_moveDown, m_delete, m_servers};
+    return {m_name, m_moveUp, m_moveDown, m_delete, m_servers, m_encryption};
 }
 
 void PresetRow::refresh()
@@ -139,6 +173,8 @@ void PresetRow::refresh()
         m_shownServers = current->servers;
         m_servers->setPlainText(current->servers.join(u'\n'));
     }
+    if (current)
+        showEncryption(current->encryption);
 }
 
 void PresetRow::showSpeed(const std::optional<Speed> &speed)
@@ -169,6 +205,39 @@ void PresetRow::showSpeed(const std::optional<Speed> &speed)
 void PresetRow::setSpeedWidth(int width)
 {
     m_speed->setMinimumWidth(width);
+}
+
+void PresetRow::setEncryptionSupported(bool supported)
+{
+    m_encryptionSupported = supported;
+    showEncryptionLines();
+}
+
+void PresetRow::showEncryption(DnsEncryption encryption)
+{
+    // Choosing the index the preset already has writes nothing (encryptionChosen compares).
+    m_encryption->setCurrentIndex(m_encryption->findData(int(encryption)));
+    showEncryptionLines();
+}
+
+void PresetRow::showEncryptionLines()
+{
+    // Only while encryption is chosen: with it off, neither line has anything to say about the preset.
+    const bool on = DnsEncryption(m_encryption->currentData().toInt()) != DnsEncryption::none;
+    m_encryptionNote->setVisible(on);
+    m_encryptionUnavailable->setVisible(on && !m_encryptionSupported);
+}
+
+void PresetRow::encryptionChosen(int index)
+{
+    const DnsEncryption chosen = DnsEncryption(m_encryption->itemData(index).toInt());
+    showEncryptionLines();
+    auto current = m_preset.get();
+    if (!current || current->encryption == chosen)
+        return;
+    current->encryption = chosen;
+    m_preset.set(*current);
+    m_actions.commit();
 }
 
 void PresetRow::nameEdited(const QString &name)

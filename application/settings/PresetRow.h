@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,6 +23,9 @@ namespace nimbrel {
 // exactly what the person typed (blank lines, stray blanks, invalid entries), while the preset receives the
 // cleaned-up list; only servers changed elsewhere (an import) fill it again. The name field likewise keeps a name
 // too long to be accepted, while the preset keeps the one it had.
+// Under the servers, the encryption the preset asks for (off, when available, required), saved as soon as it is
+// chosen, with a short note on what it promises while it is on and, where the system cannot carry encryption out,
+// a line beside it that says so. The choice stays editable there: the preset may be used on another machine.
 class PresetRow : public QWidget
 {
     Q_OBJECT
@@ -59,6 +63,9 @@ public:
     void showSpeed(const std::optional<Speed> &speed);
     // Gives the speed at least this width, so that the rows' names end in one line.
     void setSpeedWidth(int width);
+    // Whether this system carries out a preset's encryption; where it does not, a line beside the choice says so
+    // while encryption is chosen.
+    void setEncryptionSupported(bool supported);
 
     // The row's controls in the order Tab visits them.
     QList<QWidget *> focusOrder() const;
@@ -68,6 +75,9 @@ public:
     QLabel *speedLabel() const { return m_speed; }
     QLabel *nameErrorLine() const { return m_nameError; }
     QLabel *serversErrorLine() const { return m_serversError; }
+    QComboBox *encryptionChoice() const { return m_encryption; }
+    QLabel *encryptionUnavailableLine() const { return m_encryptionUnavailable; }
+    QLabel *encryptionNote() const { return m_encryptionNote; }
     QToolButton *moveUpButton() const { return m_moveUp; }
     QToolButton *moveDownButton() const { return m_moveDown; }
     QToolButton *deleteButton() const { return m_delete; }
@@ -76,6 +86,9 @@ private:
     void nameEdited(const QString &name);
     void validateName(const QString &name, bool persist);
     void validateServers(const QString &text, bool persist);
+    void encryptionChosen(int index);
+    void showEncryption(DnsEncryption encryption);
+    void showEncryptionLines();
     static void showMessage(QLabel &line, const std::optional<QString> &message);
 
     PresetBinding m_preset;
@@ -93,6 +106,10 @@ private:
     QLabel *m_nameError;
     QPlainTextEdit *m_servers;
     QLabel *m_serversError;
+    QComboBox *m_encryption;
+    QLabel *m_encryptionUnavailable;
+    QLabel *m_encryptionNote;
+    bool m_encryptionSupported = true;
 };
 
 } // namespace nimbrel

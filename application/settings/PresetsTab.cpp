@@ -148,6 +148,10 @@ PresetsTab::PresetsTab(SettingsModel &model, SpeedTest &speedTest, FileDialogs d
     connect(&m_speedTest, &SpeedTest::progressed, this, &PresetsTab::refreshSpeeds);
     connect(&m_speedTest, &SpeedTest::finished, this, &PresetsTab::refreshSpeeds);
     connect(&m_model, &SettingsModel::settingsChanged, this, &PresetsTab::refresh);
+    connect(&m_model, &SettingsModel::supportsEncryptionChanged, this, [this] {
+        for (const Entry &entry : std::as_const(m_entries))
+            entry.row->setEncryptionSupported(m_model.supportsEncryption());
+    });
     refresh();
 }
 
@@ -274,6 +278,7 @@ PresetsTab::Entry PresetsTab::makeEntry(const QUuid &id, qsizetype occurrence)
     entry.occurrence = occurrence;
     entry.row = new PresetRow(std::move(binding), std::move(actions), PresetOrdering::canMove(presets, id, -1),
                               PresetOrdering::canMove(presets, id, 1), m_scroll->widget());
+    entry.row->setEncryptionSupported(m_model.supportsEncryption());
     entry.divider = SettingsLook::divider(6, m_scroll->widget());
     return entry;
 }

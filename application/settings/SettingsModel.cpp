@@ -41,12 +41,19 @@ SettingsModel::SettingsModel(SettingsStore &store, NetworkConfig &network, Updat
     m_lastPersisted = m_settings;
     m_onDisk = m_settings;
     setServices(m_network.services());
+    setSupportsEncryption(m_network.supportsEncryption());
 }
 
 void SettingsModel::setServices(QList<NetworkServiceInfo> services)
 {
     m_services = std::move(services);
     Q_EMIT servicesChanged();
+}
+
+void SettingsModel::setSupportsEncryption(bool supported)
+{
+    m_supportsEncryption = supported;
+    Q_EMIT supportsEncryptionChanged();
 }
 
 bool SettingsModel::showsNotifications() const

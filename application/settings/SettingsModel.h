@@ -29,7 +29,8 @@ class SettingsModel : public QObject
     Q_OBJECT
 
 public:
-    // Loads the settings once (which may upgrade the file) and lists the services.
+    // Loads the settings once (which may upgrade the file), lists the services and reads whether encryption is
+    // supported.
     // Without check options there is no notification after a change, and no switch for it.
     SettingsModel(SettingsStore &store, NetworkConfig &network, Updater &updater, LoginItem &loginItem,
                   CheckOptions *checkOptions = nullptr, QObject *parent = nullptr);
@@ -37,6 +38,9 @@ public:
     const AppSettings &settings() const { return m_settings; }
     const QList<NetworkServiceInfo> &services() const { return m_services; }
     void setServices(QList<NetworkServiceInfo> services);
+    // Whether this system carries out a preset's encryption (NetworkConfig::supportsEncryption), as last read.
+    bool supportsEncryption() const { return m_supportsEncryption; }
+    void setSupportsEncryption(bool supported);
     // Why the last change of launch at login failed; absent after a success.
     const std::optional<QString> &launchAtLoginError() const { return m_launchAtLoginError; }
     bool automaticallyChecksForUpdates() const { return m_automaticallyChecksForUpdates; }
@@ -99,6 +103,7 @@ public:
 Q_SIGNALS:
     void settingsChanged();
     void servicesChanged();
+    void supportsEncryptionChanged();
     void launchAtLoginErrorChanged();
     void automaticallyChecksForUpdatesChanged();
     void showsNotificationsChanged();
@@ -116,6 +121,7 @@ private:
 
     AppSettings m_settings;
     QList<NetworkServiceInfo> m_services;
+    bool m_supportsEncryption = false;
     std::optional<QString> m_launchAtLoginError;
     bool m_automaticallyChecksForUpdates = false;
     std::optional<QDateTime> m_lastUpdateCheck;

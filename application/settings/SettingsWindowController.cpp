@@ -42,6 +42,9 @@ void SettingsWindowController::show()
             m_window->fitInto(screen->availableGeometry());
     }
     m_model->setServices(m_network.services());
+    // The system's resolver may have changed since the window was made.
+    if (!first)
+        m_model->setSupportsEncryption(m_network.supportsEncryption());
     m_model->refreshUpdateStatus();
 
     m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);

@@ -29,7 +29,7 @@ public:
 
     // The first call makes the model (which loads the settings) and the window, centred on the screen. Every
     // call lists the services again, reads the date of the last update check again, and raises and activates
-    // the window.
+    // the window; later calls read again whether encryption is supported.
     void show();
 
     SettingsModel *model() const { return m_model.get(); }

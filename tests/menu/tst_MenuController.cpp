@@ -104,6 +104,8 @@ private Q_SLOTS:
     void settingsWindowIsMadeOnce();
     void namesShowAsTyped();
     void tallMenuMovesPresetsIntoSubmenus();
+    void encryptedPresetsNeedTheSystemsSupport_data();
+    void encryptedPresetsNeedTheSystemsSupport();
 };
 
 void TestMenuController::initTestCase()
@@ -384,6 +386,55 @@ void TestMenuController::tallMenuMovesPresetsIntoSubmenus()
     QCOMPARE(f.controller.menu()->actions().at(3)->text(), "    Cloudflare");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(f.controller.menu()->findChildren<QMenu *>().isEmpty());
+}
+
+void TestMenuController::encryptedPresetsNeedTheSystemsSupport_data()
+{
+    QTest::addColumn<bool>("supported");
+    QTest::newRow("supported") << true;
+    QTest::newRow("not supported") << false;
+}
+
+void TestMenuController::encryptedPresetsNeedTheSystemsSupport()
+{
+    QFETCH(bool, supported);
+    Fixture f;
+    f.writeSettings(R"({"version": 2, "presets": [
+        {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A01", "name": "Plain", "servers": ["9.9.9.9"]},
+        {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A02", "name": "Private", "servers": ["1.1.1.1"],
+         "encryption": {"mode": "required", "serverNames": ["cloudflare-dns.com"]}}]})");
+    f.store.encrypts = supported;
+    f.controller.attach();
+    f.controller.menuWillOpen();
+    // Asked once for the menu, not once per line: two connections show the encrypted preset.
+    QCOMPARE(f.store.encryptionQueries, 1);
+
+    for (const QString &service : {QStringLiteral("Wi-Fi"), QStringLiteral("Wired")}) {
+        QAction *line = f.line(service, "    Private");
+        QVERIFY(line);
+        QCOMPARE(line->isEnabled(), supported);
+        const QList<QAction *> actions = f.controller.menu()->actions();
+        QAction *next = actions.value(actions.indexOf(line) + 1);
+        if (supported) {
+            QCOMPARE(next->text(), "    Automatic (DHCP)");
+        } else {
+            QCOMPARE(next->text(), "        Encrypted DNS needs systemd-resolved");
+            QVERIFY(!next->isEnabled());
+        }
+        QVERIFY(f.line(service, "    Plain")->isEnabled());
+    }
+
+    // A disabled line changes nothing, even when triggered.
+    const qsizetype writes = f.store.writes().size();
+    f.line("Wired", "    Private")->trigger();
+    QCOMPARE(f.store.writes().size() > writes, supported);
+
+    // A menu without an encrypted preset does not ask at all.
+    f.writeSettings(R"({"version": 2, "presets": [
+        {"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A01", "name": "Plain", "servers": ["9.9.9.9"]}]})");
+    const int queries = f.store.encryptionQueries;
+    f.controller.menuWillOpen();
+    QCOMPARE(f.store.encryptionQueries, queries);
 }
 
 QTEST_MAIN(TestMenuController)

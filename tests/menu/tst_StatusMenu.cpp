@@ -10,6 +10,7 @@ using namespace nimbrel;
 Q_DECLARE_METATYPE(nimbrel::MenuLayout::Layout)
 Q_DECLARE_METATYPE(nimbrel::GlobalDnsState)
 Q_DECLARE_METATYPE(nimbrel::OtherServers::Finding)
+Q_DECLARE_METATYPE(nimbrel::DnsEncryption)
 
 namespace {
 
@@ -66,6 +67,10 @@ private Q_SLOTS:
     void submenusKeepMarksAndSelections();
     void toolTip_data();
     void toolTip();
+    void encryptedPresetWhereItCannotBeHad_data();
+    void encryptedPresetWhereItCannotBeHad();
+    void titleAndToolTipShowTheEncryptionInUse_data();
+    void titleAndToolTipShowTheEncryptionInUse();
     void othersAskedWarnAndAreNamed_data();
     void othersAskedWarnAndAreNamed();
     void menuTexts_data();
@@ -400,6 +405,119 @@ void TestStatusMenu::toolTip()
         "1.0", twoPresets, {{office, DNSReadResult::withServers({"192.168.88.1"})}, {wifi, dns}}, true};
     QCOMPARE(StatusMenu::toolTip(input), "Nimbrel\nOffice LAN: Router\n" + line);
     QCOMPARE(StatusMenu::toolTip({"1.0", twoPresets, {}, true}), "Nimbrel");
+}
+
+void TestStatusMenu::encryptedPresetWhereItCannotBeHad_data()
+{
+    QTest::addColumn<QString>("block"); // "connection", "submenu" or "all networks"
+    QTest::addColumn<bool>("supported");
+    QTest::addColumn<QStringList>("lines"); // the block's lines under its title
+    QTest::addColumn<bool>("encryptedEnabled");
+
+    const QString needs = "Encrypted DNS needs systemd-resolved";
+    const QString perConnection = "Encrypted DNS is set per connection only";
+    QTest::newRow("a connection where encryption is supported")
+        << "connection" << true << QStringList{"    Cloudflare", "    Cloudflare TLS", "    Automatic (DHCP)"} << true;
+    QTest::newRow("a connection where it is not")
+        << "connection" << false
+        << QStringList{"    Cloudflare", "    Cloudflare TLS", "        " + needs, "    Automatic (DHCP)"} << false;
+    QTest::newRow("a connection's submenu where encryption is supported")
+        << "submenu" << true << QStringList{"Cloudflare", "Cloudflare TLS", "Automatic (DHCP)"} << true;
+    QTest::newRow("a connection's submenu where it is not")
+        << "submenu" << false << QStringList{"Cloudflare", "Cloudflare TLS", "    " + needs, "Automatic (DHCP)"}
+        << false;
+    QTest::newRow("all networks, where connections carry encryption")
+        << "all networks" << true
+        << QStringList{"    Cloudflare", "    Cloudflare TLS", "        " + perConnection, "    Automatic (DHCP)"}
+        << false;
+    QTest::newRow("all networks, where nothing does")
+        << "all networks" << false
+        << QStringList{"    Cloudflare", "    Cloudflare TLS", "        " + needs, "    Automatic (DHCP)"} << false;
+}
+
+void TestStatusMenu::encryptedPresetWhereItCannotBeHad()
+{
+    QFETCH(QString, block);
+    QFETCH(bool, supported);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, encryptedEnabled);
+
+    const DNSPreset encrypted{routerId, "Cloudflare TLS", {"1.1.1.1#cloudflare-dns.com"}, DnsEncryption::required};
+    StatusMenu::Input input{"1.0",
+                            settingsWith({DNSPreset{cloudflareId, "Cloudflare", {"1.1.1.1"}}, encrypted}),
+                            {{wifi, DNSReadResult::withServers({"1.1.1.1#cloudflare-dns.com"})}},
+                            true};
+    input.allNetworks = block == "all networks";
+    input.encryptionSupported = supported;
+    QList<MenuLine> described = StatusMenu::describe(input);
+    const QString title =
+        input.allNetworks ? "All Networks  \u00b7  per connection" : "Wi-Fi  \u00b7  1.1.1.1#cloudflare-dns.com";
+
+    QList<MenuLine> shown;
+    if (block == "submenu") {
+        shown = lineTitled(MenuLayout::withSubmenus(described), title).children;
+    } else {
+        qsizetype i = titlesOf(described).indexOf(title) + 1;
+        QVERIFY(i > 0);
+        for (; i < described.size() && described.at(i).kind != MenuLine::Kind::separator; ++i)
+            shown.append(described.at(i));
+    }
+    QCOMPARE(titlesOf(shown), lines);
+
+    // The encrypted preset keeps its line, its mark (the same servers without their encryption: partial) and what
+    // it would apply; only whether it can be chosen changes. The plain preset and Automatic stay as they are.
+    const MenuLine line = shown.at(1);
+    QCOMPARE(line.enabled, encryptedEnabled);
+    QCOMPARE(line.state, input.allNetworks ? MenuLine::State::off : MenuLine::State::mixed);
+    QCOMPARE(line.selection->encryption, DnsEncryption::required);
+    QCOMPARE(line.selection->servers, encrypted.servers);
+    QVERIFY(shown.first().enabled);
+    QVERIFY(shown.last().enabled);
+    for (const MenuLine &note : shown.mid(2, shown.size() - 3)) {
+        QCOMPARE(note.kind, MenuLine::Kind::note);
+        QVERIFY(!note.enabled);
+        QCOMPARE(note.action, MenuLine::Action::none);
+    }
+}
+
+void TestStatusMenu::titleAndToolTipShowTheEncryptionInUse_data()
+{
+    QTest::addColumn<DnsEncryption>("encryption");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("toolTipLine");
+    QTest::addColumn<QList<MenuLine::State>>("states"); // of the presets Plain, When Available, Required
+
+    using S = MenuLine::State;
+    const QString servers = "Wi-Fi  \u00b7  1.1.1.1#cloudflare-dns.com, 1.0.0.1#cloudflare-dns.com";
+    QTest::newRow("off") << DnsEncryption::none << servers << "Wi-Fi: Plain" << QList<S>{S::on, S::mixed, S::mixed};
+    QTest::newRow("when available") << DnsEncryption::whenAvailable << servers + "  \u00b7  TLS when available"
+                                    << "Wi-Fi: When Available  \u00b7  TLS when available"
+                                    << QList<S>{S::mixed, S::on, S::mixed};
+    QTest::newRow("required") << DnsEncryption::required << servers + "  \u00b7  \U0001F512 TLS"
+                              << "Wi-Fi: Required  \u00b7  \U0001F512 TLS" << QList<S>{S::mixed, S::mixed, S::on};
+}
+
+void TestStatusMenu::titleAndToolTipShowTheEncryptionInUse()
+{
+    QFETCH(DnsEncryption, encryption);
+    QFETCH(QString, title);
+    QFETCH(QString, toolTipLine);
+    QFETCH(QList<MenuLine::State>, states);
+
+    const QStringList named{"1.1.1.1#cloudflare-dns.com", "1.0.0.1#cloudflare-dns.com"};
+    const AppSettings settings =
+        settingsWith({DNSPreset{QUuid::createUuid(), "Plain", named, DnsEncryption::none},
+                      DNSPreset{QUuid::createUuid(), "When Available", named, DnsEncryption::whenAvailable},
+                      DNSPreset{QUuid::createUuid(), "Required", named, DnsEncryption::required}});
+    StatusMenu::Input input{"1.0", settings, {{wifi, DNSReadResult::withServers(named, encryption)}}, true};
+    const QList<MenuLine> lines = StatusMenu::describe(input);
+    QCOMPARE(titlesOf(lines).value(2), title);
+    QCOMPARE((QList<MenuLine::State>{lines.at(3).state, lines.at(4).state, lines.at(5).state}), states);
+    QCOMPARE(StatusMenu::toolTip(input), "Nimbrel\n" + toolTipLine);
+
+    // Servers that match no preset are named as read, with the same mark.
+    input.settings.presets.clear();
+    QCOMPARE(StatusMenu::toolTip(input), "Nimbrel\n" + QString(title).replace("Wi-Fi  \u00b7  ", "Wi-Fi: "));
 }
 
 void TestStatusMenu::othersAskedWarnAndAreNamed_data()

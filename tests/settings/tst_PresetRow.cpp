@@ -1,6 +1,7 @@
 #include "application/settings/PresetRow.h"
 #include "tests/settings/Typing.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,6 +10,8 @@
 
 using namespace nimbrel;
 using namespace nimbrel::test;
+
+Q_DECLARE_METATYPE(nimbrel::DnsEncryption)
 
 namespace {
 
@@ -58,6 +61,9 @@ private Q_SLOTS:
     void returnInTheNameFieldCommits();
     void aNameTooLongStaysInTheFieldAlone();
     void buttons();
+    void choosingTheEncryption_data();
+    void choosingTheEncryption();
+    void theUnavailableLineFollowsTheSystem();
 };
 
 void TestPresetRow::showingTheRow_data()
@@ -295,6 +301,82 @@ void TestPresetRow::buttons()
     QCOMPARE(f.downs, 0);
     QCOMPARE(f.deletes, 1); // at once, nothing to confirm
     QCOMPARE(f.commits.size(), 0);
+}
+
+void TestPresetRow::choosingTheEncryption_data()
+{
+    QTest::addColumn<DnsEncryption>("stored");
+    QTest::addColumn<QString>("chosen"); // the choice as it reads
+    QTest::addColumn<DnsEncryption>("saved");
+
+    QTest::newRow("off to required") << DnsEncryption::none << "Required" << DnsEncryption::required;
+    QTest::newRow("off to when available") << DnsEncryption::none << "When available" << DnsEncryption::whenAvailable;
+    QTest::newRow("required to off") << DnsEncryption::required << "Off" << DnsEncryption::none;
+    QTest::newRow("when available to required")
+        << DnsEncryption::whenAvailable << "Required" << DnsEncryption::required;
+    QTest::newRow("the same choice again writes nothing")
+        << DnsEncryption::whenAvailable << "When available" << DnsEncryption::whenAvailable;
+}
+
+void TestPresetRow::choosingTheEncryption()
+{
+    QFETCH(DnsEncryption, stored);
+    QFETCH(QString, chosen);
+    QFETCH(DnsEncryption, saved);
+
+    RowFixture f;
+    f.preset.servers = {"1.1.1.1#cloudflare-dns.com"};
+    f.preset.encryption = stored;
+    f.make();
+    QComboBox *choice = f.row->encryptionChoice();
+    QCOMPARE(choice->count(), 3);
+    QCOMPARE((QStringList{choice->itemText(0), choice->itemText(1), choice->itemText(2)}),
+             (QStringList{"Off", "When available", "Required"}));
+    // Showing the preset writes nothing; the note on what encryption promises shows while it is on.
+    QCOMPARE(choice->currentIndex(), int(stored));
+    QCOMPARE(f.commits.size(), 0);
+    QCOMPARE(f.row->encryptionNote()->isVisible(), stored != DnsEncryption::none);
+
+    choice->setCurrentIndex(choice->findText(chosen));
+    QCOMPARE(f.preset.encryption, saved);
+    QCOMPARE(f.preset.servers, QStringList{"1.1.1.1#cloudflare-dns.com"});
+    QCOMPARE(f.commits.size(), saved == stored ? 0 : 1);
+    if (!f.commits.isEmpty())
+        QCOMPARE(f.commits.last().encryption, saved);
+    QCOMPARE(f.row->encryptionNote()->isVisible(), saved != DnsEncryption::none);
+    QCOMPARE(f.row->encryptionNote()->text(),
+             "\"Required\" never falls back to plaintext. The server's identity is checked only where "
+             "systemd-resolved's own DNSOverTLS setting is \"yes\".");
+
+    // A change made elsewhere (an import) shows, and is not written back.
+    f.preset.encryption = stored;
+    f.row->refresh();
+    QCOMPARE(choice->currentIndex(), int(stored));
+    QCOMPARE(f.commits.size(), saved == stored ? 0 : 1);
+}
+
+void TestPresetRow::theUnavailableLineFollowsTheSystem()
+{
+    RowFixture f;
+    f.make();
+    QLabel *line = f.row->encryptionUnavailableLine();
+    QComboBox *choice = f.row->encryptionChoice();
+    f.row->setEncryptionSupported(false);
+    // With encryption off the preset needs nothing the system lacks.
+    QVERIFY(!line->isVisible());
+    choice->setCurrentIndex(choice->findText("When available"));
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), "Encrypted DNS needs systemd-resolved");
+    QCOMPARE(line->textFormat(), Qt::PlainText);
+    // The choice stays open and is saved: the preset may be used where encryption is supported.
+    QVERIFY(choice->isEnabled());
+    QCOMPARE(f.preset.encryption, DnsEncryption::whenAvailable);
+    f.row->setEncryptionSupported(true);
+    QVERIFY(!line->isVisible());
+    f.row->setEncryptionSupported(false);
+    QVERIFY(line->isVisible());
+    choice->setCurrentIndex(choice->findText("Off"));
+    QVERIFY(!line->isVisible());
 }
 
 QTEST_MAIN(TestPresetRow)

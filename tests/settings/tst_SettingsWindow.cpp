@@ -1,3 +1,4 @@
+#include "application/EncryptionTexts.h"
 #include "application/cli/CommandLine.h"
 #include "application/settings/ConnectionRow.h"
 #include "application/settings/ConnectionsTab.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -33,6 +35,8 @@
 
 using namespace nimbrel;
 using namespace nimbrel::test;
+
+Q_DECLARE_METATYPE(nimbrel::DnsEncryption)
 
 namespace {
 
@@ -228,6 +232,9 @@ private Q_SLOTS:
     void keyboardShortcuts();
     void theWindowFitsTheScreen();
     void everyFieldAndPictureButtonIsNamed();
+    void theEncryptionIsSavedAndLoadedWithThePreset_data();
+    void theEncryptionIsSavedAndLoadedWithThePreset();
+    void theUnavailableLineFollowsTheSystem();
 };
 
 void TestSettingsWindow::theWindowIsMadeOnceAndShownAgain()
@@ -981,13 +988,88 @@ void TestSettingsWindow::everyFieldAndPictureButtonIsNamed()
     const PresetRow *row = f.rows().first();
     QCOMPARE(row->deleteButton()->toolTip(), "Delete preset");
     QCOMPARE(row->nameField()->placeholderText(), "Name");
-    QCOMPARE(row->serversEditor()->placeholderText(), "Servers, one per line");
+    QCOMPARE(row->serversEditor()->placeholderText(),
+             "Servers, one per line, e.g. 1.1.1.1 or 1.1.1.1#cloudflare-dns.com");
     QCOMPARE(row->nameField()->accessibleName(), "Name");
     QCOMPARE(row->serversEditor()->accessibleName(), "Servers, one per line");
+    QCOMPARE(row->encryptionChoice()->accessibleName(), "Encryption (DNS over TLS)");
     for (const QPushButton *button : {window.presetsTab()->importButton(), window.presetsTab()->exportButton()}) {
         QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->text()));
         QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->text()));
     }
+}
+
+void TestSettingsWindow::theEncryptionIsSavedAndLoadedWithThePreset_data()
+{
+    QTest::addColumn<DnsEncryption>("stored");
+    QTest::addColumn<DnsEncryption>("chosen");
+
+    QTest::newRow("off, then required") << DnsEncryption::none << DnsEncryption::required;
+    QTest::newRow("when available, then off") << DnsEncryption::whenAvailable << DnsEncryption::none;
+    QTest::newRow("required, then when available") << DnsEncryption::required << DnsEncryption::whenAvailable;
+}
+
+void TestSettingsWindow::theEncryptionIsSavedAndLoadedWithThePreset()
+{
+    QFETCH(DnsEncryption, stored);
+    QFETCH(DnsEncryption, chosen);
+
+    WindowFixture f;
+    AppSettings settings;
+    DNSPreset cloudflare = preset("Cloudflare", {"1.1.1.1#cloudflare-dns.com", "1.0.0.1"});
+    cloudflare.encryption = stored;
+    settings.presets = {preset("Router", {"192.168.1.1"}), cloudflare};
+    f.writeSettings(settings);
+    f.show();
+    QComboBox *choice = f.rows().at(1)->encryptionChoice();
+    QCOMPARE(choice->currentText(), EncryptionTexts::modeName(stored));
+    QCOMPARE(f.rows().at(0)->encryptionChoice()->currentText(), "Off");
+
+    choice->setCurrentIndex(choice->findText(EncryptionTexts::modeName(chosen)));
+    cloudflare.encryption = chosen;
+    QCOMPARE(f.onDisk().presets, (QList<DNSPreset>{settings.presets.at(0), cloudflare}));
+
+    // A window made anew reads it back from the file.
+    const auto model = f.makeModel();
+    PresetsTab tab(*model, f.speedTest);
+    QCOMPARE(tab.rows().at(1)->encryptionChoice()->currentText(), EncryptionTexts::modeName(chosen));
+}
+
+void TestSettingsWindow::theUnavailableLineFollowsTheSystem()
+{
+    WindowFixture f;
+    AppSettings settings;
+    DNSPreset encrypted = preset("Cloudflare", {"1.1.1.1#cloudflare-dns.com"});
+    encrypted.encryption = DnsEncryption::required;
+    settings.presets = {encrypted, preset("Router", {"192.168.1.1"})};
+    f.writeSettings(settings);
+    f.net.store.encrypts = false;
+    SettingsView &window = f.show();
+    const auto shown = [&f] {
+        QList<bool> lines;
+        for (const PresetRow *row : f.rows())
+            lines.append(row->encryptionUnavailableLine()->isVisible());
+        return lines;
+    };
+    // Beside the encrypted preset's choice only.
+    QCOMPARE(shown(), (QList<bool>{true, false}));
+    QCOMPARE(f.rows().first()->encryptionUnavailableLine()->text(), "Encrypted DNS needs systemd-resolved");
+    QVERIFY(f.rows().first()->encryptionChoice()->isEnabled());
+
+    // Read again at every showing: the system may have been set up for it meanwhile, or no longer.
+    window.close();
+    f.net.store.encrypts = true;
+    f.controller.show();
+    QCOMPARE(shown(), (QList<bool>{false, false}));
+    window.close();
+    f.net.store.encrypts = false;
+    f.controller.show();
+    QCOMPARE(shown(), (QList<bool>{true, false}));
+    // A row added later knows it too.
+    QTest::mouseClick(window.presetsTab()->addButton(), Qt::LeftButton);
+    QComboBox *choice = f.rows().last()->encryptionChoice();
+    choice->setCurrentIndex(choice->findText("Required"));
+    QCOMPARE(shown(), (QList<bool>{true, false, true}));
 }
 
 QTEST_MAIN(TestSettingsWindow)

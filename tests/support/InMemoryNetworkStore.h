@@ -81,9 +81,14 @@ public:
     // What availability() answers; any other answer than available also fails every open with failures.text.
     Availability reach = Availability::available;
     Availability availability() override { return reach; }
-    // What supportsEncryption() answers.
+    // What supportsEncryption() answers, and how often it was asked.
     bool encrypts = true;
-    bool supportsEncryption() override { return encrypts; }
+    int encryptionQueries = 0;
+    bool supportsEncryption() override
+    {
+        ++encryptionQueries;
+        return encrypts;
+    }
 
     std::unique_ptr<NetworkPreferences> openPreferences(const QString &name) override;
     std::unique_ptr<NetworkPreferences> openPreferences(const QString &name, AuthorizationRef authorization) override;
