@@ -87,7 +87,8 @@ void TestGlobalDnsConfig::authorizationOutcomes_data()
 
     QTest::newRow("cancelled") << Authority::statusCanceled << DNSApplyError::Kind::cancelled;
     QTest::newRow("no agent") << Authority::statusInteractionNotAllowed << DNSApplyError::Kind::noAuthenticationAgent;
-    QTest::newRow("denied") << Authority::statusDenied << DNSApplyError::Kind::configurationFailed;
+    QTest::newRow("denied") << Authority::statusDenied << DNSApplyError::Kind::notAuthorized;
+    QTest::newRow("not given") << Authority::statusNotGiven << DNSApplyError::Kind::authorizationNotGiven;
 }
 
 void TestGlobalDnsConfig::authorizationOutcomes()
