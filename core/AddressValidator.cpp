@@ -34,15 +34,15 @@ QString comparable(const QString &text)
     return canonical(text).value_or(text);
 }
 
-QStringList withoutRepeats(const QStringList &servers)
+QStringList withoutRepeats(const QStringList &servers, QString (*key)(const QString &))
 {
     QStringList kept;
     QSet<QString> seen;
     for (const QString &server : servers) {
-        const QString key = comparable(server);
-        if (seen.contains(key))
+        const QString compared = key(server);
+        if (seen.contains(compared))
             continue;
-        seen.insert(key);
+        seen.insert(compared);
         kept.append(server);
     }
     return kept;

@@ -21,7 +21,8 @@ std::optional<QString> canonical(const QString &text);
 // that is no address never equals an address.
 QString comparable(const QString &text);
 
-// The servers with every later copy of an address left out, whatever its spelling; the first spelling stays.
-QStringList withoutRepeats(const QStringList &servers);
+// The servers with every later copy of an address left out, whatever its spelling; the first spelling stays. A
+// caller with its own idea of "the same server" passes what servers compare by.
+QStringList withoutRepeats(const QStringList &servers, QString (*key)(const QString &) = comparable);
 
 } // namespace nimbrel::AddressValidator

@@ -2,8 +2,6 @@
 
 #include "core/AddressValidator.h"
 
-#include <QSet>
-
 namespace nimbrel::ServerEntry {
 
 namespace {
@@ -77,16 +75,7 @@ QString comparableAddress(const QString &text)
 
 QStringList withoutRepeats(const QStringList &servers)
 {
-    QStringList kept;
-    QSet<QString> seen;
-    for (const QString &server : servers) {
-        const QString key = comparable(server);
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        kept.append(server);
-    }
-    return kept;
+    return AddressValidator::withoutRepeats(servers, comparable);
 }
 
 QStringList addresses(const QStringList &servers)

@@ -7,6 +7,7 @@
 #include "platform/linux/ResolvedLinkResolver.h"
 #include "tests/support/DnsResponder.h"
 #include "tests/support/DotServer.h"
+#include "tests/support/MenuLines.h"
 #include "tests/support/RecordingAlerts.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/ScriptedAuthority.h"
@@ -184,16 +185,7 @@ void TestEncryptedDnsOverSandbox::setGlobalTls(bool on)
 void TestEncryptedDnsOverSandbox::choose(const QString &service, const QString &preset)
 {
     const qsizetype notices = m_notifier.shown.size();
-    bool under = false;
-    std::optional<PresetSelection> selection;
-    for (const MenuLine &line : m_controller->describeMenu()) {
-        if (line.kind == MenuLine::Kind::separator)
-            under = false;
-        else if (line.title.startsWith(service + QStringLiteral("  \u00b7  ")))
-            under = true;
-        else if (under && line.title == QStringLiteral("    ") + preset)
-            selection = line.selection;
-    }
+    const std::optional<PresetSelection> selection = presetLineUnder(m_controller->describeMenu(), service, preset);
     QVERIFY2(selection, qPrintable("no line " + preset + " under " + service));
     m_controller->selectPreset(*selection);
     QTRY_VERIFY_WITH_TIMEOUT(m_notifier.shown.size() > notices, 8000);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "application/menu/MenuLine.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace nimbrel::test {
+
+// What choosing a preset's line under a connection's title line selects, as the menu describes its lines; none
+// when the connection shows no such line.
+inline std::optional<PresetSelection> presetLineUnder(const QList<MenuLine> &lines, const QString &service,
+                                                      const QString &preset)
+{
+    bool under = false;
+    for (const MenuLine &line : lines) {
+        if (line.kind == MenuLine::Kind::separator)
+            under = false;
+        else if (line.title.startsWith(service + QStringLiteral("  \u00b7  ")))
+            under = true;
+        else if (under && line.title == QStringLiteral("    ") + preset)
+            return line.selection;
+    }
+    return std::nullopt;
+}
+
+} // namespace nimbrel::test
