@@ -34,7 +34,7 @@ public:
         QStringList previousServers; // the DNS before the change: its servers, empty for automatic
         QString previousLabel;       // how the DNS before is called; empty when it could not be read
         DNSApplyNotice notice;       // what the change said about itself
-        bool check = true;           // false: only the notification (a change back, say)
+        bool check = true;           // false: only the notification
         bool exclusive = false;      // the servers were made the only ones the system asks
         QList<NetworkServiceInfo> services =
             {}; // the connections, by whose names the others the system asks are called

@@ -271,15 +271,18 @@ void MenuController::followUp(const PresetSelection &selection, const DNSReadRes
 void MenuController::goBack(const NetworkServiceInfo &service, const QStringList &servers, DnsEncryption encryption,
                             const QString &label)
 {
+    // Going back is checked like any switch, so that its notification and the warning sign say what the system
+    // does with the servers restored; nothing further to go back to is offered.
     if (service == allNetworks()) {
         if (m_globalDns && changeGlobalDns(servers) && m_followUp)
-            m_followUp->changed(SwitchFollowUp::Change{service, label, servers, {}, {}, DNSApplyNotice(), false});
+            m_followUp->changed(SwitchFollowUp::Change{service, label, servers, {}, {}, DNSApplyNotice(), true});
         return;
     }
     if (const std::optional<DNSApplyNotice> notice =
             change(service.id, servers, NetworkConfig::Reach::shared, encryption);
         notice && m_followUp)
-        m_followUp->changed(SwitchFollowUp::Change{service, label, servers, {}, {}, *notice, false, false, {}});
+        m_followUp->changed(SwitchFollowUp::Change{
+            service, label, servers, {}, {}, *notice, true, false, network().services(), encryption});
     refreshToolTip();
     m_toolTipRefresh.start();
 }

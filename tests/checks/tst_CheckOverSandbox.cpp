@@ -206,7 +206,6 @@ void TestCheckOverSandbox::silentServerGoBackOrKeep()
     m_alerts.answers = {answer};
     choose(service, "Silent");
     QCOMPARE(m_notifier.shown.first().body, "10.87.1.99 did not answer. In use by the system.");
-    QCOMPARE(m_alerts.shown.size(), 1);
     QCOMPARE(m_alerts.shown.first(), (Alert{"None of the servers of \u201cSilent\u201d answered (10.87.1.99).",
                                             "Names may not resolve on " + service + " now.",
                                             Alert::Style::warning,
@@ -214,6 +213,18 @@ void TestCheckOverSandbox::silentServerGoBackOrKeep()
     QCOMPARE(nmcli({"-g", "ipv4.dns", "connection", "show", service}), dnsAfter);
     QTRY_VERIFY(nmcli({"-g", "IP4.DNS", "device", "show", service == "Wired Auto" ? "veth1" : "veth0"})
                     .contains(dnsAfter.section(u',', 0, 0)));
+    if (answer != 0 || dnsAfter.isEmpty()) {
+        // Kept, or back to automatic, which has nothing to check: one alert.
+        QCOMPARE(m_notifier.shown.size(), answer != 0 ? 1 : 2);
+        QCOMPARE(m_alerts.shown.size(), 1);
+        return;
+    }
+    // The servers gone back to are checked like any switch: its notification says what the system does with them
+    // (here: they do not answer either, and nothing further is offered to go back to).
+    QTRY_COMPARE_WITH_TIMEOUT(m_notifier.shown.size(), 2, 8000);
+    QVERIFY2(m_notifier.shown.last().body.contains("did not answer"), qPrintable(m_notifier.shown.last().body));
+    QCOMPARE(m_alerts.shown.size(), 2);
+    QCOMPARE(m_alerts.shown.last().buttons, QStringList{"Keep"});
 }
 
 QTEST_MAIN(TestCheckOverSandbox)

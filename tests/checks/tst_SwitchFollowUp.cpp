@@ -226,9 +226,10 @@ void TestSwitchFollowUp::goBackRestoresTheEncryptionBefore()
     f.queries.automatic = {{"192.168.88.1", silence}};
     f.resolver.readings = {QStringList{"192.168.88.1"}};
     f.alerts.answers = {0};
+    const qsizetype alertsBefore = f.alerts.shown.size();
     f.choose(wifi, "Router");
     QVERIFY(f.checked());
-    QCOMPARE(f.alerts.shown.last().buttons, (QStringList{"Go Back to Private", "Keep"}));
+    QCOMPARE(f.alerts.shown.at(alertsBefore).buttons, (QStringList{"Go Back to Private", "Keep"}));
     QCOMPARE(f.store.servers(wifi.id), QStringList{"1.1.1.1#cloudflare-dns.com"});
     QCOMPARE(f.store.dnsConfiguration(wifi.id)->value("Encryption").toString(), "required");
 }
@@ -273,29 +274,37 @@ void TestSwitchFollowUp::noAnswerOffersToGoBack()
     Fixture f;
     const NetworkServiceInfo &service = fromAutomatic ? ethernet : wifi;
     const QString previous = fromAutomatic ? "Automatic (DHCP)" : "Cloudflare";
-    f.queries.automatic = {{"192.168.88.1", silence}};
-    f.resolver.readings = {QStringList{"192.168.88.1"}};
+    f.queries.automatic = {
+        {"192.168.88.1", silence}, {"1.1.1.1", DNSQueryResult::answer(3ms)}, {"1.0.0.1", DNSQueryResult::answer(5ms)}};
+    f.resolver.readings = {QStringList{"192.168.88.1"}, QStringList{"1.1.1.1", "1.0.0.1"}};
     f.alerts.answers = {answer};
     f.choose(service, "Router");
     QVERIFY(f.checked());
+    QVERIFY(f.checked()); // and the check of going back, where there is one
 
-    QCOMPARE(f.alerts.shown.size(), 1);
     QCOMPARE(f.alerts.shown.first(), (Alert{"None of the servers of \u201cRouter\u201d answered (192.168.88.1).",
                                             "Names may not resolve on " + service.name + " now.",
                                             Alert::Style::warning,
                                             {"Go Back to " + previous, "Keep"}}));
     QCOMPARE(f.store.servers(service.id), serversAfter);
-    // The notification came before the warning; going back is a change of its own, and is not checked again.
+    // The notification came before the warning; going back is a change of its own, checked like any switch
+    // (automatic DNS has nothing to check).
     QCOMPARE(f.notifier.shown.first(),
              (Notice{service.name + " now uses Router", "192.168.88.1 did not answer. In use by the system."}));
     if (answer == 0) {
         QCOMPARE(f.notifier.shown.size(), 2);
-        QCOMPARE(f.notifier.shown.last(), (Notice{service.name + " now uses " + previous, {}}));
+        QCOMPARE(f.notifier.shown.last().summary, service.name + " now uses " + previous);
         QCOMPARE(f.authority.requestCount(), 2);
+        if (fromAutomatic) {
+            QCOMPARE(f.notifier.shown.last().body, QString());
+        } else {
+            QCOMPARE(f.notifier.shown.last().body, "1.1.1.1 and 1.0.0.1 answered in 5 ms. In use by the system.");
+        }
     } else {
         QCOMPARE(f.notifier.shown.size(), 1);
     }
-    QCOMPARE(f.queries.sent.size(), 1);
+    QCOMPARE(f.queries.sent.size(), answer == 0 && !fromAutomatic ? 3 : 1);
+    QCOMPARE(f.alerts.shown.size(), 1);
 }
 
 void TestSwitchFollowUp::serversTheSystemDoesNotUseAreMarked()
