@@ -3,6 +3,7 @@
 #include "application/menu/MenuText.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,6 +35,8 @@ protected:
 private:
     bool m_ending = false;
 };
+
+constexpr int minimumWidthInCharacters = 64;
 
 // Which of the alert's buttons a push button is; the platform's own OK button has none.
 constexpr const char *buttonIndexProperty = "nimbrelAlertButton";
@@ -70,6 +73,14 @@ std::unique_ptr<QMessageBox> MessageBoxPresenter::makeBox(const Alert &alert)
     // Escape and the close button choose the last of several buttons: "Later", "Leave It".
     if (alert.buttons.size() > 1)
         box->setEscapeButton(button);
+
+    // QMessageBox makes itself as narrow as its buttons, wrapping a sentence into short lines; a width of some
+    // sixty characters in the box's own font keeps a sentence or two on a few lines in every language.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
+        const int width = box->fontMetrics().averageCharWidth() * minimumWidthInCharacters;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
 
     // A tray application has no window of its own in front: bring the alert there.
     box->setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -1,4 +1,5 @@
 #include "application/AppDelegate.h"
+#include "application/AppIcon.h"
 #include "application/MessageBoxPresenter.h"
 #include "application/SingleInstance.h"
 #include "application/SpeedTestSetup.h"
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Nimbrel"));
     QApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.nimbrel.Nimbrel"));
+    QApplication::setWindowIcon(AppIcon::icon());
     // A tray application: closing the settings window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     installTranslations();

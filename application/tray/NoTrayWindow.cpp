@@ -24,7 +24,10 @@ QLabel *paragraph(const QString &text, QWidget *parent)
 
 } // namespace
 
-NoTrayWindow::NoTrayWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+// Its width is capped, so it offers no maximizing.
+NoTrayWindow::NoTrayWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(tr("Nimbrel \u2013 No System Tray"));
 

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void outsideTextsStayPlain_data();
     void outsideTextsStayPlain();
     void namesInButtonsShowAsTyped();
+    void aSentenceIsNotSqueezedIntoShortLines();
 };
 
 void TestMessageBoxPresenter::outsideTextsStayPlain_data()
@@ -97,6 +98,30 @@ void TestMessageBoxPresenter::namesInButtonsShowAsTyped()
     // Shown as typed, and no Alt+D taken from the name.
     QCOMPARE(QString((*goBack)->text()).replace(QLatin1String("&&"), QLatin1String("&")), "Go Back to R&D DNS");
     QVERIFY((*goBack)->shortcut().isEmpty());
+}
+
+void TestMessageBoxPresenter::aSentenceIsNotSqueezedIntoShortLines()
+{
+    const auto box = MessageBoxPresenter::makeBox(
+        Alert{"Couldn't change DNS",
+              "The administrator password was not given, or it was not accepted. DNS was not changed.",
+              Alert::Style::warning,
+              {}});
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    const QLabel *informative = nullptr;
+    for (const QLabel *label : box->findChildren<QLabel *>()) {
+        if (label->text() == box->informativeText())
+            informative = label;
+    }
+    QVERIFY(informative);
+    // Three lines at most, where a box as narrow as its one OK button wraps it into five or six.
+    QVERIFY2(informative->height() <= 3 * informative->fontMetrics().lineSpacing() + 4,
+             qPrintable(QStringLiteral("%1 high, %2 wide, box %3, line %4")
+                            .arg(informative->height())
+                            .arg(informative->width())
+                            .arg(box->width())
+                            .arg(informative->fontMetrics().lineSpacing())));
 }
 
 QTEST_MAIN(TestMessageBoxPresenter)

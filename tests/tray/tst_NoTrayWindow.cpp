@@ -1,3 +1,4 @@
+#include "application/AppIcon.h"
 #include "application/tray/NoTrayWindow.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void everyWayOutQuits();
     void opensTheSettingsAndStays();
     void goesQuietlyWhenATrayAppears();
+    void carriesTheApplicationIconAndNoMaximizing();
 };
 
 void TestNoTrayWindow::saysWhatToInstall()
@@ -84,6 +86,18 @@ void TestNoTrayWindow::goesQuietlyWhenATrayAppears()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window.reset();
     QVERIFY(!quitAsked);
+}
+
+void TestNoTrayWindow::carriesTheApplicationIconAndNoMaximizing()
+{
+    // The picture travels inside the binary, for desktops whose theme has none of it.
+    QVERIFY(!QIcon(":/icons/org.nimbrel.Nimbrel.svg").pixmap(32).isNull());
+    QApplication::setWindowIcon(AppIcon::icon());
+    NoTrayWindow window;
+    QVERIFY(!window.windowIcon().pixmap(32).isNull());
+    // Its width is capped: a maximize button would do nothing.
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
 }
 
 QTEST_MAIN(TestNoTrayWindow)
