@@ -123,17 +123,26 @@
         <source>%1 ms</source>
         <translation>%1 ms</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 did not answer.</source>
-        <translation>%1 hat nicht geantwortet.</translation>
+        <translation>
+            <numerusform>%1 hat nicht geantwortet.</numerusform>
+            <numerusform>%1 haben nicht geantwortet.</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 answered in %2</source>
-        <translation>%1 hat in %2 geantwortet</translation>
+        <translation>
+            <numerusform>%1 hat in %2 geantwortet</numerusform>
+            <numerusform>%1 haben in %2 geantwortet</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>; %1 did not answer.</source>
-        <translation>; %1 hat nicht geantwortet.</translation>
+        <translation>
+            <numerusform>; %1 hat nicht geantwortet.</numerusform>
+            <numerusform>; %1 haben nicht geantwortet.</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 and %2</source>

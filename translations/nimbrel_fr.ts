@@ -123,17 +123,26 @@
         <source>%1 ms</source>
         <translation>%1&#xa0;ms</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 did not answer.</source>
-        <translation>%1 n&apos;a pas répondu.</translation>
+        <translation>
+            <numerusform>%1 n’a pas répondu.</numerusform>
+            <numerusform>%1 n’ont pas répondu.</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 answered in %2</source>
-        <translation>%1 a répondu en %2</translation>
+        <translation>
+            <numerusform>%1 a répondu en %2</numerusform>
+            <numerusform>%1 ont répondu en %2</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>; %1 did not answer.</source>
-        <translation>&#xa0;; %1 n&apos;a pas répondu.</translation>
+        <translation>
+            <numerusform>; %1 n’a pas répondu.</numerusform>
+            <numerusform>; %1 n’ont pas répondu.</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 and %2</source>

@@ -12,9 +12,9 @@ namespace nimbrel::CheckTexts {
 
 namespace {
 
-QString tr(const char *text)
+QString tr(const char *text, const char *disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("nimbrel::CheckTexts", text);
+    return QCoreApplication::translate("nimbrel::CheckTexts", text, disambiguation, n);
 }
 
 // "12 ms"; an answer within the first millisecond reads "under 1 ms".
@@ -47,13 +47,14 @@ QString answersSentence(const SwitchCheckResult &result)
         return linkSentence(result);
     const QStringList answering = SwitchCheckRules::answering(result);
     const QStringList silent = SwitchCheckRules::silent(result);
+    // The verb agrees with how many servers the list names ("10.0.0.1 und 10.0.0.2 haben ...").
     if (answering.isEmpty())
-        return tr("%1 did not answer.").arg(listed(silent));
-    const QString answered =
-        tr("%1 answered in %2").arg(listed(answering), duration(SwitchCheckRules::slowestAnswer(result)));
+        return tr("%1 did not answer.", nullptr, int(silent.size())).arg(listed(silent));
+    const QString answered = tr("%1 answered in %2", nullptr, int(answering.size()))
+                                 .arg(listed(answering), duration(SwitchCheckRules::slowestAnswer(result)));
     if (silent.isEmpty())
         return answered + u'.';
-    return answered + tr("; %1 did not answer.").arg(listed(silent));
+    return answered + tr("; %1 did not answer.", nullptr, int(silent.size())).arg(listed(silent));
 }
 
 } // namespace

@@ -167,6 +167,17 @@ void TranslationsTest::eachPlaceThatWordsTextsIsGerman_data()
                                     "Einstellungen.";
     QTest::newRow("CheckTexts") << CheckTexts::notificationSummary("Büro", "Cloudflare")
                                 << "Büro verwendet jetzt Cloudflare";
+    {
+        SwitchCheckResult twoAnswered{{"10.87.1.10", "10.87.2.10", "10.87.1.99"},
+                                      {DNSQueryResult::answer(std::chrono::milliseconds(3)),
+                                       DNSQueryResult::answer(std::chrono::milliseconds(5)),
+                                       DNSQueryResult::failure("timeout")},
+                                      {}};
+        twoAnswered.inUse.state = SwitchCheckResult::InUse::State::notChecked;
+        QTest::newRow("CheckTexts: the verb agrees with the servers named")
+            << CheckTexts::notificationBody(twoAnswered).section(QStringLiteral(". "), 0, 0)
+            << "10.87.1.10 und 10.87.2.10 haben in 5 ms geantwortet; 10.87.1.99 hat nicht geantwortet.";
+    }
     QTest::newRow("SpeedTexts") << SpeedTexts::figure(PresetSpeed{}) << "keine Antwort";
     QTest::newRow("SpeedTexts: a figure under 10 ms")
         << SpeedTexts::duration(std::chrono::microseconds(400)) << "0,4 ms";
