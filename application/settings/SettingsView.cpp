@@ -39,7 +39,9 @@ SettingsView::SettingsView(SettingsModel &model, SpeedTest &speedTest, QWidget *
                            QStringLiteral("gear"), colours),
         tr("General"));
     m_tabs->setCurrentIndex(0);
-    m_tabs->setMinimumSize(480, 380);
+    // Never smaller than this, nor than its pages need: in a language with long words a row of buttons needs more,
+    // and a minimum set by hand would otherwise squeeze them under their texts.
+    m_tabs->setMinimumSize(QSize(480, 380).expandedTo(m_tabs->minimumSizeHint()));
 
     m_defaultsLine = new QLabel(this);
     SettingsLook::makeErrorLine(*m_defaultsLine);
@@ -50,7 +52,7 @@ SettingsView::SettingsView(SettingsModel &model, SpeedTest &speedTest, QWidget *
     layout->addWidget(m_tabs);
     layout->addWidget(m_defaultsLine);
     layout->addWidget(m_saveErrorLine);
-    setMinimumSize(500, 400);
+    setMinimumSize(QSize(500, 400).expandedTo(minimumSizeHint()));
 
     for (const QKeySequence &keys : {QKeySequence(QKeySequence::Cancel), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
         auto *close = new QShortcut(keys, this);
