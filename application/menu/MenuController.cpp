@@ -4,6 +4,7 @@
 #include "application/GlobalDnsTexts.h"
 #include "application/checks/CheckTexts.h"
 #include "application/checks/SwitchFollowUp.h"
+#include "application/menu/MenuPlacement.h"
 #include "application/menu/MenuRenderer.h"
 #include "application/menu/StatusMenu.h"
 #include "application/menu/TrayIcon.h"
@@ -20,6 +21,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 
 namespace nimbrel {
@@ -79,10 +82,20 @@ void MenuController::attach()
     m_statusItem->setIcon(TrayIcon::make());
     m_statusItem->setToolTip(QStringLiteral("Nimbrel"));
     m_statusItem->setContextMenu(m_menu.get());
-    // A left click opens the same menu as a right click: the menu is all there is.
+    // A left click opens the same menu as a right click: the menu is all there is. It opens once the click has
+    // been answered, with the panel's tooltip put away first: opened inside the activation, it came up under a
+    // tooltip that then stayed on screen.
     connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            m_menu->popup(QCursor::pos());
+        if (reason != QSystemTrayIcon::Trigger)
+            return;
+        const QPoint pointer = QCursor::pos();
+        QTimer::singleShot(0, this, [this, pointer] {
+            QToolTip::hideText();
+            const QRect icon = m_statusItem ? m_statusItem->geometry() : QRect();
+            const QScreen *screen = QGuiApplication::screenAt(icon.isValid() ? icon.center() : pointer);
+            m_menu->popup(
+                MenuPlacement::topLeft(icon, m_menu->sizeHint(), screen ? screen->geometry() : QRect(), pointer));
+        });
     });
     m_statusItem->show();
 }
