@@ -4,9 +4,9 @@
 // presets as a document and reading that gives them again; the merged list keeps every preset it had in its
 // place, holds each imported id once, and grows by exactly the new ids; and a merged record from an input this
 // small is never too large for the settings file.
-#include "core/AddressValidator.h"
 #include "core/PresetRules.h"
 #include "core/PresetTransfer.h"
+#include "core/ServerEntry.h"
 
 #include <QHash>
 #include <algorithm>
@@ -52,8 +52,8 @@ void checkRules(const QList<DNSPreset> &presets)
         if (PresetRules::isNameTooLong(preset.name))
             broken("a name longer than allowed was accepted");
         for (const QString &server : preset.servers) {
-            if (!AddressValidator::isValid(server))
-                broken("a server that is not an address was accepted");
+            if (!ServerEntry::isValid(server))
+                broken("a server that is not an address, alone or with a TLS name, was accepted");
         }
         if (ids.contains(preset.id))
             broken("an id was accepted twice");
