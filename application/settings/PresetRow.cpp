@@ -204,7 +204,11 @@ void PresetRow::showSpeed(const std::optional<Speed> &speed)
 
 void PresetRow::setSpeedWidth(int width)
 {
-    m_speed->setMinimumWidth(width);
+    // While a test's figures show, the column keeps its width in rows without a figure too, so the names line up.
+    QSizePolicy policy = m_speed->sizePolicy();
+    policy.setRetainSizeWhenHidden(width > 0);
+    m_speed->setSizePolicy(policy);
+    m_speed->setFixedWidth(width);
 }
 
 void PresetRow::setEncryptionSupported(bool supported)

@@ -61,7 +61,7 @@ public:
     void refresh();
     // Shows the preset's speed; none shows nothing.
     void showSpeed(const std::optional<Speed> &speed);
-    // Gives the speed at least this width, so that the rows' names end in one line.
+    // Gives the speed this width, kept while it is hidden unless it is 0, so that the rows' names end in one line.
     void setSpeedWidth(int width);
     // Whether this system carries out a preset's encryption; where it does not, a line beside the choice says so
     // while encryption is chosen.

@@ -57,6 +57,29 @@ PresetRow::Speed speedShown(const PresetSpeed &preset, bool fastest)
     return speed;
 }
 
+// The widest texts a row's figure can take in a test like `result`: a figure as long as the timeout, with the TLS
+// set-up where a preset is encrypted, all queries but one lost and the fastest mark; and the texts while measuring
+// and without an answer. The column of figures is as wide as the widest of them, so that the name fields keep
+// their width while figures come in.
+QStringList widestSpeeds(const SpeedTestResult &result)
+{
+    const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(result.timeout);
+    const bool encrypted = std::ranges::any_of(result.presets, &PresetSpeed::encrypted);
+    PresetSpeed measured;
+    measured.perServer = {ServerSpeed{{},
+                                      1,
+                                      std::max<qsizetype>(0, result.queriesPerServer - 1),
+                                      longest,
+                                      encrypted ? std::optional(longest) : std::nullopt,
+                                      {}}};
+    measured.best = 0;
+    measured.ended = measured.total = result.queriesPerServer;
+    PresetSpeed measuring;
+    measuring.total = 1;
+    const PresetSpeed silent;
+    return {speedShown(measured, true).text, speedShown(measuring, false).text, speedShown(silent, false).text};
+}
+
 } // namespace
 
 PresetsTab::FileDialogs PresetsTab::systemFileDialogs()
@@ -115,11 +138,14 @@ PresetsTab::PresetsTab(SettingsModel &model, SpeedTest &speedTest, FileDialogs d
     m_speedProgress->setAccessibleName(tr("Speed test progress"));
     m_cancelSpeed = new QPushButton(tr("Cancel"), this);
     m_cancelSpeed->setAccessibleName(tr("Cancel the speed test"));
-    auto *speed = new QHBoxLayout;
+    // The line has a row of its own, so that it never has to wrap beside the progress bar.
+    auto *progress = new QHBoxLayout;
+    progress->addWidget(m_speedProgress, 1);
+    progress->addWidget(m_cancelSpeed);
+    auto *speed = new QVBoxLayout;
     speed->setContentsMargins(14, 4, 14, 0);
-    speed->addWidget(m_speedLine, 1);
-    speed->addWidget(m_speedProgress);
-    speed->addWidget(m_cancelSpeed);
+    speed->addWidget(m_speedLine);
+    speed->addLayout(progress);
 
     m_transferError = new QLabel(this);
     SettingsLook::makeErrorLine(*m_transferError);
@@ -392,6 +418,8 @@ void PresetsTab::refreshSpeeds()
     bold.setBold(true);
     const QFontMetrics metrics(bold);
     int width = 0;
+    for (const QString &text : shown ? widestSpeeds(*shown) : QStringList())
+        width = std::max(width, metrics.horizontalAdvance(text));
     for (qsizetype next = 0; next < rowOf.size(); ++next) {
         speeds[rowOf.at(next)] = speedShown(measured.at(next), fastest == next);
         width = std::max(width, metrics.horizontalAdvance(speeds[rowOf.at(next)]->text));

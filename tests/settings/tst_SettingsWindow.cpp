@@ -220,6 +220,7 @@ private Q_SLOTS:
     void aCancelledDialogDoesNothing();
     void testSpeedShowsFiguresOnTheRows();
     void cancelStopsTheSpeedTest();
+    void nameFieldsKeepTheirWidthWhileFiguresComeIn();
     void encryptedPresetsShowTheirTlsSetUp();
     void speedDetailsShowServersAsWritten();
     void connectionsTab();
@@ -688,6 +689,37 @@ void TestSettingsWindow::cancelStopsTheSpeedTest()
     QCOMPARE(tab.speedLine()->text(), "The speed test was cancelled. " + measured);
     QCOMPARE(f.speedText(1), "no answer");
     QCOMPARE(f.speedText(2), "8.0 ms · fastest");
+}
+
+void TestSettingsWindow::nameFieldsKeepTheirWidthWhileFiguresComeIn()
+{
+    SpeedFixture f({preset("Cloudflare", {"1.1.1.1"}), preset("Office", {"10.9.9.9"}), preset("Automatic", {}),
+                    preset("Quad9", {"9.9.9.9", "149.112.112.112"})});
+    f.tab->resize(640, 600);
+    f.tab->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.tab.get()));
+    const auto nameWidths = [&f] {
+        QCoreApplication::sendPostedEvents();
+        f.tab->layout()->activate();
+        for (PresetRow *row : f.tab->rows())
+            row->layout()->activate();
+        QList<int> widths;
+        for (PresetRow *row : f.tab->rows())
+            widths.append(row->nameField()->width());
+        return widths;
+    };
+
+    QTest::mouseClick(f.tab->testSpeedButton(), Qt::LeftButton);
+    const QList<int> testing = nameWidths();
+    // The row without servers has no figure, yet its name ends where the others do.
+    QCOMPARE(f.speedText(2), "(hidden)");
+    QCOMPARE(QSet<int>(testing.cbegin(), testing.cend()).size(), 1);
+
+    f.answer(4);
+    QCOMPARE(nameWidths(), testing);
+    f.answer();
+    QCOMPARE(f.speedText(3), "8.0 ms · fastest");
+    QCOMPARE(nameWidths(), testing);
 }
 
 void TestSettingsWindow::encryptedPresetsShowTheirTlsSetUp()
