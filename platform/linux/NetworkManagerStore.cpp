@@ -87,14 +87,20 @@ bool NetworkManagerStore::supportsEncryption()
     static constexpr QLatin1StringView resolved("systemd-resolved");
     if (m_reads == Reads::client && connect())
         return QLatin1StringView(nm_client_get_dns_mode(m_client.get())) == resolved;
+    // Without a client the answer is read once: it is NetworkManager's configuration, which no write of ours
+    // changes, and the process that reads without a client is short.
+    if (m_snapshotDnsMode)
+        return *m_snapshotDnsMode == resolved;
     GErrorPtr error;
     const GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, error.out()));
     if (!bus)
         return false;
     const GVariantPtr mode = NetworkManagerCall::property(bus.get(), NetworkManagerCall::dnsManagerPath,
                                                           NetworkManagerCall::dnsManagerInterface, "Mode", error);
-    return mode && g_variant_is_of_type(mode.get(), G_VARIANT_TYPE_STRING) &&
-           QLatin1StringView(g_variant_get_string(mode.get(), nullptr)) == resolved;
+    if (!mode || !g_variant_is_of_type(mode.get(), G_VARIANT_TYPE_STRING))
+        return false;
+    m_snapshotDnsMode = QString::fromUtf8(g_variant_get_string(mode.get(), nullptr));
+    return *m_snapshotDnsMode == resolved;
 }
 
 std::unique_ptr<NetworkPreferences> NetworkManagerStore::open(bool writable)

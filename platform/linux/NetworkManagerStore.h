@@ -6,6 +6,7 @@
 
 #include <NetworkManager.h>
 #include <QElapsedTimer>
+#include <optional>
 
 namespace nimbrel {
 
@@ -37,7 +38,8 @@ public:
     // Connects the client first when it has none yet.
     Availability availability() override;
     // Whether NetworkManager hands DNS to systemd-resolved, the one resolver that carries out a connection's DNS
-    // over TLS. Asked of the client where there is one, else of NetworkManager within NetworkManagerCall::timeoutMs.
+    // over TLS. Asked of the client where there is one, else of NetworkManager within NetworkManagerCall::timeoutMs,
+    // once.
     bool supportsEncryption() override;
 
     // The views record their failures here.
@@ -57,6 +59,7 @@ private:
     Reads m_reads;
     GObjectPtr<NMClient> m_client;
     std::shared_ptr<const NetworkManagerSnapshot> m_snapshot;
+    std::optional<QString> m_snapshotDnsMode; // NetworkManager's DNS mode, once read without a client
     QString m_lastError;
 };
 
