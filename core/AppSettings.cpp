@@ -9,13 +9,19 @@ namespace nimbrel {
 
 namespace {
 
+// The presets of an account without a settings file. Their ids are fixed, the same at every read and on every
+// machine: a command can name a preset by the id the last one printed before anything was saved, and exports of
+// fresh accounts import into one another as the same presets instead of copies.
 AppSettings makeSeeded()
 {
     AppSettings settings;
     settings.presets = {
-        DNSPreset{
-            QUuid::createUuid(), QStringLiteral("Cloudflare"), {QStringLiteral("1.1.1.1"), QStringLiteral("1.0.0.1")}},
-        DNSPreset{QUuid::createUuid(), QStringLiteral("Router"), {QStringLiteral("192.168.88.1")}},
+        DNSPreset{QUuid(QStringLiteral("{6c0b3f6e-2a47-4d5e-9b1f-0d3c8a1e7f21}")),
+                  QStringLiteral("Cloudflare"),
+                  {QStringLiteral("1.1.1.1"), QStringLiteral("1.0.0.1")}},
+        DNSPreset{QUuid(QStringLiteral("{b4e19d52-7f08-4c63-a2d9-5e6f1b7c3a90}")),
+                  QStringLiteral("Router"),
+                  {QStringLiteral("192.168.88.1")}},
     };
     return settings;
 }
