@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QSet>
 
@@ -49,6 +50,27 @@ QString brokenRule(const DNSPreset &preset)
     return {};
 }
 
+// A hand-written file's preset as a preset reads: without an id it gets a new one, without a name a blank one
+// (which the merge names as it names a blank one), and its servers lose the blanks around them, as the settings
+// window takes them. Anything else stays for the preset's own reading to judge.
+QJsonValue completed(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return value;
+    QJsonObject object = value.toObject();
+    if (const QJsonValue id = object.value(QLatin1StringView("id")); id.isUndefined() || id.isNull())
+        object.insert(QLatin1StringView("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    if (const QJsonValue name = object.value(QLatin1StringView("name")); name.isUndefined() || name.isNull())
+        object.insert(QLatin1StringView("name"), QString());
+    if (const QJsonValue servers = object.value(QLatin1StringView("servers")); servers.isArray()) {
+        QJsonArray trimmed;
+        for (const QJsonValue &server : servers.toArray())
+            trimmed.append(server.isString() ? QJsonValue(server.toString().trimmed()) : server);
+        object.insert(QLatin1StringView("servers"), trimmed);
+    }
+    return object;
+}
+
 } // namespace
 
 QString fallbackName()
@@ -66,6 +88,8 @@ QByteArray document(const QList<DNSPreset> &presets)
 
 std::expected<QList<DNSPreset>, QString> read(const QByteArray &document)
 {
+    if (isBlank(QString::fromUtf8(document)))
+        return std::unexpected(tr("the file is empty"));
     QJsonParseError parseError;
     const QJsonDocument parsed = QJsonDocument::fromJson(document, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
@@ -74,6 +98,8 @@ std::expected<QList<DNSPreset>, QString> read(const QByteArray &document)
     if (!parsed.isObject())
         return std::unexpected(JsonRead::withPath(QStringLiteral("document"), tr("not an object")));
     const QJsonValue presetsValue = parsed.object().value(QLatin1StringView("presets"));
+    if (presetsValue.isUndefined() || presetsValue.isNull())
+        return std::unexpected(JsonRead::withPath(QStringLiteral("presets"), JsonRead::missing()));
     if (!presetsValue.isArray())
         return std::unexpected(JsonRead::withPath(QStringLiteral("presets"), tr("not an array")));
 
@@ -82,7 +108,7 @@ std::expected<QList<DNSPreset>, QString> read(const QByteArray &document)
     QSet<QUuid> ids;
     for (qsizetype i = 0; i < array.size(); ++i) {
         const QString path = QStringLiteral("presets[%1]").arg(i);
-        const auto preset = DNSPreset::fromJson(array.at(i));
+        const auto preset = DNSPreset::fromJson(completed(array.at(i)));
         if (!preset)
             return std::unexpected(JsonRead::withPath(path, preset.error()));
         if (const QString rule = brokenRule(*preset); !rule.isEmpty())

@@ -2,6 +2,7 @@
 #include "core/SettingsDocument.h"
 #include "core/SettingsStore.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace nimbrel;
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void readKeepsThePresetLimits();
     void readChecksEachServerAndItsName_data();
     void readChecksEachServerAndItsName();
+    void readTakesHandWrittenFiles_data();
+    void readTakesHandWrittenFiles();
     void mergingUpdatesTheFirstOfARepeatedId();
     void settingsMustFitTheSettingsFile();
 };
@@ -99,6 +102,66 @@ void TestPresetTransfer::readChecksEachServerAndItsName()
         QVERIFY(!read);
         QCOMPARE(read.error(), error);
     }
+}
+
+void TestPresetTransfer::readTakesHandWrittenFiles_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("error"); // empty: read
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<QStringList>>("servers");
+
+    QTest::newRow("an empty file") << QByteArray() << "the file is empty" << QStringList() << QList<QStringList>();
+    QTest::newRow("only blanks") << QByteArray(" \n\t\n") << "the file is empty" << QStringList()
+                                 << QList<QStringList>();
+    QTest::newRow("no presets member") << QByteArray(R"({"presents": []})") << "presets: missing" << QStringList()
+                                       << QList<QStringList>();
+    QTest::newRow("presets not a list") << QByteArray(R"({"presets": {"name": "Office"}})") << "presets: not an array"
+                                        << QStringList() << QList<QStringList>();
+    QTest::newRow("no ids: each gets a new one")
+        << QByteArray(R"({"presets": [{"name": "Office", "servers": ["10.0.0.1"]},
+                                      {"name": "Lab", "id": null, "servers": ["10.0.0.2"]}]})")
+        << QString() << QStringList{"Office", "Lab"} << QList<QStringList>{{"10.0.0.1"}, {"10.0.0.2"}};
+    QTest::newRow("no name: read as a blank one") << QByteArray(R"({"presets": [{"servers": ["10.0.0.1"]}]})")
+                                                  << QString() << QStringList{""} << QList<QStringList>{{"10.0.0.1"}};
+    QTest::newRow("blanks around servers")
+        << QByteArray(R"({"presets": [{"name": "Office", "servers": [" 10.0.0.1", "2001:db8::1 \n"]}]})") << QString()
+        << QStringList{"Office"} << QList<QStringList>{{"10.0.0.1", "2001:db8::1"}};
+    QTest::newRow("two servers on one line")
+        << QByteArray(R"({"presets": [{"name": "Office", "servers": ["10.87.1.10, 8.8.8.8"]}]})")
+        << "presets[0].servers[0]: \"10.87.1.10, 8.8.8.8\" is not an IP address" << QStringList()
+        << QList<QStringList>();
+    QTest::newRow("a wrong id is still wrong")
+        << QByteArray(R"({"presets": [{"id": "office", "name": "Office", "servers": ["10.0.0.1"]}]})")
+        << "presets[0].id: not a UUID" << QStringList() << QList<QStringList>();
+}
+
+void TestPresetTransfer::readTakesHandWrittenFiles()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, error);
+    QFETCH(QStringList, names);
+    QFETCH(QList<QStringList>, servers);
+
+    const auto read = PresetTransfer::read(document);
+    if (!error.isEmpty()) {
+        QVERIFY(!read);
+        QCOMPARE(read.error(), error);
+        return;
+    }
+    QVERIFY2(read, qPrintable(read.error()));
+    QStringList readNames;
+    QList<QStringList> readServers;
+    QSet<QUuid> ids;
+    for (const DNSPreset &preset : *read) {
+        readNames.append(preset.name);
+        readServers.append(preset.servers);
+        QVERIFY(!preset.id.isNull());
+        ids.insert(preset.id);
+    }
+    QCOMPARE(readNames, names);
+    QCOMPARE(readServers, servers);
+    QCOMPARE(ids.size(), read->size());
 }
 
 void TestPresetTransfer::mergingUpdatesTheFirstOfARepeatedId()
