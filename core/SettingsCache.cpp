@@ -27,6 +27,8 @@ AppSettings SettingsCache::decodedDocument()
 
     m_entry.reset();
     SettingsStore::Loaded loaded = m_store.loadReporting();
+    if (loaded.movedAside)
+        m_movedAside = std::move(loaded.movedAside);
     // Kept only when nothing moved while it was read, so that the record belongs to the stamp, and only when it
     // is the file's: defaults that stand in for a file that could not be read (perhaps only for now) are not.
     const std::optional<FileStamp> after = FileStamp::of(path);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace nimbrel {
 
@@ -28,6 +29,9 @@ public:
 
     static qint64 systemClock();
 
+    // What a load found and moved aside since the last call (SettingsStore::Loaded::movedAside), once.
+    std::optional<QString> takeMovedAside() { return std::exchange(m_movedAside, std::nullopt); }
+
 private:
     struct Entry
     {
@@ -40,6 +44,7 @@ private:
     const SettingsStore &m_store;
     Clock m_now;
     std::optional<Entry> m_entry;
+    std::optional<QString> m_movedAside;
 };
 
 } // namespace nimbrel

@@ -118,8 +118,12 @@ SettingsStore::Loaded SettingsStore::readDocument() const
     }
     // Read and found unusable: moved aside, so that the next save does not replace it.
     const auto preserved = preserveUnusableFile();
-    if (preserved)
-        return {AppSettings::seeded(), std::nullopt};
+    if (preserved) {
+        //: %1 is the path of the settings file, %2 what is wrong with it, %3 the path it was moved to
+        return {AppSettings::seeded(), std::nullopt,
+                tr("\"%1\" could not be used (%2). It was moved to \"%3\", and the default presets are used.")
+                    .arg(path, unusable, *preserved)};
+    }
     return {
         AppSettings::seeded(),
         tr("\"%1\" could not be used (%2) and could not be moved aside (%3)").arg(path, unusable, preserved.error())};
@@ -178,7 +182,7 @@ std::expected<void, QString> SettingsStore::save(const AppSettings &settings) co
     return {};
 }
 
-std::expected<void, QString> SettingsStore::preserveUnusableFile() const
+std::expected<QString, QString> SettingsStore::preserveUnusableFile() const
 {
     // Always scans from the unnumbered name, so a gap left by a deleted file is filled first.
     QString candidate = filePath(corruptName);
@@ -187,7 +191,7 @@ std::expected<void, QString> SettingsStore::preserveUnusableFile() const
     // After a failed move the file stays where it is and the next load tries again.
     if (std::rename(nativePath(filePath(documentName)).constData(), nativePath(candidate).constData()) != 0)
         return std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
-    return {};
+    return candidate;
 }
 
 bool SettingsStore::backedUp() const

@@ -40,8 +40,11 @@ public:
     // or it could not be used and could not be moved aside either, so it still stands where it was), why.
     struct Loaded
     {
-        AppSettings settings;
-        std::optional<QString> defaultsReason;
+        AppSettings settings{};
+        std::optional<QString> defaultsReason{};
+        // The defaults stand in for a document that could not be used and was moved aside: what it was, why, and
+        // where it is now. Said once: the next read finds no document.
+        std::optional<QString> movedAside{};
     };
 
     // Touches nothing on disk; the folder appears with the first save.
@@ -62,9 +65,10 @@ public:
     // The second half of load(resolvingNames), for a record that load() gave: upgrades an older document and
     // resolves pending names, saving the result; a current record without pending names comes back as it is.
     AppSettings upgradingAndResolving(const AppSettings &loaded, const NameResolver &resolvingNames) const;
-    // As load(), and says when the defaults stand in for a document that stayed in place.
+    // As load(), and says when the defaults stand in for a document that stayed in place or was moved aside.
     Loaded loadReporting() const;
-    // As load(resolvingNames), and says when the defaults stand in for a document that stayed in place.
+    // As load(resolvingNames), and says when the defaults stand in for a document that stayed in place or was
+    // moved aside.
     Loaded loadReporting(const NameResolver &resolvingNames) const;
     // Writes exactly this record. The error says which step failed, on which path, and why; a record larger than
     // maxDocumentBytes, or anything but a regular file at the document's path, changes nothing on disk.
@@ -75,9 +79,9 @@ private:
     // The document as it is on disk, or the seeded defaults and why the document stayed where it is.
     Loaded readDocument() const;
 
-    // Moves "settings.json" to the first free name of settings.json.corrupt, .corrupt.2, .corrupt.3, ...;
-    // a failed move leaves it where it is, says why, and the next load tries again.
-    std::expected<void, QString> preserveUnusableFile() const;
+    // Moves "settings.json" to the first free name of settings.json.corrupt, .corrupt.2, .corrupt.3, ... and gives
+    // that path; a failed move leaves it where it is, says why, and the next load tries again.
+    std::expected<QString, QString> preserveUnusableFile() const;
     // True when "settings.json.v1" holds a readable, decodable document; makes that copy when the name is
     // free, and never replaces what is already there.
     bool backedUp() const;

@@ -38,6 +38,7 @@ SettingsModel::SettingsModel(SettingsStore &store, NetworkConfig &network, Updat
     SettingsStore::Loaded loaded = loadFromStore();
     m_settings = std::move(loaded.settings);
     m_defaultsReason = std::move(loaded.defaultsReason);
+    m_movedAside = std::move(loaded.movedAside);
     m_lastPersisted = m_settings;
     m_onDisk = m_settings;
     setServices(m_network.services());

@@ -65,6 +65,8 @@ public:
     // Why the settings shown are the defaults although a settings file is there (it could not be read, nor
     // moved aside); absent when they come from the file or the file was missing or set aside. Fixed at creation.
     const std::optional<QString> &defaultsReason() const { return m_defaultsReason; }
+    // Set when this window's first read found the settings file unusable and moved it aside: says where.
+    const std::optional<QString> &movedAside() const { return m_movedAside; }
 
     // A preset of the working copy, addressed as a row addresses it: by id and, should a hand-edited file hold
     // the id twice, by which of them (0 for the first). Reading gives none once it is gone; writing replaces it
@@ -128,6 +130,7 @@ private:
     std::optional<UpdateCheckFailure> m_lastUpdateFailure;
     std::optional<QString> m_saveError;
     std::optional<QString> m_defaultsReason;
+    std::optional<QString> m_movedAside;
     SettingsStore &m_store;
     NetworkConfig &m_network;
     Updater &m_updater;

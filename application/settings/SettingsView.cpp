@@ -84,11 +84,13 @@ void SettingsView::fitInto(const QRect &available)
 void SettingsView::refreshFoot()
 {
     const auto &defaults = m_model.defaultsReason();
+    const auto &movedAside = m_model.movedAside();
     m_defaultsLine->setText(defaults ? tr("The settings shown are the defaults: %1. Make the settings folder "
                                           "writable and start Nimbrel again.")
                                            .arg(*defaults)
-                                     : QString());
-    m_defaultsLine->setVisible(defaults.has_value());
+                            : movedAside ? *movedAside
+                                         : QString());
+    m_defaultsLine->setVisible(defaults || movedAside);
     const auto &saveError = m_model.saveError();
     m_saveErrorLine->setText(saveError ? tr("Couldn't save settings: %1").arg(*saveError) : QString());
     m_saveErrorLine->setVisible(saveError.has_value());

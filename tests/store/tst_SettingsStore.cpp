@@ -336,10 +336,17 @@ void TestSettingsStore::unusableDocumentIsMovedAside()
     QCOMPARE(spy.calls.size(), 0);
     QVERIFY(!somethingAt(documentName));
     QCOMPARE(contents(QStringLiteral("settings.json.corrupt")), bytes);
+    // Said, with both paths, so that the presets do not just vanish.
+    QVERIFY(loaded.movedAside);
+    QVERIFY2(loaded.movedAside->contains(u'"' + storePath(documentName) + u'"') &&
+                 loaded.movedAside->contains(u'"' + storePath(QStringLiteral("settings.json.corrupt")) + u'"'),
+             qPrintable(*loaded.movedAside));
 
-    // The document is now absent: the next load finds nothing and moves nothing.
+    // The document is now absent: the next load finds nothing, moves nothing and says nothing.
     const Snapshot afterFirst = snapshot();
-    QCOMPARE(store.load(), AppSettings::seeded());
+    const SettingsStore::Loaded again = store.loadReporting();
+    QCOMPARE(again.settings, AppSettings::seeded());
+    QCOMPARE(again.movedAside, std::nullopt);
     QCOMPARE(snapshot(), afterFirst);
 }
 
