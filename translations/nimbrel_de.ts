@@ -511,6 +511,10 @@ oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
         <source>%1, %2: %3</source>
         <translation>%1, %2: %3</translation>
     </message>
+    <message>
+        <source>Try &quot;nimbrel --help&quot; for more information.</source>
+        <translation>„nimbrel --help“ liefert weitere Informationen.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ConnectionText</name>
@@ -1026,6 +1030,10 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
         <source>&quot;%1&quot; is not a host name</source>
         <translation>„%1“ ist kein Hostname</translation>
     </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>die Datei ist leer</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::PresetsTab</name>
@@ -1271,6 +1279,11 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     <message>
         <source>The settings would be larger than 1 MiB; nothing was saved</source>
         <translation>Die Einstellungen wären größer als 1 MiB; nichts wurde gespeichert</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be used (%2). It was moved to &quot;%3&quot;, and the default presets are used.</source>
+        <extracomment>%1 is the path of the settings file, %2 what is wrong with it, %3 the path it was moved to</extracomment>
+        <translation>„%1“ konnte nicht verwendet werden (%2). Die Datei wurde nach „%3“ verschoben; es gelten die Standard-Voreinstellungen.</translation>
     </message>
 </context>
 <context>

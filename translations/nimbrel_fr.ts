@@ -511,6 +511,10 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
         <source>%1, %2: %3</source>
         <translation>%1, %2&#xa0;: %3</translation>
     </message>
+    <message>
+        <source>Try &quot;nimbrel --help&quot; for more information.</source>
+        <translation>Saisissez «&#xa0;nimbrel --help&#xa0;» pour plus d&apos;informations.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ConnectionText</name>
@@ -1026,6 +1030,10 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
         <source>&quot;%1&quot; is not a host name</source>
         <translation>« %1 » n’est pas un nom d’hôte</translation>
     </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>le fichier est vide</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::PresetsTab</name>
@@ -1271,6 +1279,11 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     <message>
         <source>The settings would be larger than 1 MiB; nothing was saved</source>
         <translation>Les paramètres dépasseraient 1&#xa0;Mio&#xa0;; rien n&apos;a été enregistré</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be used (%2). It was moved to &quot;%3&quot;, and the default presets are used.</source>
+        <extracomment>%1 is the path of the settings file, %2 what is wrong with it, %3 the path it was moved to</extracomment>
+        <translation>«&#xa0;%1&#xa0;» n&apos;a pas pu être utilisé (%2). Il a été déplacé vers «&#xa0;%3&#xa0;» et les préréglages par défaut sont utilisés.</translation>
     </message>
 </context>
 <context>

@@ -123,7 +123,8 @@ ExitStatus CommandLine::run(const QStringList &arguments)
 {
     const auto command = CliParser::parse(arguments);
     if (!command) {
-        m_err << "nimbrel: " << command.error() << '\n' << CliParser::usage();
+        // The reason stays in sight; the whole help is one command away.
+        m_err << "nimbrel: " << command.error() << '\n' << tr("Try \"nimbrel --help\" for more information.") << '\n';
         m_err.flush();
         return ExitStatus::usage;
     }
@@ -220,6 +221,11 @@ std::optional<AppSettings> CommandLine::readSettings()
 
 std::optional<AppSettings> CommandLine::usable(SettingsStore::Loaded loaded)
 {
+    // A file that could not be used is gone from its place now: said once, and the defaults stand in.
+    if (loaded.movedAside) {
+        m_err << "nimbrel: " << TerminalText::visible(*loaded.movedAside) << '\n';
+        m_err.flush();
+    }
     // A command never acts on defaults that stand in for the user's settings.
     if (loaded.defaultsReason) {
         fail(ExitStatus::failed, TerminalText::visible(*loaded.defaultsReason));
@@ -555,8 +561,17 @@ ExitStatus CommandLine::testSpeed(const CliCommand &command)
         for (qsizetype i = 0; i < result.presets.size(); ++i) {
             const PresetSpeed &preset = result.presets.at(i);
             const ServerSpeed *best = preset.best ? &preset.perServer.at(*preset.best) : nullptr;
+            // Without a best server, the losses are those of every server: all of their queries.
+            qsizetype lost = best ? best->lost : 0;
+            qsizetype ended = best ? best->answered + best->lost : 0;
+            for (const ServerSpeed &server : preset.perServer) {
+                if (!best) {
+                    lost += server.lost;
+                    ended += server.answered + server.lost;
+                }
+            }
             rows.append({preset.name, SpeedTexts::figure(preset), best ? best->server : QStringLiteral("-"),
-                         best ? tr("%1 of %2").arg(best->lost).arg(best->answered + best->lost) : QStringLiteral("-"),
+                         ended > 0 ? tr("%1 of %2").arg(lost).arg(ended) : QStringLiteral("-"),
                          result.fastest == i ? tr("fastest") : QString()});
         }
         m_out << table(rows);

@@ -118,6 +118,7 @@ private Q_SLOTS:
     void commandsStopWhenTheSettingsCannotBeRead_data();
     void commandsStopWhenTheSettingsCannotBeRead();
     void missingSettingsGiveTheDefaults();
+    void unusableSettingsAreNamedOnce();
     void importMergesById();
     void invalidDocumentsChangeNothing_data();
     void invalidDocumentsChangeNothing();
@@ -236,8 +237,8 @@ void TestCommandLine::usageErrorPrintsOneLineAndUsage()
     Fixture f;
     QCOMPARE(f.run({"frobnicate"}), ExitStatus::usage);
     QVERIFY(f.out.isEmpty());
-    QVERIFY(f.err.startsWith("nimbrel: unknown command \"frobnicate\"\nUsage:\n"));
-    QVERIFY(f.err.contains("  2  usage error"));
+    // The reason, and where the help is: nothing that scrolls the reason away.
+    QCOMPARE(f.err, "nimbrel: unknown command \"frobnicate\"\nTry \"nimbrel --help\" for more information.\n");
 
     QCOMPARE(f.run({"--help"}), ExitStatus::done);
     QVERIFY(f.out.startsWith("Usage:\n"));
@@ -708,6 +709,27 @@ void TestCommandLine::missingSettingsGiveTheDefaults()
     QVERIFY(f.err.isEmpty());
 }
 
+void TestCommandLine::unusableSettingsAreNamedOnce()
+{
+    Fixture f;
+    QFile file(f.store.documentPath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{\"presets\": 3}");
+    file.close();
+
+    QCOMPARE(f.run({"presets", "--json"}), ExitStatus::done);
+    QCOMPARE(PresetTransfer::read(f.out.toUtf8()), AppSettings::seeded().presets);
+    const QString movedTo = f.store.documentPath() + ".corrupt";
+    QVERIFY(QFile::exists(movedTo));
+    QCOMPARE(f.err, "nimbrel: \"" + f.store.documentPath() +
+                        "\" could not be used (presets: not an array). It was "
+                        "moved to \"" +
+                        movedTo + "\", and the default presets are used.\n");
+
+    QCOMPARE(f.run({"presets", "--json"}), ExitStatus::done);
+    QVERIFY(f.err.isEmpty());
+}
+
 void TestCommandLine::importMergesById()
 {
     Fixture f;
@@ -738,7 +760,7 @@ void TestCommandLine::invalidDocumentsChangeNothing_data()
 
     const QByteArray good = R"({"id": "33333333-3333-4333-8333-333333333333", "name": "A", "servers": ["9.9.9.9"]})";
     QTest::newRow("not JSON") << QByteArray("{\"presets\": [") << "not JSON: unterminated array at byte 13";
-    QTest::newRow("no presets") << QByteArray(R"({"preset": []})") << "presets: not an array";
+    QTest::newRow("no presets") << QByteArray(R"({"preset": []})") << "presets: missing";
     QTest::newRow("an array") << QByteArray("[]") << "document: not an object";
     QTest::newRow("bad id") << QByteArray(R"({"presets": [)" + good +
                                           R"(, {"id": "x", "name": "B", "servers": ["1.1.1.1"]}]})")
@@ -867,7 +889,7 @@ void TestCommandLine::speedTestTable()
     QVERIFY2(lines.takeLast().startsWith("Measured "), qPrintable(f.out));
     QCOMPARE(lines,
              (QStringList{"PRESET      MEDIAN     SERVER   LOST", "Cloudflare  12 ms      1.1.1.1  0 of 5  fastest",
-                          "Router      no answer  -        -"}));
+                          "Router      no answer  -        5 of 5"}));
     QVERIFY(f.err.isEmpty());
     QCOMPARE(f.dns.sent.size(), 15);
     QVERIFY(f.net.store.writes().isEmpty());
@@ -964,7 +986,7 @@ void TestCommandLine::speedTestWithoutAnswers_data()
 
     QTest::newRow("no server answered")
         << QList<DNSPreset>{{QUuid::createUuid(), "Office", {"10.9.9.9"}}} << ExitStatus::failed
-        << "PRESET  MEDIAN     SERVER  LOST\nOffice  no answer  -       -\n"
+        << "PRESET  MEDIAN     SERVER  LOST\nOffice  no answer  -       5 of 5\n"
         << "nimbrel: no server answered within 2000 ms. Check that this computer is connected to a network, then "
            "test again.\n";
     QTest::newRow("no preset has servers")

@@ -251,12 +251,15 @@ void TranslationsTest::theCommandLineSpeaksTheLanguageOfItsEnvironment_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("exitCode");
 
-    QTest::newRow("German") << "de_DE.UTF-8"
-                            << "" << QStringList{"frobnicate"} << "nimbrel: unbekannter Befehl „frobnicate“\nAufruf:\n"
-                            << 2;
+    QTest::newRow("German")
+        << "de_DE.UTF-8"
+        << "" << QStringList{"frobnicate"}
+        << "nimbrel: unbekannter Befehl „frobnicate“\n„nimbrel --help“ liefert weitere Informationen.\n"
+        << 2;
     QTest::newRow("French") << "fr_FR.UTF-8"
                             << "" << QStringList{"frobnicate"}
-                            << "nimbrel: commande inconnue «\u00a0frobnicate\u00a0»\nUtilisation\u00a0:\n"
+                            << "nimbrel: commande inconnue «\u00a0frobnicate\u00a0»\nSaisissez «\u00a0nimbrel "
+                               "--help\u00a0» pour plus d'informations.\n"
                             << 2;
     QTest::newRow("Swiss German") << "de_CH.UTF-8"
                                   << "" << QStringList{"use"}
@@ -268,11 +271,10 @@ void TranslationsTest::theCommandLineSpeaksTheLanguageOfItsEnvironment_data()
         << 2;
     QTest::newRow("a language without translation")
         << "es_ES.UTF-8"
-        << "" << QStringList{"frobnicate"} << "nimbrel: unknown command \"frobnicate\"\nUsage:\n"
-        << 2;
+        << "" << QStringList{"frobnicate"} << "nimbrel: unknown command \"frobnicate\"\nTry \"nimbrel --help\"" << 2;
     QTest::newRow("C") << "C.UTF-8"
-                       << "" << QStringList{"frobnicate"} << "nimbrel: unknown command \"frobnicate\"\nUsage:\n"
-                       << 2;
+                       << "" << QStringList{"frobnicate"}
+                       << "nimbrel: unknown command \"frobnicate\"\nTry \"nimbrel --help\"" << 2;
     // As root, the tray says why it does not start, before it would need a display.
     QTest::newRow("the tray, started as root")
         << "de_DE.UTF-8"
