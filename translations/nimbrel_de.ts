@@ -208,6 +208,10 @@
         <source>Answered through systemd-resolved in %1, not encrypted.</source>
         <translation>Über systemd-resolved in %1 beantwortet, unverschlüsselt.</translation>
     </message>
+    <message>
+        <source>The server of “%1” did not answer (%2).</source>
+        <translation>Der Server von „%1“ hat nicht geantwortet (%2).</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::CliParser</name>
@@ -934,6 +938,10 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
         <source>&quot;%1&quot; is not a valid host name</source>
         <translation>„%1“ ist kein gültiger Hostname</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is more than one address: put one server on each line</source>
+        <translation>„%1“ sind mehrere Adressen: Schreiben Sie jeden Server in eine eigene Zeile</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::PresetRow</name>
@@ -1132,6 +1140,30 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     <message>
         <source>Couldn&apos;t import &quot;%1&quot;: it is larger than %2. Nothing was imported.</source>
         <translation>„%1“ konnte nicht importiert werden: Die Datei ist größer als %2. Es wurde nichts importiert.</translation>
+    </message>
+    <message>
+        <source>Imported one preset from &quot;%1&quot;.</source>
+        <translation>Eine Voreinstellung aus „%1“ importiert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Imported %n presets from &quot;%1&quot;.</source>
+        <translation><numerusform>%n Voreinstellung aus „%1“ importiert.</numerusform><numerusform>%n Voreinstellungen aus „%1“ importiert.</numerusform></translation>
+    </message>
+    <message>
+        <source>Exported one preset to &quot;%1&quot;.</source>
+        <translation>Eine Voreinstellung nach „%1“ exportiert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %n presets to &quot;%1&quot;.</source>
+        <translation><numerusform>%n Voreinstellung nach „%1“ exportiert.</numerusform><numerusform>%n Voreinstellungen nach „%1“ exportiert.</numerusform></translation>
+    </message>
+    <message>
+        <source>Deleted &quot;%1&quot;.</source>
+        <translation>„%1“ gelöscht.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Deleted %n presets.</source>
+        <translation><numerusform>%n Voreinstellung gelöscht.</numerusform><numerusform>%n Voreinstellungen gelöscht.</numerusform></translation>
     </message>
 </context>
 <context>
@@ -1388,6 +1420,13 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     <message>
         <source>No TLS connection within %1 ms.</source>
         <translation>Keine TLS-Verbindung innerhalb von %1 ms.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::StatusLine</name>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
     </message>
 </context>
 <context>

@@ -208,6 +208,10 @@
         <source>Answered through systemd-resolved in %1, not encrypted.</source>
         <translation>Réponse via systemd-resolved en %1, non chiffrée.</translation>
     </message>
+    <message>
+        <source>The server of “%1” did not answer (%2).</source>
+        <translation>Le serveur de « %1 » n&apos;a pas répondu (%2).</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::CliParser</name>
@@ -934,6 +938,10 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
         <source>&quot;%1&quot; is not a valid host name</source>
         <translation>« %1 » n’est pas un nom d’hôte valide</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is more than one address: put one server on each line</source>
+        <translation>« %1 » contient plusieurs adresses : mettez un serveur par ligne</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::PresetRow</name>
@@ -1132,6 +1140,30 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     <message>
         <source>Couldn&apos;t import &quot;%1&quot;: it is larger than %2. Nothing was imported.</source>
         <translation>Impossible d&apos;importer «&#xa0;%1&#xa0;»&#xa0;: le fichier dépasse %2. Rien n&apos;a été importé.</translation>
+    </message>
+    <message>
+        <source>Imported one preset from &quot;%1&quot;.</source>
+        <translation>Un préréglage importé depuis « %1 ».</translation>
+    </message>
+    <message numerus="yes">
+        <source>Imported %n presets from &quot;%1&quot;.</source>
+        <translation><numerusform>%n préréglage importé depuis « %1 ».</numerusform><numerusform>%n préréglages importés depuis « %1 ».</numerusform></translation>
+    </message>
+    <message>
+        <source>Exported one preset to &quot;%1&quot;.</source>
+        <translation>Un préréglage exporté vers « %1 ».</translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %n presets to &quot;%1&quot;.</source>
+        <translation><numerusform>%n préréglage exporté vers « %1 ».</numerusform><numerusform>%n préréglages exportés vers « %1 ».</numerusform></translation>
+    </message>
+    <message>
+        <source>Deleted &quot;%1&quot;.</source>
+        <translation>« %1 » supprimé.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Deleted %n presets.</source>
+        <translation><numerusform>%n préréglage supprimé.</numerusform><numerusform>%n préréglages supprimés.</numerusform></translation>
     </message>
 </context>
 <context>
@@ -1388,6 +1420,13 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     <message>
         <source>No TLS connection within %1 ms.</source>
         <translation>Aucune connexion TLS en %1 ms.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::StatusLine</name>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>

@@ -90,9 +90,10 @@ Alert noAnswerAlert(const QString &choice, const QStringList &servers, const QSt
     if (!previousLabel.isEmpty())
         buttons.append(tr("Go Back to %1").arg(previousLabel));
     buttons.append(tr("Keep"));
-    return Alert{
-        tr("None of the servers of \u201c%1\u201d answered (%2).").arg(choice, servers.join(QStringLiteral(", "))),
-        tr("Names may not resolve on %1 now.").arg(serviceName), Alert::Style::warning, buttons};
+    return Alert{(servers.size() == 1 ? tr("The server of \u201c%1\u201d did not answer (%2).")
+                                      : tr("None of the servers of \u201c%1\u201d answered (%2)."))
+                     .arg(choice, servers.join(QStringLiteral(", "))),
+                 tr("Names may not resolve on %1 now.").arg(serviceName), Alert::Style::warning, buttons};
 }
 
 QString useOnlyButton()

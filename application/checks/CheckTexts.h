@@ -19,7 +19,8 @@ QString listed(const QStringList &items);
 // servers ("1.1.1.1, 1.0.0.1").
 QString choiceLabel(const DNSReadResult &dns, const QList<DNSPreset> &presets);
 
-// The warning when none of the new servers answered: "None of the servers of “Router” answered (192.168.88.1)."
+// The warning when none of the new servers answered: "None of the servers of “Quad9” answered (9.9.9.9,
+// 149.112.112.112).", or "The server of “Router” did not answer (192.168.88.1)." for a single one.
 // and "Names may not resolve on Office LAN now.", with the buttons "Go Back to <previous>" and "Keep". Without a
 // previous DNS to go back to, "Keep" alone.
 Alert noAnswerAlert(const QString &choice, const QStringList &servers, const QString &serviceName,

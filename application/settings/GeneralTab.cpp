@@ -105,10 +105,11 @@ void GeneralTab::refresh()
     const QSignalBlocker onlyChosenBlocker(m_onlyChosen);
     m_onlyChosen->setChecked(m_model.switchesExclusively());
     const QSignalBlocker checksBlocker(m_automaticChecks);
-    // Without a feed nothing would ever be checked: the switch says so by being off.
+    // Without a feed nothing would ever be checked: the switch says so by being off, and nothing can be checked now.
     const bool hasFeed = m_model.hasUpdateFeed();
     m_automaticChecks->setChecked(hasFeed && m_model.automaticallyChecksForUpdates());
     m_automaticChecks->setEnabled(hasFeed);
+    m_checkNow->setEnabled(hasFeed);
     m_noFeed->setVisible(!hasFeed);
     m_lastCheck->setText(lastCheckedDescription(m_model.lastUpdateCheck(), m_model.lastUpdateFailure()));
 }

@@ -5,6 +5,8 @@
 #include "core/ServerEntry.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace nimbrel::PresetInput {
 
@@ -84,6 +86,11 @@ std::expected<QStringList, QString> servers(const QString &text)
         if (ServerEntry::isValid(entry))
             continue;
         const ServerEntry::Parts parts = ServerEntry::split(entry);
+        // Several servers on one line, as a list elsewhere would have them: say how this field takes them.
+        static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+        const QStringList pieces = entry.split(separators, Qt::SkipEmptyParts);
+        if (pieces.size() > 1 && std::ranges::all_of(pieces, &ServerEntry::isValid))
+            return std::unexpected(tr("\"%1\" is more than one address: put one server on each line").arg(entry));
         if (!ServerEntry::isValid(parts.address))
             return std::unexpected(tr("\"%1\" is not a valid IP address").arg(parts.address));
         return std::unexpected(tr("\"%1\" is not a valid host name").arg(parts.tlsName));

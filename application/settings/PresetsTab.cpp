@@ -4,6 +4,7 @@
 #include "application/settings/PresetRow.h"
 #include "application/settings/SettingsLook.h"
 #include "application/settings/SettingsModel.h"
+#include "application/settings/StatusLine.h"
 #include "core/LimitedRead.h"
 #include "core/PresetOrdering.h"
 #include "core/PresetTransfer.h"
@@ -12,6 +13,7 @@
 #include "core/SpeedTest.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -89,9 +91,15 @@ PresetsTab::FileDialogs PresetsTab::systemFileDialogs()
             return QFileDialog::getOpenFileName(parent, tr("Import Presets"), QDir::homePath(), presetFilesFilter());
         },
         [](QWidget *parent) {
-            return QFileDialog::getSaveFileName(parent, tr("Export Presets"),
-                                                QDir::home().filePath(QStringLiteral("nimbrel-presets.json")),
-                                                presetFilesFilter());
+            QFileDialog dialog(parent, tr("Export Presets"), QDir::homePath(), presetFilesFilter());
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            // A name typed without ".json" gets it, before the dialog asks whether to replace a file of that name,
+            // so that the import dialog's filter shows the file later.
+            dialog.setDefaultSuffix(QStringLiteral("json"));
+            dialog.selectFile(QStringLiteral("nimbrel-presets.json"));
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return QString();
+            return dialog.selectedFiles().constFirst();
         },
     };
 }
@@ -147,16 +155,15 @@ PresetsTab::PresetsTab(SettingsModel &model, SpeedTest &speedTest, FileDialogs d
     speed->addWidget(m_speedLine);
     speed->addLayout(progress);
 
-    m_transferError = new QLabel(this);
-    SettingsLook::makeErrorLine(*m_transferError);
-    m_transferError->setContentsMargins(14, 4, 14, 0);
+    m_status = new StatusLine(this);
+    m_status->setContentsMargins(14, 4, 14, 0);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 14, 0, 14);
     layout->addWidget(m_scroll, 1);
     layout->addLayout(buttons);
     layout->addLayout(speed);
-    layout->addWidget(m_transferError);
+    layout->addWidget(m_status);
 
     connect(m_add, &QPushButton::clicked, this, &PresetsTab::addPreset);
     connect(m_import, &QPushButton::clicked, this, &PresetsTab::importPresets);
@@ -296,7 +303,7 @@ PresetsTab::Entry PresetsTab::makeEntry(const QUuid &id, qsizetype occurrence)
         [&model] { model.persist(); },
         [&model, id] { model.movePreset(id, -1); },
         [&model, id] { model.movePreset(id, 1); },
-        [&model, id] { model.deletePreset(id); },
+        [this, id] { deletePreset(id); },
     };
     const QList<DNSPreset> &presets = m_model.settings().presets;
     Entry entry;
@@ -316,7 +323,10 @@ void PresetsTab::addPreset()
         return;
     // The new preset is the last row: bring it into view, ready for its name.
     PresetRow *row = m_entries.last().row;
+    // The list's new height reaches the scroll bar through posted layout requests: taken now, so that the row can
+    // be scrolled to before anything is typed into it.
     m_scroll->widget()->layout()->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     m_scroll->ensureWidgetVisible(m_entries.last().divider, 0, 0);
     row->nameField()->setFocus(Qt::OtherFocusReason);
     row->nameField()->selectAll();
@@ -330,21 +340,27 @@ void PresetsTab::importPresets()
     // Only a regular file: a FIFO or a device would keep the window waiting.
     QFile file;
     if (const auto opened = LimitedRead::openRegularFile(file, path); !opened) {
-        showTransferError(tr("Couldn't read \"%1\": %2. Choose a file you can read.").arg(path, opened.error()));
+        m_status->showError(tr("Couldn't read \"%1\": %2. Choose a file you can read.").arg(path, opened.error()));
         return;
     }
     const auto document = LimitedRead::upTo(file, SettingsStore::maxDocumentBytes);
     if (!document && document.error() == LimitedRead::Failure::tooLarge) {
-        showTransferError(tr("Couldn't import \"%1\": it is larger than %2. Nothing was imported.")
-                              .arg(path, PresetTransfer::sizeLimitText()));
+        m_status->showError(tr("Couldn't import \"%1\": it is larger than %2. Nothing was imported.")
+                                .arg(path, PresetTransfer::sizeLimitText()));
         return;
     }
     if (!document) {
-        showTransferError(tr("Couldn't read \"%1\": %2. Choose a file you can read.").arg(path, file.errorString()));
+        m_status->showError(tr("Couldn't read \"%1\": %2. Choose a file you can read.").arg(path, file.errorString()));
         return;
     }
     const auto imported = m_model.importPresets(*document);
-    showTransferError(imported ? QString() : tr("Couldn't import \"%1\": %2").arg(path, imported.error()));
+    if (!imported) {
+        m_status->showError(tr("Couldn't import \"%1\": %2").arg(path, imported.error()));
+        return;
+    }
+    m_status->showDone((*imported == 1 ? tr("Imported one preset from \"%1\".")
+                                       : tr("Imported %n presets from \"%1\".", nullptr, int(*imported)))
+                           .arg(path));
 }
 
 void PresetsTab::exportPresets()
@@ -355,17 +371,38 @@ void PresetsTab::exportPresets()
     const QByteArray document = m_model.exportDocument();
     // Only a regular file is replaced, never through a link, a FIFO or a device at that name.
     if (const auto written = RegularFile::replace(path, document); !written) {
-        showTransferError(
+        m_status->showError(
             tr("Couldn't export to \"%1\": %2. Choose a folder you can write to.").arg(path, written.error()));
         return;
     }
-    showTransferError(QString());
+    const int exported = int(m_model.settings().presets.size());
+    m_status->showDone(
+        (exported == 1 ? tr("Exported one preset to \"%1\".") : tr("Exported %n presets to \"%1\".", nullptr, exported))
+            .arg(path));
 }
 
-void PresetsTab::showTransferError(const QString &error)
+void PresetsTab::deletePreset(const QUuid &id)
 {
-    m_transferError->setText(error);
-    m_transferError->setVisible(!error.isEmpty());
+    const QList<SettingsModel::RemovedPreset> removed = m_model.deletePreset(id);
+    if (removed.isEmpty())
+        return;
+    // Deletions while "Undo" is offered (a double click lands on the trash button of the row that moved up under
+    // the pointer) are undone together.
+    if (!m_status->offersUndo())
+        m_deletions.clear();
+    m_deletions.append(removed);
+    qsizetype count = 0;
+    for (const auto &deletion : std::as_const(m_deletions))
+        count += deletion.size();
+    const QString &named = removed.first().preset.name;
+    const QString text = count == 1 ? tr("Deleted \"%1\".").arg(isBlank(named) ? PresetTransfer::fallbackName() : named)
+                                    : tr("Deleted %n presets.", nullptr, int(count));
+    m_status->showUndo(text, [this] {
+        // The last deletion first, so that each preset finds the place it had.
+        for (qsizetype i = m_deletions.size() - 1; i >= 0; --i)
+            m_model.restorePresets(m_deletions.at(i));
+        m_deletions.clear();
+    });
 }
 
 void PresetsTab::refreshSpeeds()

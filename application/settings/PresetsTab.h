@@ -1,5 +1,7 @@
 #pragma once
 
+#include "application/settings/SettingsModel.h"
+
 #include <QList>
 #include <QUuid>
 #include <QWidget>
@@ -14,13 +16,15 @@ class QVBoxLayout;
 namespace nimbrel {
 
 class PresetRow;
-class SettingsModel;
 class SpeedTest;
+class StatusLine;
 
 // The "DNS Servers" tab: one editable row per preset, each followed by a divider, in a scrolling list, and an
 // "Add Preset", "Test Speed", "Import…" and "Export…" buttons under it. A row belongs to its preset: it is made when
-// the preset first shows, follows it when it moves, and keeps what the person typed until the preset is deleted. Why
-// the last import or export failed shows in red under the buttons until one succeeds; an invalid file changes nothing.
+// the preset first shows, follows it when it moves, and keeps what the person typed until the preset is deleted. A
+// status line under the buttons says what the last import or export did, in grey, or why it failed, in red (an
+// invalid file changes nothing); after a deletion it offers "Undo" for a few seconds, which puts the preset back in
+// its place.
 //
 // "Test Speed" measures every preset with the speed test, which keeps its results while Nimbrel runs: each row shows
 // its preset's figure as it comes in, "no answer" in red when none of its servers answered, and the fastest preset is
@@ -52,7 +56,7 @@ public:
     QProgressBar *speedProgress() const { return m_speedProgress; }
     QPushButton *cancelSpeedButton() const { return m_cancelSpeed; }
     QLabel *speedLine() const { return m_speedLine; }
-    QLabel *transferErrorLine() const { return m_transferError; }
+    StatusLine *statusLine() const { return m_status; }
 
 private:
     struct Entry
@@ -69,7 +73,7 @@ private:
     void addPreset();
     void importPresets();
     void exportPresets();
-    void showTransferError(const QString &error);
+    void deletePreset(const QUuid &id);
     void refreshSpeeds();
 
     SettingsModel &m_model;
@@ -84,11 +88,12 @@ private:
     QProgressBar *m_speedProgress;
     QPushButton *m_cancelSpeed;
     QLabel *m_speedLine;
-    QLabel *m_transferError;
+    StatusLine *m_status;
     QList<Entry> m_entries;
     bool m_refreshing = false;
     bool m_refreshAgain = false;
-    bool m_speedTestCancelled = false; // the last test started here was cancelled
+    QList<QList<SettingsModel::RemovedPreset>> m_deletions; // those "Undo" puts back, in the order they were made
+    bool m_speedTestCancelled = false;                      // the last test started here was cancelled
 };
 
 } // namespace nimbrel

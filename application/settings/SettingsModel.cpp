@@ -163,10 +163,26 @@ void SettingsModel::addPreset()
     persist();
 }
 
-void SettingsModel::deletePreset(const QUuid &id)
+QList<SettingsModel::RemovedPreset> SettingsModel::deletePreset(const QUuid &id)
+{
+    QList<RemovedPreset> removed;
+    AppSettings changed = m_settings;
+    for (qsizetype i = 0; i < m_settings.presets.size(); ++i) {
+        if (m_settings.presets.at(i).id == id)
+            removed.append({i, m_settings.presets.at(i)});
+    }
+    changed.presets.removeIf([&id](const DNSPreset &preset) { return preset.id == id; });
+    setSettings(std::move(changed));
+    persist();
+    return removed;
+}
+
+void SettingsModel::restorePresets(const QList<RemovedPreset> &removed)
 {
     AppSettings changed = m_settings;
-    changed.presets.removeIf([&id](const DNSPreset &preset) { return preset.id == id; });
+    // In list order, each index is the place it had among those before it.
+    for (const RemovedPreset &entry : removed)
+        changed.presets.insert(std::min(entry.index, changed.presets.size()), entry.preset);
     setSettings(std::move(changed));
     persist();
 }

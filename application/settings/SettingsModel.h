@@ -84,8 +84,17 @@ public:
     void setVisible(const NetworkServiceInfo &service, bool visible);
     // Appends "New Preset" with the server 1.1.1.1.
     void addPreset();
-    // Removes every preset with this id.
-    void deletePreset(const QUuid &id);
+    // A preset taken out of the list, and the place it had there.
+    struct RemovedPreset
+    {
+        qsizetype index = 0;
+        DNSPreset preset{};
+    };
+    // Removes every preset with this id: what was removed, in list order.
+    QList<RemovedPreset> deletePreset(const QUuid &id);
+    // Puts presets that deletePreset() removed back at their places (at the end where the list has grown
+    // shorter since), and saves.
+    void restorePresets(const QList<RemovedPreset> &removed);
     // -1 moves one place earlier, +1 one place later; saves also when nothing moved.
     void movePreset(const QUuid &id, qint64 by);
     // Merges the presets of an exported document into the working copy (a preset of the same id is updated in

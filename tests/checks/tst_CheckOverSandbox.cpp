@@ -206,7 +206,7 @@ void TestCheckOverSandbox::silentServerGoBackOrKeep()
     m_alerts.answers = {answer};
     choose(service, "Silent");
     QCOMPARE(m_notifier.shown.first().body, "10.87.1.99 did not answer. In use by the system.");
-    QCOMPARE(m_alerts.shown.first(), (Alert{"None of the servers of \u201cSilent\u201d answered (10.87.1.99).",
+    QCOMPARE(m_alerts.shown.first(), (Alert{"The server of \u201cSilent\u201d did not answer (10.87.1.99).",
                                             "Names may not resolve on " + service + " now.",
                                             Alert::Style::warning,
                                             {goBackLabel, "Keep"}}));

@@ -33,7 +33,7 @@ private Q_SLOTS:
 void TestCheckTexts::noAnswerAlert()
 {
     QCOMPARE(CheckTexts::noAnswerAlert("Router", {"192.168.88.1"}, "Office LAN", "Automatic (DHCP)"),
-             (Alert{"None of the servers of \u201cRouter\u201d answered (192.168.88.1).",
+             (Alert{"The server of \u201cRouter\u201d did not answer (192.168.88.1).",
                     "Names may not resolve on Office LAN now.",
                     Alert::Style::warning,
                     {"Go Back to Automatic (DHCP)", "Keep"}}));

@@ -263,8 +263,7 @@ void TestEncryptedDnsOverSandbox::checkAfterSwitch()
     QCOMPARE(m_alerts.shown.size(), answered ? 0 : 1);
     if (!answered) {
         const QString message = m_alerts.shown.first().message;
-        QVERIFY2(message.startsWith("None of the servers of \u201c" + preset + "\u201d answered ("),
-                 qPrintable(message));
+        QVERIFY2(message.startsWith("The server of \u201c" + preset + "\u201d did not answer ("), qPrintable(message));
         QVERIFY2(m_alerts.shown.first().buttons.value(0).startsWith("Go Back to "),
                  qPrintable(m_alerts.shown.first().buttons.join(", ")));
     }

@@ -282,7 +282,7 @@ void TestSwitchFollowUp::noAnswerOffersToGoBack()
     QVERIFY(f.checked());
     QVERIFY(f.checked()); // and the check of going back, where there is one
 
-    QCOMPARE(f.alerts.shown.first(), (Alert{"None of the servers of \u201cRouter\u201d answered (192.168.88.1).",
+    QCOMPARE(f.alerts.shown.first(), (Alert{"The server of \u201cRouter\u201d did not answer (192.168.88.1).",
                                             "Names may not resolve on " + service.name + " now.",
                                             Alert::Style::warning,
                                             {"Go Back to " + previous, "Keep"}}));

@@ -55,8 +55,14 @@ void TestPresetInput::servers_data()
                                    << QString();
     QTest::newRow("empty") << "" << QStringList{} << "At least one server is required";
     QTest::newRow("blank lines only") << "  \n\n" << QStringList{} << "At least one server is required";
-    QTest::newRow("two addresses on one line are one entry")
-        << "1.1.1.1, 8.8.8.8" << QStringList{} << "\"1.1.1.1, 8.8.8.8\" is not a valid IP address";
+    QTest::newRow("two addresses on one line, with a comma")
+        << "1.1.1.1, 8.8.8.8" << QStringList{}
+        << "\"1.1.1.1, 8.8.8.8\" is more than one address: put one server on each line";
+    QTest::newRow("two addresses on one line, with a blank")
+        << "1.1.1.1\n9.9.9.9 2620:fe::fe" << QStringList{}
+        << "\"9.9.9.9 2620:fe::fe\" is more than one address: put one server on each line";
+    QTest::newRow("a blank in a host name is no list")
+        << "1.1.1.1#dns example" << QStringList{} << "\"dns example\" is not a valid host name";
     QTest::newRow("the first invalid entry is named")
         << "1.1.1.1\nx\ny" << QStringList{} << "\"x\" is not a valid IP address";
     QTest::newRow("named trimmed") << "1.1.1.1\n  1.2.3 " << QStringList{} << "\"1.2.3\" is not a valid IP address";

@@ -139,8 +139,9 @@ void TestPresetRow::typingServers_data()
     const QStringList two{"1.1.1.1", "1.0.0.1"};
     QTest::newRow("blanks and an empty line are left out")
         << one << " 9.9.9.9 \n\n149.112.112.112" << QStringList{"9.9.9.9", "149.112.112.112"} << "";
-    QTest::newRow("a comma does not separate: the whole line is named")
-        << one << "1.1.1.1, 8.8.8.8" << one << "\"1.1.1.1, 8.8.8.8\" is not a valid IP address";
+    QTest::newRow("a comma does not separate: the whole line is named, with how servers are given")
+        << one << "1.1.1.1, 8.8.8.8" << one
+        << "\"1.1.1.1, 8.8.8.8\" is more than one address: put one server on each line";
     QTest::newRow("only the first invalid entry is named")
         << one << "1.1.1.1\nx\ny" << one << "\"x\" is not a valid IP address";
     QTest::newRow("clearing keeps the stored servers") << two << "" << two << "At least one server is required";

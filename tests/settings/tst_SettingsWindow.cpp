@@ -8,6 +8,7 @@
 #include "application/settings/SettingsLook.h"
 #include "application/settings/SettingsView.h"
 #include "application/settings/SettingsWindowController.h"
+#include "application/settings/StatusLine.h"
 #include "core/PresetTransfer.h"
 #include "core/SettingsDocument.h"
 #include "tests/settings/SettingsFixture.h"
@@ -104,7 +105,7 @@ struct TransferFixture : SettingsFixture
         chosen = path;
         QTest::mouseClick(tab->exportButton(), Qt::LeftButton);
     }
-    const QLabel *errorLine() const { return tab->transferErrorLine(); }
+    const StatusLine *errorLine() const { return tab->statusLine(); }
 };
 
 // The DNS Servers tab alone over a speed test whose queries end when the test says so: each with the result its
@@ -179,6 +180,10 @@ bool errorShown(const QLabel *line)
 {
     return !line->isHidden();
 }
+bool errorShown(const StatusLine *line)
+{
+    return !line->isHidden() && line->showsError();
+}
 
 // Presses Tab until the focus comes back to where it started; returns every widget it passed.
 QList<QWidget *> tabCycle(QWidget *start)
@@ -208,6 +213,9 @@ private Q_SLOTS:
     void moveButtonsAtTheEnds();
     void aRepeatedIdGetsARowOfItsOwn();
     void addPresetAppendsARow();
+    void addPresetShowsTheNewRowReadyForItsName();
+    void deleteOffersUndo_data();
+    void deleteOffersUndo();
     void importUpdatesAndAppendsPresets();
     void aFailedImportChangesNothing_data();
     void aFailedImportChangesNothing();
@@ -399,6 +407,75 @@ void TestSettingsWindow::addPresetAppendsARow()
     QVERIFY(!qobject_cast<PresetRow *>(list->itemAt(index + 1)->widget()));
 }
 
+void TestSettingsWindow::addPresetShowsTheNewRowReadyForItsName()
+{
+    WindowFixture f;
+    f.show();
+    for (int i = 0; i < 10; ++i)
+        f.controller.model()->addPreset();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(f.controller.window()->presetsTab()->addButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    // What is typed next goes into a field the person sees.
+    QLineEdit *name = f.rows().last()->nameField();
+    QCOMPARE(QApplication::focusWidget(), name);
+    QCOMPARE(name->selectedText(), "New Preset");
+    const QRect shown = name->visibleRegion().boundingRect();
+    QVERIFY2(shown.size() == name->size(), qPrintable(QStringLiteral("%1×%2 of %3×%4 shown")
+                                                          .arg(shown.width())
+                                                          .arg(shown.height())
+                                                          .arg(name->width())
+                                                          .arg(name->height())));
+}
+
+void TestSettingsWindow::deleteOffersUndo_data()
+{
+    QTest::addColumn<QList<int>>("deleted"); // the rows whose trash buttons are clicked, one after the other
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("one") << QList<int>{1} << QStringList{"Cloudflare", "Quad9"} << "Deleted \"Router\".";
+    // A double click: the second click lands on the row that moved up under the pointer.
+    QTest::newRow("a double click") << QList<int>{1, 1} << QStringList{"Cloudflare"} << "Deleted 2 presets.";
+    QTest::newRow("first and last") << QList<int>{0, 1} << QStringList{"Router"} << "Deleted 2 presets.";
+}
+
+void TestSettingsWindow::deleteOffersUndo()
+{
+    QFETCH(QList<int>, deleted);
+    QFETCH(QStringList, left);
+    QFETCH(QString, said);
+    TransferFixture f({preset("Quad9", {"9.9.9.9"})});
+    const QList<DNSPreset> before = f.onDisk().presets;
+
+    for (const int row : deleted)
+        QTest::mouseClick(f.tab->rows().at(row)->deleteButton(), Qt::LeftButton);
+    QCOMPARE(f.rowNames(), left);
+    QCOMPARE(f.onDisk().presets.size(), left.size());
+    const StatusLine &status = *f.tab->statusLine();
+    QVERIFY(!status.isHidden());
+    QVERIFY(!status.showsError());
+    QCOMPARE(status.label()->text(), said);
+    QVERIFY(!status.undoButton()->isHidden());
+
+    // Each preset back in its place, in the file too, and the offer gone.
+    QTest::mouseClick(status.undoButton(), Qt::LeftButton);
+    QCOMPARE(f.onDisk().presets, before);
+    QCOMPARE(f.rowNames(), (QStringList{"Cloudflare", "Router", "Quad9"}));
+    QVERIFY(status.isHidden());
+
+    // Offered for a few seconds only: then the line goes, and a later deletion is undone alone.
+    QTest::mouseClick(f.tab->rows().at(0)->deleteButton(), Qt::LeftButton);
+    QVERIFY(status.offersUndo());
+    QTRY_VERIFY_WITH_TIMEOUT(status.isHidden(), StatusLine::undoMs + 5000);
+    QVERIFY(!status.offersUndo());
+    QTest::mouseClick(f.tab->rows().at(0)->deleteButton(), Qt::LeftButton);
+    QCOMPARE(status.label()->text(), "Deleted \"Router\".");
+    QTest::mouseClick(status.undoButton(), Qt::LeftButton);
+    QCOMPARE(f.rowNames(), (QStringList{"Router", "Quad9"}));
+}
+
 void TestSettingsWindow::importUpdatesAndAppendsPresets()
 {
     TransferFixture f;
@@ -406,7 +483,8 @@ void TestSettingsWindow::importUpdatesAndAppendsPresets()
     const DNSPreset google = preset("Google", {"8.8.8.8"});
     // The router's preset is renamed and gets other servers; the two new ones follow in the file's order.
     const DNSPreset office{f.router.id, "Office", {"10.0.0.53"}};
-    f.importFrom(f.fileWith(PresetTransfer::document({quad9, office, google})));
+    const QString path = f.fileWith(PresetTransfer::document({quad9, office, google}));
+    f.importFrom(path);
 
     const QList<DNSPreset> expected{f.cloudflare, office, quad9, google};
     QCOMPARE(f.model->settings().presets, expected);
@@ -415,6 +493,8 @@ void TestSettingsWindow::importUpdatesAndAppendsPresets()
     QCOMPARE(f.tab->rows()[1]->serversEditor()->toPlainText(), "10.0.0.53");
     QCOMPARE(f.tab->rows()[3]->serversEditor()->toPlainText(), "8.8.8.8");
     QVERIFY(!errorShown(f.errorLine()));
+    QVERIFY(!f.errorLine()->isHidden());
+    QCOMPARE(f.errorLine()->label()->text(), "Imported 3 presets from \"" + path + "\".");
 }
 
 void TestSettingsWindow::aFailedImportChangesNothing_data()
@@ -454,8 +534,8 @@ void TestSettingsWindow::aFailedImportChangesNothing()
 
     f.importFrom(path);
     QVERIFY(errorShown(f.errorLine()));
-    QVERIFY2(f.errorLine()->text().startsWith(shown.arg(path)), qPrintable(f.errorLine()->text()));
-    QCOMPARE(f.errorLine()->textFormat(), Qt::PlainText);
+    QVERIFY2(f.errorLine()->label()->text().startsWith(shown.arg(path)), qPrintable(f.errorLine()->label()->text()));
+    QCOMPARE(f.errorLine()->label()->textFormat(), Qt::PlainText);
     QCOMPARE(f.model->settings().presets, (QList<DNSPreset>{f.cloudflare, f.router}));
     QCOMPARE(f.rowNames(), (QStringList{"Cloudflare", "Router"}));
     QFile file(f.settingsFile());
@@ -477,7 +557,7 @@ void TestSettingsWindow::anImportThatCannotBeSaved()
     QVERIFY(QDir().mkpath(f.settingsFile()));
     f.importFrom(path);
     QVERIFY(errorShown(f.errorLine()));
-    const QString text = f.errorLine()->text();
+    const QString text = f.errorLine()->label()->text();
     QVERIFY2(text.startsWith("Couldn't import \"" + path +
                              "\": the presets are in the list but couldn't be saved: the settings file could not be "
                              "read, so nothing was saved: \"" +
@@ -540,7 +620,7 @@ void TestSettingsWindow::onlyRegularFilesAreImported()
     }
     f.importFrom(source);
     QVERIFY(errorShown(f.errorLine()));
-    QCOMPARE(f.errorLine()->text(),
+    QCOMPARE(f.errorLine()->label()->text(),
              QString("Couldn't read \"%1\": not a regular file. Choose a file you can read.").arg(source));
     QCOMPARE(f.rowNames(), (QStringList{"Cloudflare", "Router"}));
 }
@@ -557,8 +637,9 @@ void TestSettingsWindow::anImportTheSettingsCannotHoldChangesNothing()
 
     f.importFrom(f.fileWith(PresetTransfer::document({preset("Quad9", {"9.9.9.9", "149.112.112.112"})})));
     QVERIFY(errorShown(f.errorLine()));
-    QCOMPARE(f.errorLine()->text(), "Couldn't import \"" + f.dir.filePath("presets.json") +
-                                        "\": would make the settings larger than 1 MiB. Nothing was imported.");
+    QCOMPARE(f.errorLine()->label()->text(),
+             "Couldn't import \"" + f.dir.filePath("presets.json") +
+                 "\": would make the settings larger than 1 MiB. Nothing was imported.");
     QCOMPARE(f.model->settings().presets, shown);
     QCOMPARE(f.tab->rows().size(), 3);
     QCOMPARE(fileBytes(f.settingsFile()), before);
@@ -576,14 +657,15 @@ void TestSettingsWindow::exportWritesEveryPreset()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(PresetTransfer::read(file.readAll()), (QList<DNSPreset>{f.cloudflare, f.router}));
     QVERIFY(!errorShown(f.errorLine()));
+    QCOMPARE(f.errorLine()->label()->text(), "Exported 2 presets to \"" + path + "\".");
 
     // A folder that is not there: the line names the path and why; the next export that succeeds clears it.
     const QString nowhere = f.dir.filePath("missing/exported.json");
     f.exportTo(nowhere);
     QVERIFY(errorShown(f.errorLine()));
-    QVERIFY2(f.errorLine()->text().startsWith("Couldn't export to \"" + nowhere + "\": "),
-             qPrintable(f.errorLine()->text()));
-    QVERIFY(f.errorLine()->text().endsWith(". Choose a folder you can write to."));
+    QVERIFY2(f.errorLine()->label()->text().startsWith("Couldn't export to \"" + nowhere + "\": "),
+             qPrintable(f.errorLine()->label()->text()));
+    QVERIFY(f.errorLine()->label()->text().endsWith(". Choose a folder you can write to."));
     QVERIFY(!QFile::exists(nowhere));
     f.exportTo(path);
     QVERIFY(!errorShown(f.errorLine()));
@@ -594,7 +676,7 @@ void TestSettingsWindow::exportWritesEveryPreset()
     QVERIFY(QFile::link(target, link));
     f.exportTo(link);
     QVERIFY(errorShown(f.errorLine()));
-    QVERIFY2(f.errorLine()->text().contains("symbolic link"), qPrintable(f.errorLine()->text()));
+    QVERIFY2(f.errorLine()->label()->text().contains("symbolic link"), qPrintable(f.errorLine()->label()->text()));
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
     QCOMPARE(fileBytes(target), "kept");
 }
@@ -806,14 +888,13 @@ void TestSettingsWindow::generalTab()
     QVERIFY(f.onDisk().launchAtLogin);
 
     // This build has no feed: nothing would ever be checked, so the switch is off and cannot be turned on,
-    // whatever the updater's stored switch says; asking for a check says so.
+    // whatever the updater's stored switch says, and there is nothing to check now either.
     QVERIFY(f.updater->automaticChecksEnabled());
     QVERIFY(!tab->automaticChecksToggle()->isChecked());
     QVERIFY(!tab->automaticChecksToggle()->isEnabled());
+    QVERIFY(!tab->checkNowButton()->isEnabled());
     QVERIFY(!tab->noFeedLine()->isHidden());
     QCOMPARE(tab->noFeedLine()->text(), "Updates for this build come with your distribution.");
-    QTest::mouseClick(tab->checkNowButton(), Qt::LeftButton);
-    QCOMPARE(f.alerts.shown.size(), 1);
     QCOMPARE(tab->lastCheckLine()->text(), "Never checked for updates");
 }
 
@@ -873,8 +954,8 @@ void TestSettingsWindow::everyControlIsReachedWithTab()
 
     window.tabs()->setCurrentIndex(2);
     GeneralTab *general = window.generalTab();
-    // Without an update feed the automatic-check switch is disabled and skipped.
-    expected = {tabBar, general->launchAtLoginToggle(), general->checkNowButton()};
+    // Without an update feed the automatic-check switch and "Check Now" are disabled and skipped.
+    expected = {tabBar, general->launchAtLoginToggle()};
     QCOMPARE(tabCycle(tabBar), expected);
 }
 
