@@ -50,15 +50,17 @@ QString brokenRule(const DNSPreset &preset)
     return {};
 }
 
-// A hand-written file's preset as a preset reads: without an id it gets a new one, without a name a blank one
+// A hand-written file's preset as a preset reads: without an id it gets a new one (where ids may be missing),
+// without a name a blank one
 // (which the merge names as it names a blank one), and its servers lose the blanks around them, as the settings
 // window takes them. Anything else stays for the preset's own reading to judge.
-QJsonValue completed(const QJsonValue &value)
+QJsonValue completed(const QJsonValue &value, MissingIds missingIds)
 {
     if (!value.isObject())
         return value;
     QJsonObject object = value.toObject();
-    if (const QJsonValue id = object.value(QLatin1StringView("id")); id.isUndefined() || id.isNull())
+    if (const QJsonValue id = object.value(QLatin1StringView("id"));
+        missingIds == MissingIds::newOnes && (id.isUndefined() || id.isNull()))
         object.insert(QLatin1StringView("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     if (const QJsonValue name = object.value(QLatin1StringView("name")); name.isUndefined() || name.isNull())
         object.insert(QLatin1StringView("name"), QString());
@@ -86,7 +88,7 @@ QByteArray document(const QList<DNSPreset> &presets)
     return QJsonDocument(QJsonObject{{QStringLiteral("presets"), array}}).toJson(QJsonDocument::Indented);
 }
 
-std::expected<QList<DNSPreset>, QString> read(const QByteArray &document)
+std::expected<QList<DNSPreset>, QString> read(const QByteArray &document, MissingIds missingIds)
 {
     if (isBlank(QString::fromUtf8(document)))
         return std::unexpected(tr("the file is empty"));
@@ -108,7 +110,7 @@ std::expected<QList<DNSPreset>, QString> read(const QByteArray &document)
     QSet<QUuid> ids;
     for (qsizetype i = 0; i < array.size(); ++i) {
         const QString path = QStringLiteral("presets[%1]").arg(i);
-        const auto preset = DNSPreset::fromJson(completed(array.at(i)));
+        const auto preset = DNSPreset::fromJson(completed(array.at(i), missingIds));
         if (!preset)
             return std::unexpected(JsonRead::withPath(path, preset.error()));
         if (const QString rule = brokenRule(*preset); !rule.isEmpty())

@@ -19,11 +19,18 @@ QString fallbackName();
 // The document for these presets, indented, in their order.
 QByteArray document(const QList<DNSPreset> &presets);
 
+// What reading does with a preset that has no id.
+enum class MissingIds {
+    newOnes, // it gets a new one: a hand-written file to import
+    refused, // it is an error: a file whose ids keep its presets the same preset everywhere
+};
+
 // Every preset of the document, or the first rule it breaks, naming the entry: the settings file's reading rules,
 // plus at least one server per preset, every server an IP address, the limits of PresetRules (a name of at most
 // 200 characters, at most 16 servers), and no id twice, as in
 // "presets[2].servers[0]: \"dns.example\" is not an IP address" or "presets[2].servers: more than 16 servers".
-std::expected<QList<DNSPreset>, QString> read(const QByteArray &document);
+// A hand-written file may leave out ids (see MissingIds) and names (read as blank), and put blanks around servers.
+std::expected<QList<DNSPreset>, QString> read(const QByteArray &document, MissingIds missingIds = MissingIds::newOnes);
 
 // The user's presets with the imported ones: a preset whose id is already there is updated in place (a blank
 // imported name keeps the name it had), the others are appended in file order (a blank name becomes

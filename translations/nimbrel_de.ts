@@ -22,6 +22,23 @@
         <source>not one of none, whenAvailable, required</source>
         <translation>keiner von none, whenAvailable, required</translation>
     </message>
+    <message>
+        <source>not JSON: %1 at byte %2</source>
+        <translation>kein JSON: %1 bei Byte %2</translation>
+    </message>
+    <message>
+        <source>not an object</source>
+        <translation>kein Objekt</translation>
+    </message>
+    <message>
+        <source>not one of %1</source>
+        <translation>keiner von %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be used (%2); Nimbrel goes on without it.</source>
+        <extracomment>%1 is the path of a file an administrator put there, %2 what is wrong with it</extracomment>
+        <translation>„%1“ konnte nicht verwendet werden (%2); Nimbrel arbeitet ohne diese Datei weiter.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::AppSettings</name>
@@ -1147,7 +1164,10 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     </message>
     <message numerus="yes">
         <source>Imported %n presets from &quot;%1&quot;.</source>
-        <translation><numerusform>%n Voreinstellung aus „%1“ importiert.</numerusform><numerusform>%n Voreinstellungen aus „%1“ importiert.</numerusform></translation>
+        <translation>
+            <numerusform>%n Voreinstellung aus „%1“ importiert.</numerusform>
+            <numerusform>%n Voreinstellungen aus „%1“ importiert.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Exported one preset to &quot;%1&quot;.</source>
@@ -1155,7 +1175,10 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     </message>
     <message numerus="yes">
         <source>Exported %n presets to &quot;%1&quot;.</source>
-        <translation><numerusform>%n Voreinstellung nach „%1“ exportiert.</numerusform><numerusform>%n Voreinstellungen nach „%1“ exportiert.</numerusform></translation>
+        <translation>
+            <numerusform>%n Voreinstellung nach „%1“ exportiert.</numerusform>
+            <numerusform>%n Voreinstellungen nach „%1“ exportiert.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Deleted &quot;%1&quot;.</source>
@@ -1163,7 +1186,10 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     </message>
     <message numerus="yes">
         <source>Deleted %n presets.</source>
-        <translation><numerusform>%n Voreinstellung gelöscht.</numerusform><numerusform>%n Voreinstellungen gelöscht.</numerusform></translation>
+        <translation>
+            <numerusform>%n Voreinstellung gelöscht.</numerusform>
+            <numerusform>%n Voreinstellungen gelöscht.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -22,6 +22,23 @@
         <source>not one of none, whenAvailable, required</source>
         <translation>ni none, ni whenAvailable, ni required</translation>
     </message>
+    <message>
+        <source>not JSON: %1 at byte %2</source>
+        <translation>n&apos;est pas du JSON : %1 à l&apos;octet %2</translation>
+    </message>
+    <message>
+        <source>not an object</source>
+        <translation>n&apos;est pas un objet</translation>
+    </message>
+    <message>
+        <source>not one of %1</source>
+        <translation>aucun de %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be used (%2); Nimbrel goes on without it.</source>
+        <extracomment>%1 is the path of a file an administrator put there, %2 what is wrong with it</extracomment>
+        <translation>« %1 » n&apos;a pas pu être utilisé (%2) ; Nimbrel continue sans ce fichier.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::AppSettings</name>
@@ -210,7 +227,7 @@
     </message>
     <message>
         <source>The server of “%1” did not answer (%2).</source>
-        <translation>Le serveur de « %1 » n&apos;a pas répondu (%2).</translation>
+        <translation>Le serveur de «&#xa0;%1&#xa0;» n&apos;a pas répondu (%2).</translation>
     </message>
 </context>
 <context>
@@ -940,7 +957,7 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     </message>
     <message>
         <source>&quot;%1&quot; is more than one address: put one server on each line</source>
-        <translation>« %1 » contient plusieurs adresses : mettez un serveur par ligne</translation>
+        <translation>«&#xa0;%1&#xa0;» contient plusieurs adresses&#xa0;: mettez un serveur par ligne</translation>
     </message>
 </context>
 <context>
@@ -1143,27 +1160,36 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     </message>
     <message>
         <source>Imported one preset from &quot;%1&quot;.</source>
-        <translation>Un préréglage importé depuis « %1 ».</translation>
+        <translation>Un préréglage importé depuis «&#xa0;%1&#xa0;».</translation>
     </message>
     <message numerus="yes">
         <source>Imported %n presets from &quot;%1&quot;.</source>
-        <translation><numerusform>%n préréglage importé depuis « %1 ».</numerusform><numerusform>%n préréglages importés depuis « %1 ».</numerusform></translation>
+        <translation>
+            <numerusform>%n préréglage importé depuis «&#xa0;%1&#xa0;».</numerusform>
+            <numerusform>%n préréglages importés depuis «&#xa0;%1&#xa0;».</numerusform>
+        </translation>
     </message>
     <message>
         <source>Exported one preset to &quot;%1&quot;.</source>
-        <translation>Un préréglage exporté vers « %1 ».</translation>
+        <translation>Un préréglage exporté vers «&#xa0;%1&#xa0;».</translation>
     </message>
     <message numerus="yes">
         <source>Exported %n presets to &quot;%1&quot;.</source>
-        <translation><numerusform>%n préréglage exporté vers « %1 ».</numerusform><numerusform>%n préréglages exportés vers « %1 ».</numerusform></translation>
+        <translation>
+            <numerusform>%n préréglage exporté vers «&#xa0;%1&#xa0;».</numerusform>
+            <numerusform>%n préréglages exportés vers «&#xa0;%1&#xa0;».</numerusform>
+        </translation>
     </message>
     <message>
         <source>Deleted &quot;%1&quot;.</source>
-        <translation>« %1 » supprimé.</translation>
+        <translation>«&#xa0;%1&#xa0;» supprimé.</translation>
     </message>
     <message numerus="yes">
         <source>Deleted %n presets.</source>
-        <translation><numerusform>%n préréglage supprimé.</numerusform><numerusform>%n préréglages supprimés.</numerusform></translation>
+        <translation>
+            <numerusform>%n préréglage supprimé.</numerusform>
+            <numerusform>%n préréglages supprimés.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
