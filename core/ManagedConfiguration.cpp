@@ -92,14 +92,17 @@ bool ManagedConfiguration::isManaged(const QUuid &id) const
 
 QList<DNSPreset> ManagedConfiguration::shownWith(const QList<DNSPreset> &own) const
 {
-    QList<DNSPreset> shown = presets;
-    if (onlyManagedPresets)
-        return shown;
+    return onlyManagedPresets ? presets : allWith(own);
+}
+
+QList<DNSPreset> ManagedConfiguration::allWith(const QList<DNSPreset> &own) const
+{
+    QList<DNSPreset> all = presets;
     for (const DNSPreset &preset : own) {
         if (!isManaged(preset.id))
-            shown.append(preset);
+            all.append(preset);
     }
-    return shown;
+    return all;
 }
 
 QStringList ManagedConfiguration::systemFolders()

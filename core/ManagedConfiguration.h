@@ -39,6 +39,9 @@ struct ManagedConfiguration
     // of a managed one (those stay in the user's file, unseen while the managed one is there) and, where only
     // managed presets may be applied, less all of them.
     QList<DNSPreset> shownWith(const QList<DNSPreset> &own) const;
+    // As shownWith(), with the user's own presets also where only managed ones may be applied: every preset a
+    // name can mean.
+    QList<DNSPreset> allWith(const QList<DNSPreset> &own) const;
     // Whether "Automatic (DHCP)" may be chosen.
     bool allowsAutomatic() const { return !(onlyManagedPresets && automaticLocked); }
     // Whether a preset of this id may be applied.

@@ -536,6 +536,26 @@ oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
         <source>Try &quot;nimbrel --help&quot; for more information.</source>
         <translation>„nimbrel --help“ liefert weitere Informationen.</translation>
     </message>
+    <message>
+        <source>your administrator allows only the presets they provide, and &quot;%1&quot; is not one of them; &quot;nimbrel presets&quot; lists them</source>
+        <translation>Ihre Administration erlaubt nur die von ihr bereitgestellten Voreinstellungen, und „%1“ gehört nicht dazu; „nimbrel presets“ listet sie auf</translation>
+    </message>
+    <message>
+        <source>your administrator does not allow automatic DNS; choose one of the presets they provide (&quot;nimbrel presets&quot; lists them).</source>
+        <translation>Ihre Administration erlaubt kein automatisches DNS; wählen Sie eine der bereitgestellten Voreinstellungen („nimbrel presets“ listet sie auf).</translation>
+    </message>
+    <message>
+        <source>provided by your administrator</source>
+        <translation>von Ihrer Administration bereitgestellt</translation>
+    </message>
+    <message>
+        <source>your administrator does not allow changing presets; nothing was imported.</source>
+        <translation>Ihre Administration erlaubt keine Änderung der Voreinstellungen; nichts wurde importiert.</translation>
+    </message>
+    <message>
+        <source>%1: presets[%2] is provided by your administrator and cannot be changed by an import; nothing was imported.</source>
+        <translation>%1: presets[%2] wird von Ihrer Administration bereitgestellt und kann nicht durch einen Import geändert werden; nichts wurde importiert.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ConnectionText</name>

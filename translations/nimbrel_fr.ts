@@ -24,7 +24,7 @@
     </message>
     <message>
         <source>not JSON: %1 at byte %2</source>
-        <translation>n&apos;est pas du JSON : %1 à l&apos;octet %2</translation>
+        <translation>n&apos;est pas du JSON&#xa0;: %1 à l&apos;octet %2</translation>
     </message>
     <message>
         <source>not an object</source>
@@ -37,7 +37,7 @@
     <message>
         <source>&quot;%1&quot; could not be used (%2); Nimbrel goes on without it.</source>
         <extracomment>%1 is the path of a file an administrator put there, %2 what is wrong with it</extracomment>
-        <translation>« %1 » n&apos;a pas pu être utilisé (%2) ; Nimbrel continue sans ce fichier.</translation>
+        <translation>«&#xa0;%1&#xa0;» n&apos;a pas pu être utilisé (%2)&#xa0;; Nimbrel continue sans ce fichier.</translation>
     </message>
 </context>
 <context>
@@ -535,6 +535,26 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
     <message>
         <source>Try &quot;nimbrel --help&quot; for more information.</source>
         <translation>Saisissez «&#xa0;nimbrel --help&#xa0;» pour plus d&apos;informations.</translation>
+    </message>
+    <message>
+        <source>your administrator allows only the presets they provide, and &quot;%1&quot; is not one of them; &quot;nimbrel presets&quot; lists them</source>
+        <translation>votre administrateur n&apos;autorise que les préréglages qu&apos;il fournit, et « %1 » n&apos;en fait pas partie ; « nimbrel presets » les liste</translation>
+    </message>
+    <message>
+        <source>your administrator does not allow automatic DNS; choose one of the presets they provide (&quot;nimbrel presets&quot; lists them).</source>
+        <translation>votre administrateur n&apos;autorise pas le DNS automatique ; choisissez l&apos;un des préréglages qu&apos;il fournit (« nimbrel presets » les liste).</translation>
+    </message>
+    <message>
+        <source>provided by your administrator</source>
+        <translation>fourni par votre administrateur</translation>
+    </message>
+    <message>
+        <source>your administrator does not allow changing presets; nothing was imported.</source>
+        <translation>votre administrateur n&apos;autorise pas la modification des préréglages ; rien n&apos;a été importé.</translation>
+    </message>
+    <message>
+        <source>%1: presets[%2] is provided by your administrator and cannot be changed by an import; nothing was imported.</source>
+        <translation>%1 : presets[%2] est fourni par votre administrateur et ne peut pas être modifié par une importation ; rien n&apos;a été importé.</translation>
     </message>
 </context>
 <context>

@@ -30,6 +30,7 @@ QJsonValue preset(const ConnectionStatus &connection)
         {QStringLiteral("name"), connection.preset->name},
         {QStringLiteral("match"),
          connection.match == PresetMatchKind::exact ? QStringLiteral("exact") : QStringLiteral("partial")},
+        {QStringLiteral("managed"), connection.managed},
     };
 }
 
@@ -82,6 +83,18 @@ QByteArray speedTest(const SpeedTestResult &result)
                              {QStringLiteral("presets"), presets},
                          })
         .toJson(QJsonDocument::Indented);
+}
+
+QByteArray presets(const QList<DNSPreset> &presets, const ManagedConfiguration &managed)
+{
+    QJsonArray array;
+    for (const DNSPreset &preset : presets) {
+        QJsonObject object = preset.toJson();
+        if (managed.isManaged(preset.id))
+            object.insert(QStringLiteral("managed"), true);
+        array.append(object);
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("presets"), array}}).toJson(QJsonDocument::Indented);
 }
 
 namespace {

@@ -114,9 +114,10 @@ QList<NetworkServiceInfo> servicesNamed(const QList<NetworkServiceInfo> &service
 
 CommandLine::CommandLine(SettingsStore &store, NetworkFactory network, SpeedTestFactory speedTest, QIODevice &in,
                          QTextStream &out, QTextStream &err, const TerminalAgentAuthority *terminalAgents,
-                         GlobalDnsFactory globalDns, TargetsReader targets)
+                         GlobalDnsFactory globalDns, TargetsReader targets, ManagedReader managed)
     : m_store(store), m_network(std::move(network)), m_speedTest(std::move(speedTest)), m_in(in), m_out(out),
-      m_err(err), m_terminalAgents(terminalAgents), m_globalDns(std::move(globalDns)), m_targets(std::move(targets))
+      m_err(err), m_terminalAgents(terminalAgents), m_globalDns(std::move(globalDns)), m_targets(std::move(targets)),
+      m_readManaged(std::move(managed))
 {}
 
 ExitStatus CommandLine::run(const QStringList &arguments)
@@ -208,6 +209,21 @@ ExitStatus CommandLine::fail(ExitStatus status, const QString &message)
     return status;
 }
 
+const ManagedConfiguration &CommandLine::managed()
+{
+    if (!m_managed) {
+        m_managed = m_readManaged ? m_readManaged() : ManagedConfiguration{};
+        for (const QString &problem : std::as_const(m_managed->problems))
+            m_err << "nimbrel: " << TerminalText::visible(problem) << '\n';
+    }
+    return *m_managed;
+}
+
+QList<DNSPreset> CommandLine::shownPresets(const AppSettings &settings)
+{
+    return managed().shownWith(settings.presets);
+}
+
 std::optional<AppSettings> CommandLine::loadSettings()
 {
     // Names from an old settings file are resolved as the menu resolves them, which needs the network.
@@ -255,8 +271,12 @@ ExitStatus CommandLine::status(const CliCommand &command)
     const AppSettings &settings = *loaded;
     const QList<NetworkServiceInfo> services = network->services();
     QList<ConnectionStatus> connections;
-    for (const NetworkServiceInfo &service : command.all ? services : ServiceFilter::visible(services, settings))
-        connections.append(ConnectionStatus::of(service, network->currentDNS(service.id), settings.presets));
+    const QList<DNSPreset> presets = shownPresets(settings);
+    for (const NetworkServiceInfo &service : command.all ? services : ServiceFilter::visible(services, settings)) {
+        ConnectionStatus connection = ConnectionStatus::of(service, network->currentDNS(service.id), presets);
+        connection.managed = connection.preset && managed().isManaged(connection.preset->id);
+        connections.append(std::move(connection));
+    }
     // Who else the system asks is read once, and only where a connection has servers of its own in effect; when it
     // cannot be read, the status is shown without it.
     const auto hasChosen = [](const ConnectionStatus &connection) {
@@ -316,7 +336,7 @@ ExitStatus CommandLine::change(const CliCommand &command)
     DnsEncryption encryption = DnsEncryption::none;
     QString chosen = tr("automatic DNS");
     if (command.kind == CliCommand::Kind::use) {
-        const QList<DNSPreset> presets = presetsNamed(settings.presets, command.preset);
+        const QList<DNSPreset> presets = presetsNamed(managed().allWith(settings.presets), command.preset);
         if (presets.isEmpty()) {
             return fail(ExitStatus::usage, tr("no preset is named \"%1\"; \"nimbrel presets\" lists them")
                                                .arg(TerminalText::visible(command.preset)));
@@ -329,6 +349,12 @@ ExitStatus CommandLine::change(const CliCommand &command)
                         tr("%n presets are named \"%1\"; name one by its id: %2", nullptr, int(presets.size()))
                             .arg(TerminalText::visible(command.preset), ids.join(QStringLiteral(", "))));
         }
+        if (!managed().allowsApplying(presets.first().id)) {
+            return fail(ExitStatus::failed,
+                        tr("your administrator allows only the presets they provide, and \"%1\" is not one of them; "
+                           "\"nimbrel presets\" lists them")
+                            .arg(TerminalText::visible(presets.first().name)));
+        }
         servers = presets.first().servers;
         encryption = servers.isEmpty() ? DnsEncryption::none : presets.first().encryption;
         // Nothing is written that the system would ignore.
@@ -337,6 +363,11 @@ ExitStatus CommandLine::change(const CliCommand &command)
         chosen = presets.first().name;
         if (!servers.isEmpty())
             chosen += QStringLiteral(" (") + servers.join(QStringLiteral(", ")) + u')';
+    }
+    // A preset without servers means automatic DNS too.
+    if (servers.isEmpty() && !managed().allowsAutomatic()) {
+        return fail(ExitStatus::failed, tr("your administrator does not allow automatic DNS; choose one of the "
+                                           "presets they provide (\"nimbrel presets\" lists them)."));
     }
 
     const QList<NetworkServiceInfo> services = network->services();
@@ -450,15 +481,16 @@ ExitStatus CommandLine::listPresets(const CliCommand &command)
     const std::optional<AppSettings> settings = readSettings();
     if (!settings)
         return ExitStatus::failed;
-    const QList<DNSPreset> &presets = settings->presets;
+    const QList<DNSPreset> presets = shownPresets(*settings);
     if (command.json) {
-        m_out << PresetTransfer::document(presets);
+        m_out << CliJson::presets(presets, managed());
         return ExitStatus::done;
     }
-    QList<QStringList> rows{{tr("PRESET"), tr("SERVERS"), tr("ENCRYPTION"), tr("ID")}};
+    QList<QStringList> rows{{tr("PRESET"), tr("SERVERS"), tr("ENCRYPTION"), tr("ID"), QString()}};
     for (const DNSPreset &preset : presets) {
         rows.append({preset.name, preset.servers.join(QStringLiteral(", ")),
-                     EncryptionTexts::modeName(preset.encryption), presetIdText(preset.id)});
+                     EncryptionTexts::modeName(preset.encryption), presetIdText(preset.id),
+                     managed().isManaged(preset.id) ? tr("provided by your administrator") : QString()});
     }
     m_out << table(rows);
     return ExitStatus::done;
@@ -503,10 +535,22 @@ ExitStatus CommandLine::importPresets(const CliCommand &command)
     if (!document)
         return fail(ExitStatus::failed,
                     tr("could not read %1: %2").arg(source, TerminalText::visible(device.errorString())));
+    if (managed().presetsLocked)
+        return fail(ExitStatus::failed,
+                    tr("your administrator does not allow changing presets; nothing was imported."));
     const auto imported = PresetTransfer::read(*document);
     if (!imported)
         return fail(ExitStatus::failed,
                     tr("%1: %2; nothing was imported.").arg(source, TerminalText::visible(imported.error())));
+    for (qsizetype i = 0; i < imported->size(); ++i) {
+        if (managed().isManaged(imported->at(i).id)) {
+            return fail(ExitStatus::failed,
+                        tr("%1: presets[%2] is provided by your administrator and cannot be changed by an import; "
+                           "nothing was imported.")
+                            .arg(source)
+                            .arg(i));
+        }
+    }
 
     // Never saved over a file that could not be read: that would lose it.
     std::optional<AppSettings> loaded = loadSettings();

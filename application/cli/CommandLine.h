@@ -5,6 +5,7 @@
 #include "application/cli/TerminalAgentAuthority.h"
 #include "core/AppSettings.h"
 #include "core/GlobalDnsConfig.h"
+#include "core/ManagedConfiguration.h"
 #include "core/NetworkConfig.h"
 #include "core/SettingsStore.h"
 #include "core/SpeedTest.h"
@@ -38,12 +39,15 @@ public:
     // Reads where the system sends names (SystemResolver::readTargets), blocking; called by `status` only, when a
     // shown connection is active with servers of its own.
     using TargetsReader = std::function<SystemResolver::Targets()>;
+    // Reads what the administrator set (ManagedConfiguration); called once, by the commands that use presets.
+    // None: nothing is managed.
+    using ManagedReader = std::function<ManagedConfiguration()>;
 
     // `terminalAgents`, the authority under the network when it is one, tells why no password could be asked.
     // Without `targets`, `status` names no one else the system asks.
     CommandLine(SettingsStore &store, NetworkFactory network, SpeedTestFactory speedTest, QIODevice &in,
                 QTextStream &out, QTextStream &err, const TerminalAgentAuthority *terminalAgents = nullptr,
-                GlobalDnsFactory globalDns = {}, TargetsReader targets = {});
+                GlobalDnsFactory globalDns = {}, TargetsReader targets = {}, ManagedReader managed = {});
 
     // Parses the arguments after the program name and runs the command; a usage error prints its line and the
     // usage to `err`.
@@ -68,6 +72,11 @@ private:
     // As loadSettings(), the settings as they are on disk, without the network.
     std::optional<AppSettings> readSettings();
     std::optional<AppSettings> usable(SettingsStore::Loaded loaded);
+    // What the administrator set, read at the first call; a file of theirs that could not be used is named on
+    // `err` then.
+    const ManagedConfiguration &managed();
+    // The presets the user sees and may name: the administrator's, then the user's own (ManagedConfiguration).
+    QList<DNSPreset> shownPresets(const AppSettings &settings);
     // The network when NetworkManager can be read; else says why on `err`.
     NetworkConfig *availableNetwork();
     ExitStatus fail(ExitStatus status, const QString &message);
@@ -89,6 +98,8 @@ private:
     const TerminalAgentAuthority *m_terminalAgents;
     GlobalDnsFactory m_globalDns;
     TargetsReader m_targets;
+    ManagedReader m_readManaged;
+    std::optional<ManagedConfiguration> m_managed;
 };
 
 } // namespace nimbrel

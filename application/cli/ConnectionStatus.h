@@ -18,6 +18,7 @@ struct ConnectionStatus
     DNSReadResult dns;
     std::optional<DNSPreset> preset; // the first exact match in the user's order, else the first partial one
     PresetMatchKind match = PresetMatchKind::none;
+    bool managed = false;              // the preset is one the administrator provides
     OtherServers::Finding others = {}; // who else the system asks for names besides its servers
 
     // Marks the preset with the menu's matching: an exact preset wins over a partial one listed earlier.

@@ -121,8 +121,10 @@ int main(int argc, char *argv[])
     const auto readTargets = [] {
         return LookupTargetsReader::read(QStringLiteral("/etc/resolv.conf"), std::chrono::seconds(1));
     };
+    // What an administrator provides and locks, in the system's configuration folders.
+    const auto readManaged = [] { return ManagedConfiguration::read(ManagedConfiguration::systemFolders()); };
     CommandLine commandLine(store, openNetwork, openSpeedTest, in, outStream, errStream, &authority, openGlobalDns,
-                            readTargets);
+                            readTargets, readManaged);
     ExitStatus status = commandLine.run(QCoreApplication::arguments().sliced(1));
     // The command has said so already when the stream could not write.
     out.close();

@@ -47,6 +47,8 @@ struct Fixture
     // Where the system sends names, as the status command reads it; how often it was read.
     SystemResolver::Targets targets = QList<LookupTarget>{};
     int targetReads = 0;
+    // What an administrator provides: read by the command once, at its first use.
+    ManagedConfiguration managed;
     CommandLine commandLine{store,
                             [this]() -> NetworkConfig & { return net.config; },
                             [this]() -> SpeedTest & { return speedTest; },
@@ -58,7 +60,8 @@ struct Fixture
                             [this] {
                                 ++targetReads;
                                 return targets;
-                            }};
+                            },
+                            [this] { return managed; }};
     ServiceID wifi =
         net.store.addService({ServiceID("wifi-uuid"), "Wi-Fi", "IEEE80211", "wlan0", true}, {"1.1.1.1", "1.0.0.1"});
     ServiceID wired = net.store.addService({ServiceID("wired-uuid"), "Wired", "Ethernet", "eth0", true});
@@ -119,6 +122,8 @@ private Q_SLOTS:
     void commandsStopWhenTheSettingsCannotBeRead();
     void missingSettingsGiveTheDefaults();
     void unusableSettingsAreNamedOnce();
+    void managedPresets_data();
+    void managedPresets();
     void importMergesById();
     void invalidDocumentsChangeNothing_data();
     void invalidDocumentsChangeNothing();
@@ -148,7 +153,10 @@ void TestCommandLine::statusJsonShape()
     QCOMPARE(wifi.value("dns").toString(), "manual");
     QCOMPARE(wifi.value("servers").toArray(), QJsonArray({"1.1.1.1", "1.0.0.1"}));
     QCOMPARE(wifi.value("preset").toObject(),
-             QJsonObject({{"id", "11111111-1111-4111-8111-111111111111"}, {"name", "Cloudflare"}, {"match", "exact"}}));
+             QJsonObject({{"id", "11111111-1111-4111-8111-111111111111"},
+                          {"name", "Cloudflare"},
+                          {"match", "exact"},
+                          {"managed", false}}));
     const QJsonObject wired = connections.at(1).toObject();
     QCOMPARE(wired.value("dns").toString(), "automatic");
     QCOMPARE(wired.value("servers").toArray(), QJsonArray());
@@ -707,6 +715,81 @@ void TestCommandLine::missingSettingsGiveTheDefaults()
     QCOMPARE(f.run({"presets", "--json"}), ExitStatus::done);
     QCOMPARE(PresetTransfer::read(f.out.toUtf8()), AppSettings::seeded().presets);
     QVERIFY(f.err.isEmpty());
+}
+
+void TestCommandLine::managedPresets_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("policy"); // "" or any of: lockPresets, onlyManaged, lockAutomatic
+    QTest::addColumn<ExitStatus>("status");
+    QTest::addColumn<QString>("out"); // what standard output contains
+    QTest::addColumn<QString>("err"); // what standard error contains; empty: nothing
+
+    const QString unusable = "\"/etc/xdg/Nimbrel/policy.json\" could not be used (not JSON";
+    QTest::newRow("listed first, marked")
+        << QStringList{"presets"} << "" << ExitStatus::done
+        << "PRESET      SERVERS           ENCRYPTION  ID\n"
+           "Office      10.0.0.53         Off         0A000000-0000-4000-8000-000000000001  provided by your "
+           "administrator\n"
+           "Cloudflare  1.1.1.1, 1.0.0.1  Off         11111111-1111-4111-8111-111111111111\n"
+        << unusable;
+    QTest::newRow("listed as JSON") << QStringList{"presets", "--json"} << "" << ExitStatus::done << "\"managed\": true"
+                                    << unusable;
+    QTest::newRow("a connection on a managed preset")
+        << QStringList{"status", "--json"} << "" << ExitStatus::done
+        << "\"id\": \"0A000000-0000-4000-8000-000000000001\",\n                \"managed\": true," << unusable;
+    QTest::newRow("a managed preset is applied")
+        << QStringList{"use", "office"} << "onlyManaged" << ExitStatus::done << "" << unusable;
+    QTest::newRow("only managed presets: the user's own is refused")
+        << QStringList{"use", "cloudflare"} << "onlyManaged" << ExitStatus::failed << ""
+        << "nimbrel: your administrator allows only the presets they provide, and \"Cloudflare\" is not one of "
+           "them;";
+    QTest::newRow("automatic is refused where locked")
+        << QStringList{"auto"} << "onlyManaged lockAutomatic" << ExitStatus::failed << ""
+        << "nimbrel: your administrator does not allow automatic DNS;";
+    QTest::newRow("automatic stays without its lock")
+        << QStringList{"auto"} << "onlyManaged" << ExitStatus::done << "" << unusable;
+    QTest::newRow("import refused where presets are locked")
+        << QStringList{"presets", "import", "-"} << "lockPresets" << ExitStatus::failed << ""
+        << "nimbrel: your administrator does not allow changing presets; nothing was imported.";
+    QTest::newRow("import never overwrites a managed preset")
+        << QStringList{"presets", "import", "-"} << "" << ExitStatus::failed << ""
+        << "nimbrel: standard input: presets[1] is provided by your administrator and cannot be changed by an "
+           "import; nothing was imported.";
+}
+
+void TestCommandLine::managedPresets()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, policy);
+    QFETCH(ExitStatus, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    Fixture f;
+    const DNSPreset office{
+        QUuid::fromString(QStringLiteral("0a000000-0000-4000-8000-000000000001")), "Office", {"10.0.0.53"}};
+    AppSettings settings = f.store.load();
+    // The user's own copy of the managed preset, and their own presets.
+    settings.presets.append(DNSPreset{office.id, "Office (mine)", {"192.168.1.1"}});
+    QVERIFY(f.store.save(settings).has_value());
+    f.managed.presets = {office};
+    f.managed.presetsLocked = policy.contains("lockPresets");
+    f.managed.onlyManagedPresets = policy.contains("onlyManaged");
+    f.managed.automaticLocked = policy.contains("lockAutomatic");
+    f.managed.problems = {"\"/etc/xdg/Nimbrel/policy.json\" could not be used (not JSON: garbage at byte 0); "
+                          "Nimbrel goes on without it."};
+    f.in.setData(PresetTransfer::document({DNSPreset{QUuid::createUuid(), "New", {"10.1.1.1"}}, office}));
+    f.net.store.setServers(f.wired, office.servers);
+    QVERIFY(f.in.open(QIODevice::ReadOnly));
+
+    QCOMPARE(f.run(arguments), status);
+    QVERIFY2(f.out.contains(out), qPrintable(f.out));
+    QVERIFY2(f.err.contains(err), qPrintable(f.err));
+    // A problem with the administrator's files is named once, not per line.
+    QVERIFY(f.err.count("policy.json") <= 1);
+    QVERIFY(!f.out.contains("Office (mine)"));
+    if (status != ExitStatus::done)
+        QCOMPARE(f.store.load().presets.size(), 3);
 }
 
 void TestCommandLine::unusableSettingsAreNamedOnce()
