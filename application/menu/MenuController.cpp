@@ -76,6 +76,7 @@ NetworkConfig &MenuController::network()
 void MenuController::attach()
 {
     m_menu = std::make_unique<QMenu>();
+    m_renderer = std::make_unique<MenuRenderer>(*m_menu, [this](const MenuLine &line) { choose(line); });
     connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuController::menuWillOpen);
 
     m_statusItem = std::make_unique<QSystemTrayIcon>();
@@ -164,8 +165,7 @@ QList<MenuLine> MenuController::describeMenu()
 void MenuController::menuWillOpen()
 {
     const StatusMenu::Input input = readMenuInput();
-    MenuRenderer::render(
-        *m_menu, StatusMenu::describe(input), [this](const MenuLine &line) { choose(line); }, availableHeight());
+    m_renderer->render(StatusMenu::describe(input), availableHeight());
     showToolTip(input);
     // For the next opening: the system's use may have changed without a switch (a VPN came up).
     refreshTargets();
