@@ -152,7 +152,11 @@ void MenuController::refreshTargets()
         if (!self)
             return;
         self->m_readingTargets = false;
-        self->m_targets = targets ? std::optional(*targets) : std::nullopt;
+        std::optional<QList<LookupTarget>> read = targets ? std::optional(*targets) : std::nullopt;
+        // Read again at every opening, they seldom change: the tooltip is made again only when they did.
+        if (read == self->m_targets)
+            return;
+        self->m_targets = std::move(read);
         self->refreshToolTip();
     });
 }
@@ -173,8 +177,9 @@ void MenuController::menuWillOpen()
 
 void MenuController::showToolTip(const StatusMenu::Input &input)
 {
-    if (m_statusItem)
-        m_statusItem->setToolTip(StatusMenu::toolTip(input));
+    // The same tooltip again would go to the panel again.
+    if (const QString toolTip = StatusMenu::toolTip(input); m_statusItem && m_statusItem->toolTip() != toolTip)
+        m_statusItem->setToolTip(toolTip);
 }
 
 void MenuController::refreshToolTip()
