@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BenchSettings.h"
 #include "application/menu/MenuController.h"
 #include "core/NetworkConfig.h"
 #include "core/SettingsStore.h"
@@ -38,17 +39,7 @@ struct MenuRig
                                                   "--profiles 40")
                                        .arg(services.size()));
         }
-        AppSettings settings;
-        for (int i = 0; i < 20; ++i) {
-            settings.presets.append(
-                DNSPreset{QUuid::createUuid(),
-                          QStringLiteral("Preset %1").arg(i + 1),
-                          {QStringLiteral("10.0.%1.1").arg(i), QStringLiteral("10.0.%1.2").arg(i)}});
-        }
-        settings.presets[0].servers = {QStringLiteral("1.1.1.1"), QStringLiteral("1.0.0.1")};
-        settings.visibleServices = QSet<ServiceID>{};
-        for (const NetworkServiceInfo &service : services.mid(0, 10))
-            settings.visibleServices->insert(service.id);
+        const AppSettings settings = menuSettings(services, 10);
         if (const auto saved = SettingsStore(folder.path()).save(settings); !saved)
             return std::unexpected(saved.error());
         controller.attach();

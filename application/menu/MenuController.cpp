@@ -76,6 +76,7 @@ NetworkConfig &MenuController::network()
 void MenuController::attach()
 {
     m_menu = std::make_unique<QMenu>();
+    m_renderer = std::make_unique<MenuRenderer>(*m_menu, [this](const MenuLine &line) { choose(line); });
     connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuController::menuWillOpen);
 
     m_statusItem = std::make_unique<QSystemTrayIcon>();
@@ -151,7 +152,11 @@ void MenuController::refreshTargets()
         if (!self)
             return;
         self->m_readingTargets = false;
-        self->m_targets = targets ? std::optional(*targets) : std::nullopt;
+        std::optional<QList<LookupTarget>> read = targets ? std::optional(*targets) : std::nullopt;
+        // Read again at every opening, they seldom change: the tooltip is made again only when they did.
+        if (read == self->m_targets)
+            return;
+        self->m_targets = std::move(read);
         self->refreshToolTip();
     });
 }
@@ -164,8 +169,7 @@ QList<MenuLine> MenuController::describeMenu()
 void MenuController::menuWillOpen()
 {
     const StatusMenu::Input input = readMenuInput();
-    MenuRenderer::render(
-        *m_menu, StatusMenu::describe(input), [this](const MenuLine &line) { choose(line); }, availableHeight());
+    m_renderer->render(StatusMenu::describe(input), availableHeight());
     showToolTip(input);
     // For the next opening: the system's use may have changed without a switch (a VPN came up).
     refreshTargets();
@@ -173,8 +177,9 @@ void MenuController::menuWillOpen()
 
 void MenuController::showToolTip(const StatusMenu::Input &input)
 {
-    if (m_statusItem)
-        m_statusItem->setToolTip(StatusMenu::toolTip(input));
+    // The same tooltip again would go to the panel again.
+    if (const QString toolTip = StatusMenu::toolTip(input); m_statusItem && m_statusItem->toolTip() != toolTip)
+        m_statusItem->setToolTip(toolTip);
 }
 
 void MenuController::refreshToolTip()

@@ -24,10 +24,11 @@ class QSystemTrayIcon;
 
 namespace nimbrel {
 
+class MenuRenderer;
 class SettingsWindowController;
 class SwitchFollowUp;
 
-// The tray icon and its menu: rebuilt from the settings and the network on every opening, it applies the
+// The tray icon and its menu: read again from the settings and the network on every opening, it applies the
 // chosen preset and reports a failed change in an alert. Given the parts for them, it follows each change with
 // the checks and the notification of SwitchFollowUp; without them, a change is all that happens. It owns the
 // long-lived objects the menu and the settings window share; nothing reads the settings or the network before
@@ -51,7 +52,8 @@ public:
     // Creates the tray icon with its (still empty) menu.
     void attach();
 
-    // Rebuilds the menu from scratch: called just before it opens.
+    // Brings the menu up to date with the settings and the network: called just before it opens. Lines that did
+    // not change keep their actions.
     void menuWillOpen();
 
     // The menu's lines as the next opening would show them.
@@ -112,6 +114,7 @@ private:
     std::unique_ptr<GlobalDnsConfig> m_globalDns; // none without a backend for it
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<MenuRenderer> m_renderer; // goes before the menu
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     std::unique_ptr<SettingsWindowController> m_settingsWindowController;
     std::optional<SwitchChecking> m_checking;

@@ -2,10 +2,10 @@
 
 #include "application/menu/MenuLayout.h"
 #include "application/menu/MenuText.h"
+#include "application/menu/MenuTitleStyle.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -13,6 +13,7 @@
 #include <QPalette>
 #include <QStyle>
 #include <QWidgetAction>
+#include <algorithm>
 #include <qpa/qplatformmenu.h>
 
 namespace nimbrel {
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int menuLeadingInset = 14;
 constexpr const char *mixedProperty = "nimbrelMixed";
+constexpr const char *exportedProperty = "nimbrelExported";
 
 // A short horizontal bar in the menu's text colour, the size of a small icon.
 QIcon dashIcon()
@@ -50,6 +52,7 @@ QWidget *headerView(const MenuLine &line)
     auto *name = new QLabel(view);
     name->setTextFormat(Qt::PlainText);
     name->setText(line.title);
+    name->setObjectName(QStringLiteral("name"));
     // The header is a disabled line, yet its name reads in the normal text colour.
     QPalette namePalette = name->palette();
     namePalette.setColor(QPalette::Disabled, QPalette::WindowText,
@@ -79,43 +82,140 @@ QString headerText(const MenuLine &line)
     return line.detail.isEmpty() ? line.title : line.title + u' ' + line.detail;
 }
 
-QAction *headerAction(QMenu &menu, const MenuLine &line)
+// Sets the text an action shows where Qt draws it, and the text a panel reads where the menu is exported.
+void setTitle(QAction &action, const QString &title)
 {
-    auto *action = new QWidgetAction(&menu);
-    action->setDefaultWidget(headerView(line));
-    // Panels drawing the menu over D-Bus see only the text.
-    action->setText(MenuText::forQMenu(headerText(line)));
-    action->setEnabled(false);
-    return action;
+    action.setProperty(exportedProperty, title);
+    action.setText(MenuText::forQMenu(title));
 }
 
 // Where the menu is exported over D-Bus, Qt copies each action's text into the item a panel reads, and
 // does so again whenever the action changes. That item gets the text a panel shows as typed.
-void exportTitle(QMenu &menu, QAction *action, const QString &title)
+void exportTitle(QMenu &menu, QAction *action)
 {
-    const auto write = [&menu, action, title] {
+    const auto write = [&menu, action] {
         QPlatformMenu *exported = menu.platformMenu();
         QPlatformMenuItem *item = exported ? exported->menuItemForTag(reinterpret_cast<quintptr>(action)) : nullptr;
         if (!item)
             return;
-        item->setText(MenuText::forDBusMenu(title));
+        item->setText(MenuText::forDBusMenu(action->property(exportedProperty).toString()));
         exported->syncMenuItem(item);
     };
     write();
     QObject::connect(action, &QAction::changed, &menu, write);
 }
 
-void addLines(QMenu &menu, const QList<MenuLine> &lines, const MenuRenderer::Handler &chosen, QIcon &dash)
+// A line that names what is below it, and is not to be chosen.
+bool isTitle(const MenuLine &line)
 {
+    return line.kind == MenuLine::Kind::item && !line.enabled && line.action == MenuLine::Action::none;
+}
+
+// Whether two lists of lines show the same, down to their submenus.
+bool sameLines(const QList<MenuLine> &a, const QList<MenuLine> &b)
+{
+    return std::ranges::equal(a, b, [](const MenuLine &x, const MenuLine &y) {
+        return x.kind == y.kind && x.title == y.title && x.detail == y.detail && x.enabled == y.enabled &&
+               x.state == y.state && x.action == y.action && x.shortcut == y.shortcut && x.selection == y.selection &&
+               sameLines(x.children, y.children);
+    });
+}
+
+} // namespace
+
+MenuRenderer::MenuRenderer(QMenu &menu, Handler chosen)
+    : m_menu(menu), m_chosen(std::move(chosen)), m_style(std::make_unique<MenuTitleStyle>()), m_probe([] {
+          MenuLine header;
+          header.kind = MenuLine::Kind::header;
+          header.title = QStringLiteral("Nimbrel");
+          header.detail = QStringLiteral("0.0");
+          return headerView(header);
+      })
+{
+    m_menu.setStyle(m_style.get());
+}
+
+MenuRenderer::~MenuRenderer()
+{
+    // The menu may outlive the renderer; it goes back to the application's style.
+    for (QMenu *submenu : m_menu.findChildren<QMenu *>())
+        submenu->setStyle(nullptr);
+    m_menu.setStyle(nullptr);
+}
+
+QString MenuRenderer::shapeOf(const QList<MenuLine> &lines)
+{
+    QString shape;
     for (const MenuLine &line : lines) {
         switch (line.kind) {
         case MenuLine::Kind::separator:
-            menu.addSeparator();
+            shape += u's';
+            break;
+        case MenuLine::Kind::header:
+            shape += u'h';
+            break;
+        case MenuLine::Kind::item:
+        case MenuLine::Kind::note:
+            shape += u'a';
+            if (!line.children.isEmpty())
+                shape += u'(' + shapeOf(line.children) + u')';
+            break;
+        }
+    }
+    return shape;
+}
+
+void MenuRenderer::render(const QList<MenuLine> &lines, int availableHeight)
+{
+    const MenuLayout::LineHeights heights = m_probe.heights(m_menu);
+    const bool flat = MenuLayout::choose(lines, heights, availableHeight) == MenuLayout::Layout::flat;
+    const bool wasFlat = !m_shape.contains(u'(');
+    if (sameLines(lines, m_given) && flat == wasFlat && !m_actions.isEmpty())
+        return;
+    m_given = lines;
+    const QList<MenuLine> shown = flat ? lines : MenuLayout::withSubmenus(lines);
+    const QString shape = shapeOf(shown);
+    const bool reusable =
+        shape == m_shape && std::ranges::none_of(m_actions, [](const QPointer<QAction> &action) { return !action; });
+    if (reusable) {
+        qsizetype next = 0;
+        update(shown, next);
+        return;
+    }
+    clear();
+    build(m_menu, shown);
+    m_shape = shape;
+}
+
+void MenuRenderer::clear()
+{
+    // The submenus of the last rendering go with their lines.
+    for (QMenu *submenu : m_menu.findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
+        submenu->deleteLater();
+    m_menu.clear();
+    m_actions.clear();
+    m_rendered.clear();
+    m_shape.clear();
+}
+
+void MenuRenderer::build(QMenu &menu, const QList<MenuLine> &lines)
+{
+    for (const MenuLine &line : lines) {
+        const qsizetype index = m_actions.size();
+        m_rendered.append(line);
+        switch (line.kind) {
+        case MenuLine::Kind::separator:
+            m_actions.append(menu.addSeparator());
             continue;
         case MenuLine::Kind::header: {
-            QAction *header = headerAction(menu, line);
+            auto *header = new QWidgetAction(&menu);
+            header->setDefaultWidget(headerView(line));
+            // Panels drawing the menu over D-Bus see only the text.
+            setTitle(*header, headerText(line));
+            header->setEnabled(false);
             menu.addAction(header);
-            exportTitle(menu, header, headerText(line));
+            exportTitle(menu, header);
+            m_actions.append(header);
             continue;
         }
         case MenuLine::Kind::item:
@@ -123,72 +223,93 @@ void addLines(QMenu &menu, const QList<MenuLine> &lines, const MenuRenderer::Han
             break;
         }
         if (!line.children.isEmpty()) {
-            QMenu *submenu = menu.addMenu(MenuText::forQMenu(line.title));
-            exportTitle(menu, submenu->menuAction(), line.title);
-            addLines(*submenu, line.children, chosen, dash);
+            QMenu *submenu = menu.addMenu(QString());
+            submenu->setStyle(m_style.get());
+            QAction *opens = submenu->menuAction();
+            setTitle(*opens, line.title);
+            m_actions.append(opens);
+            exportTitle(menu, opens);
+            build(*submenu, line.children);
             continue;
         }
-        QAction *action = menu.addAction(MenuText::forQMenu(line.title));
-        action->setEnabled(line.enabled);
-        if (!line.shortcut.isEmpty())
-            action->setShortcut(QKeySequence(line.shortcut, QKeySequence::PortableText));
-        if (line.action == MenuLine::Action::selectPreset) {
-            if (line.state == MenuLine::State::mixed) {
-                if (dash.isNull())
-                    dash = dashIcon();
-                action->setIcon(dash);
-                action->setIconVisibleInMenu(true);
-                action->setProperty(mixedProperty, true);
-            } else if (line.state == MenuLine::State::on) {
-                action->setCheckable(true);
-                action->setChecked(true);
+        QAction *action = menu.addAction(QString());
+        setUp(*action, line);
+        m_actions.append(action);
+        // Reads the line when triggered: a line set in place keeps its action.
+        QObject::connect(action, &QAction::triggered, &m_context, [this, index] {
+            const MenuLine chosen = m_rendered.value(index);
+            if (chosen.enabled && chosen.action != MenuLine::Action::none)
+                m_chosen(chosen);
+        });
+        exportTitle(menu, action);
+    }
+}
+
+void MenuRenderer::update(const QList<MenuLine> &lines, qsizetype &next)
+{
+    for (const MenuLine &line : lines) {
+        const qsizetype index = next++;
+        QAction &action = *m_actions.at(index);
+        m_rendered[index] = line;
+        switch (line.kind) {
+        case MenuLine::Kind::separator:
+            continue;
+        case MenuLine::Kind::header:
+            if (auto *header = qobject_cast<QWidgetAction *>(&action); header && header->defaultWidget()) {
+                if (auto *name = header->defaultWidget()->findChild<QLabel *>(QStringLiteral("name")))
+                    name->setText(line.title);
+                if (auto *version = header->defaultWidget()->findChild<QLabel *>(QStringLiteral("version")))
+                    version->setText(line.detail);
             }
-            // Off stays a plain action: styles draw an empty box for an unchecked checkable one.
+            setTitle(action, headerText(line));
+            continue;
+        case MenuLine::Kind::item:
+        case MenuLine::Kind::note:
+            break;
         }
-        if (line.enabled && line.action != MenuLine::Action::none) {
-            QObject::connect(action, &QAction::triggered, &menu, [chosen, line] { chosen(line); });
+        if (!line.children.isEmpty()) {
+            setTitle(action, line.title);
+            action.setEnabled(line.enabled);
+            update(line.children, next);
+            continue;
         }
-        exportTitle(menu, action, line.title);
+        setUp(action, line);
     }
 }
 
-// The heights of the rendered menu's lines, read from its first line of each kind.
-MenuLayout::LineHeights measure(const QMenu &menu)
+void MenuRenderer::setUp(QAction &action, const MenuLine &line)
 {
-    MenuLayout::LineHeights heights;
-    for (QAction *action : menu.actions()) {
-        int &height = qobject_cast<QWidgetAction *>(action) ? heights.header
-                      : action->isSeparator()               ? heights.separator
-                                                            : heights.item;
-        if (height == 0)
-            height = menu.actionGeometry(action).height();
+    setTitle(action, line.title);
+    action.setEnabled(line.enabled);
+    MenuTitleStyle::markAsTitle(action, isTitle(line));
+    const QKeySequence shortcut =
+        line.shortcut.isEmpty() ? QKeySequence() : QKeySequence(line.shortcut, QKeySequence::PortableText);
+    if (action.shortcut() != shortcut)
+        action.setShortcut(shortcut);
+
+    const bool selects = line.action == MenuLine::Action::selectPreset;
+    const bool mixed = selects && line.state == MenuLine::State::mixed;
+    if (action.property(mixedProperty).toBool() != mixed) {
+        action.setProperty(mixedProperty, mixed);
+        action.setIcon(mixed ? dash() : QIcon());
+        action.setIconVisibleInMenu(mixed);
     }
-    const QStyle *style = menu.style();
-    const int frame = style->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, &menu) +
-                      style->pixelMetric(QStyle::PM_MenuVMargin, nullptr, &menu);
-    heights.frame = 2 * frame + menu.contentsMargins().top() + menu.contentsMargins().bottom();
-    return heights;
+    // Off is a plain action: styles draw an empty box for an unchecked checkable one.
+    const bool on = selects && line.state == MenuLine::State::on;
+    if (on) {
+        action.setCheckable(true);
+        action.setChecked(true);
+    } else {
+        action.setChecked(false);
+        action.setCheckable(false);
+    }
 }
 
-// Drops the menu's lines, and the submenus of the last rendering with them.
-void clear(QMenu &menu)
+const QIcon &MenuRenderer::dash()
 {
-    for (QMenu *submenu : menu.findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
-        submenu->deleteLater();
-    menu.clear();
-}
-
-} // namespace
-
-void MenuRenderer::render(QMenu &menu, const QList<MenuLine> &lines, const Handler &chosen, int availableHeight)
-{
-    clear(menu);
-    QIcon dash;
-    addLines(menu, lines, chosen, dash);
-    if (MenuLayout::choose(lines, measure(menu), availableHeight) == MenuLayout::Layout::flat)
-        return;
-    clear(menu);
-    addLines(menu, MenuLayout::withSubmenus(lines), chosen, dash);
+    if (m_dash.isNull())
+        m_dash = dashIcon();
+    return m_dash;
 }
 
 MenuLine::State MenuRenderer::stateOf(const QAction &action)

@@ -13,7 +13,6 @@ namespace {
 const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
-const QString menuPath = QStringLiteral("/MenuBar");
 
 // Layout entries arrive as (ia{sv}av): the children are variants that hold the same structure again.
 void readItem(const QDBusArgument &argument, DBusMenuItem &item)
@@ -61,6 +60,8 @@ void StatusNotifierHost::RegisterStatusNotifierItem(const QString &serviceOrPath
 {
     // Items name either their bus name or an object path on the caller's connection.
     const QString service = serviceOrPath.startsWith(u'/') ? message().service() : serviceOrPath;
+    if (serviceOrPath.startsWith(u'/'))
+        m_paths.insert(service, serviceOrPath);
     m_items.append(service);
     Q_EMIT StatusNotifierItemRegistered(service);
 }
@@ -70,7 +71,12 @@ void StatusNotifierHost::RegisterStatusNotifierHost(const QString &)
     Q_EMIT StatusNotifierHostRegistered();
 }
 
-QList<DBusMenuItem> StatusNotifierHost::openMenu(const QString &service)
+QString StatusNotifierHost::itemPath(const QString &service) const
+{
+    return m_paths.value(service, QStringLiteral("/StatusNotifierItem"));
+}
+
+QList<DBusMenuItem> StatusNotifierHost::openMenu(const QString &service, const QString &menuPath)
 {
     QDBusMessage aboutToShow =
         QDBusMessage::createMethodCall(service, menuPath, menuInterface, QStringLiteral("AboutToShow"));
@@ -90,9 +96,8 @@ QList<DBusMenuItem> StatusNotifierHost::openMenu(const QString &service)
 
 QVariant StatusNotifierHost::itemProperty(const QString &service, const QString &name)
 {
-    QDBusMessage get =
-        QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
-                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        service, itemPath(service), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QStringLiteral("org.kde.StatusNotifierItem") << name;
     const QDBusMessage reply = m_bus.call(get);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -131,7 +136,8 @@ namespace {
 
 QDBusMessage clickEvent(const QString &service, int id)
 {
-    QDBusMessage event = QDBusMessage::createMethodCall(service, menuPath, menuInterface, QStringLiteral("Event"));
+    QDBusMessage event =
+        QDBusMessage::createMethodCall(service, QStringLiteral("/MenuBar"), menuInterface, QStringLiteral("Event"));
     event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0))
           << uint(QDateTime::currentSecsSinceEpoch());
     return event;

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusPendingCall>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
@@ -45,8 +46,12 @@ public:
     int protocolVersion() const { return 0; }
     QStringList registeredItems() const { return m_items; }
 
-    // The item's menu after AboutToShow(0), as the panel would draw it now.
-    QList<DBusMenuItem> openMenu(const QString &service);
+    // The item's menu after AboutToShow(0), as the panel would draw it now; the menu's object path as Qt exports it
+    // unless given.
+    QList<DBusMenuItem> openMenu(const QString &service, const QString &menuPath = QStringLiteral("/MenuBar"));
+    // The object path the item registered at: Qt's /StatusNotifierItem, or the path an item named in place of its
+    // bus name.
+    QString itemPath(const QString &service) const;
     // A property of the item itself (org.kde.StatusNotifierItem), as a panel reads it; invalid when unreadable.
     QVariant itemProperty(const QString &service, const QString &name);
     // The item's tooltip: its title, and its description on a line of its own when there is one.
@@ -68,6 +73,7 @@ Q_SIGNALS:
 private:
     QDBusConnection m_bus;
     QStringList m_items;
+    QHash<QString, QString> m_paths; // of items that named a path of their own
     bool m_hostRegistered = true;
 };
 

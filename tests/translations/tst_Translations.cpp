@@ -105,8 +105,7 @@ void TranslationsTest::theMenuIsGerman()
 
     // The rendered menu names its shortcuts with Qt's own German words.
     QMenu menu;
-    MenuRenderer::render(
-        menu, lines, [](const MenuLine &) {}, INT_MAX);
+    MenuRenderer(menu, [](const MenuLine &) {}).render(lines, INT_MAX);
     const QList<QAction *> actions = menu.actions();
     const auto quit = std::ranges::find_if(
         actions, [](const QAction *action) { return action->text() == QStringLiteral("Nimbrel beenden"); });

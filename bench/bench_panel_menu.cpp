@@ -1,0 +1,252 @@
+// How fast the tray's menu answers a panel, beside nm-applet's: the panel's client sends AboutToShow(0) and then
+// GetLayout(0, -1, []) to the menu an item exports over com.canonical.dbusmenu, as a panel does when the menu is
+// opened, and the pair is timed. Nimbrel runs as built (as the tests' unprivileged user when started as root), with
+// the settings of bench_menu (20 presets) showing 2 and then 10 connections of the NetworkManager that
+// DBUS_SYSTEM_BUS_ADDRESS names; nm-applet (`nm-applet --indicator`, from network-manager-gnome) runs in the
+// sandbox's mount namespace (nm-sandbox exec) against the same NetworkManager. Both register with the test panel
+// this program plays (the e2e tests' StatusNotifierHost), on the session bus it is given: scripts/bench runs it
+// inside dbus-run-session and xvfb-run. Prints medians of 40 pairs.
+#include "BenchFigures.h"
+#include "BenchSettings.h"
+#include "StatusNotifierHost.h"
+#include "core/AuthorizationHolder.h"
+#include "core/FileStamp.h"
+#include "core/NetworkConfig.h"
+#include "core/SettingsStore.h"
+#include "platform/linux/NetworkManagerStore.h"
+#include "platform/linux/PolkitAuthorityBackend.h"
+#include "tests/support/StagedNimbrel.h"
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <unistd.h>
+
+using namespace nimbrel;
+using namespace nimbrel::bench;
+
+namespace {
+
+constexpr int runs = 40;
+const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
+
+// An item on the test panel: its bus name and the path of the menu it exports.
+struct PanelItem
+{
+    QString service;
+    QString menuPath;
+};
+
+// What one opening of the menu costs the panel, or why it failed.
+struct Opening
+{
+    Figures figures;
+    Figures aboutToShow; // of the pair: AboutToShow alone
+    qsizetype lines = 0; // of the top level
+    QString error;
+};
+
+Opening timeOpenings(const PanelItem &item)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusMessage aboutToShow =
+        QDBusMessage::createMethodCall(item.service, item.menuPath, menuInterface, QStringLiteral("AboutToShow"));
+    aboutToShow << 0;
+    QDBusMessage getLayout =
+        QDBusMessage::createMethodCall(item.service, item.menuPath, menuInterface, QStringLiteral("GetLayout"));
+    getLayout << 0 << -1 << QStringList();
+    Opening opening;
+    QList<double> shownMicros;
+    opening.figures = measure(runs, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        const QDBusMessage shown = bus.call(aboutToShow);
+        shownMicros.append(double(timer.nsecsElapsed()) / 1000.0);
+        const QDBusMessage layout = bus.call(getLayout);
+        for (const QDBusMessage &reply : {shown, layout}) {
+            if (reply.type() != QDBusMessage::ReplyMessage)
+                opening.error = reply.errorMessage();
+        }
+    });
+    opening.aboutToShow = figuresOf(shownMicros.mid(shownMicros.size() - runs));
+    opening.lines = test::StatusNotifierHost(bus).openMenu(item.service, item.menuPath).size();
+    return opening;
+}
+
+// The menu's path, from the item's "Menu" property.
+QString menuPathOf(test::StatusNotifierHost &host, const QString &service)
+{
+    return host.itemProperty(service, QStringLiteral("Menu")).value<QDBusObjectPath>().path();
+}
+
+std::optional<PanelItem> waitForItem(test::StatusNotifierHost &host, QProcess &process, const QString &name,
+                                     QTextStream &err)
+{
+    QSignalSpy registered(&host, &test::StatusNotifierHost::StatusNotifierItemRegistered);
+    if (!process.waitForStarted(10000) || !registered.wait(20000)) {
+        err << "bench_panel_menu: " << name << " registered no tray item\n";
+        return std::nullopt;
+    }
+    const QString service = registered.first().first().toString();
+    return PanelItem{service, menuPathOf(host, service)};
+}
+
+void waitFor(qint64 milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// Until the settings file counts as unchanged, the menu reads it at every opening.
+void waitUntilSettled()
+{
+    waitFor(FileStamp::settleNs / 1'000'000 + 100);
+}
+
+void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000))
+        process.kill();
+    process.waitForFinished();
+}
+
+void print(QTextStream &out, const QString &label, const Opening &opening)
+{
+    out << "  " << label << opening.figures.median / 1000.0 << " ms  (min " << opening.figures.min / 1000.0 << ", max "
+        << opening.figures.max / 1000.0 << "; " << opening.lines << " top-level lines; AboutToShow alone "
+        << opening.aboutToShow.median / 1000.0 << " ms)\n";
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    test::StatusNotifierHost host(QDBusConnection::sessionBus());
+    if (!qEnvironmentVariableIsSet("DISPLAY") || !host.start()) {
+        err << "bench_panel_menu: needs an X display and a session bus of its own: "
+               "dbus-run-session -- xvfb-run -a bench_panel_menu\n";
+        return 1;
+    }
+    if (::geteuid() != 0) {
+        err << "bench_panel_menu: run as root (scripts/bench): Nimbrel runs as the tests' unprivileged user\n";
+        return 1;
+    }
+
+    NetworkManagerStore store;
+    PolkitAuthorityBackend authority;
+    AuthorizationHolder holder(authority);
+    NetworkConfig network(store, holder);
+    const QList<NetworkServiceInfo> services = network.services();
+    if (services.size() < 10) {
+        err << "bench_panel_menu: NetworkManager lists " << services.size()
+            << " profiles; start the sandbox with --profiles 40\n";
+        return 1;
+    }
+
+    const auto user = test::UnprivilegedUser::prepare();
+    const auto staged =
+        user ? test::StagedNimbrel::prepare(*user, QStringLiteral(NIMBREL_BINARY), QStringLiteral(NIMBREL_TRAY_BINARY),
+                                            QStringLiteral(NIMBREL_BUILD_DIR))
+             : std::unexpected(user.error());
+    if (!staged) {
+        err << "bench_panel_menu: " << staged.error() << "\n";
+        return 1;
+    }
+    const QString settingsFolder = staged->home + QStringLiteral("/config/Nimbrel");
+    const auto writeSettings = [&](qsizetype shown) {
+        const auto saved = SettingsStore(settingsFolder).save(menuSettings(services, shown));
+        const auto given = saved ? user->give(settingsFolder + QStringLiteral("/settings.json"))
+                                 : std::expected<void, QString>(std::unexpected(saved.error()));
+        if (!given)
+            err << "bench_panel_menu: cannot write the settings: " << given.error() << "\n";
+        return given.has_value();
+    };
+    if (!writeSettings(2))
+        return 1;
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), staged->home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), staged->home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), staged->home + QStringLiteral("/runtime"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // xvfb-run's cookie file is root's alone; scripts/bench's X server takes local clients without one.
+    environment.remove(QStringLiteral("XAUTHORITY"));
+
+    QProcess nimbrel;
+    nimbrel.setProcessEnvironment(environment);
+    nimbrel.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QStringList command = user->command(staged->binary);
+    nimbrel.start(command.first(), command.mid(1));
+    const std::optional<PanelItem> nimbrelItem = waitForItem(host, nimbrel, QStringLiteral("Nimbrel"), err);
+    if (!nimbrelItem) {
+        stop(nimbrel);
+        return 1;
+    }
+    waitUntilSettled();
+    const Opening two = timeOpenings(*nimbrelItem);
+    Opening ten;
+    ten.error = QStringLiteral("no settings");
+    if (writeSettings(10)) {
+        waitUntilSettled();
+        ten = timeOpenings(*nimbrelItem);
+    }
+    stop(nimbrel);
+
+    // nm-applet's indicator menu, against the same NetworkManager.
+    Opening applet;
+    if (QStandardPaths::findExecutable(QStringLiteral("nm-applet")).isEmpty()) {
+        applet.error = QStringLiteral("nm-applet is not installed (network-manager-gnome)");
+    } else {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(
+            QStringLiteral(NIMBREL_SOURCE_DIR "/scripts/nm-sandbox"),
+            {QStringLiteral("exec"), QStringLiteral("--"), QStringLiteral("nm-applet"), QStringLiteral("--indicator")});
+        if (const std::optional<PanelItem> item = waitForItem(host, process, QStringLiteral("nm-applet"), err)) {
+            // Let it fill its menu from NetworkManager first.
+            waitFor(2000);
+            applet = timeOpenings(*item);
+        } else {
+            applet.error = QStringLiteral("it registered no tray item");
+        }
+        stop(process);
+    }
+
+    out << Qt::fixed;
+    out.setRealNumberPrecision(2);
+    out << "D-Bus menu as a panel opens it (AboutToShow(0), then GetLayout(0, -1, [])), median of " << runs
+        << " openings:\n";
+    print(out, QStringLiteral("Nimbrel, 2 connections x 20 presets:   "), two);
+    print(out, QStringLiteral("Nimbrel, 10 connections x 20 presets:  "), ten);
+    if (applet.error.isEmpty()) {
+        print(out, QStringLiteral("nm-applet --indicator (same sandbox):  "), applet);
+        if (applet.figures.median > 0)
+            out << "  Nimbrel (2 x 20) / nm-applet:          " << two.figures.median / applet.figures.median
+                << " (goal: at most 1)\n";
+    } else {
+        out << "  nm-applet --indicator: not measured: " << applet.error << "\n";
+    }
+    bool failed = false;
+    for (const Opening *opening : {&two, static_cast<const Opening *>(&ten)}) {
+        if (!opening->error.isEmpty()) {
+            err << "bench_panel_menu: Nimbrel's menu did not answer: " << opening->error << "\n";
+            failed = true;
+        }
+    }
+    return failed ? 1 : 0;
+}
