@@ -873,6 +873,13 @@ Zum Entfernen wird einmal nach Ihrem Passwort gefragt.</translation>
     </message>
 </context>
 <context>
+    <name>nimbrel::MenuLayout</name>
+    <message>
+        <source>%1 (partly)</source>
+        <translation>%1 (teilweise)</translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::NetworkManagerCall</name>
     <message>
         <source>NetworkManager did not answer in time.</source>

@@ -538,11 +538,11 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
     </message>
     <message>
         <source>your administrator allows only the presets they provide, and &quot;%1&quot; is not one of them; &quot;nimbrel presets&quot; lists them</source>
-        <translation>votre administrateur n&apos;autorise que les préréglages qu&apos;il fournit, et « %1 » n&apos;en fait pas partie ; « nimbrel presets » les liste</translation>
+        <translation>votre administrateur n&apos;autorise que les préréglages qu&apos;il fournit, et «&#xa0;%1&#xa0;» n&apos;en fait pas partie&#xa0;; «&#xa0;nimbrel presets&#xa0;» les liste</translation>
     </message>
     <message>
         <source>your administrator does not allow automatic DNS; choose one of the presets they provide (&quot;nimbrel presets&quot; lists them).</source>
-        <translation>votre administrateur n&apos;autorise pas le DNS automatique ; choisissez l&apos;un des préréglages qu&apos;il fournit (« nimbrel presets » les liste).</translation>
+        <translation>votre administrateur n&apos;autorise pas le DNS automatique&#xa0;; choisissez l&apos;un des préréglages qu&apos;il fournit («&#xa0;nimbrel presets&#xa0;» les liste).</translation>
     </message>
     <message>
         <source>provided by your administrator</source>
@@ -550,11 +550,11 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
     </message>
     <message>
         <source>your administrator does not allow changing presets; nothing was imported.</source>
-        <translation>votre administrateur n&apos;autorise pas la modification des préréglages ; rien n&apos;a été importé.</translation>
+        <translation>votre administrateur n&apos;autorise pas la modification des préréglages&#xa0;; rien n&apos;a été importé.</translation>
     </message>
     <message>
         <source>%1: presets[%2] is provided by your administrator and cannot be changed by an import; nothing was imported.</source>
-        <translation>%1 : presets[%2] est fourni par votre administrateur et ne peut pas être modifié par une importation ; rien n&apos;a été importé.</translation>
+        <translation>%1&#xa0;: presets[%2] est fourni par votre administrateur et ne peut pas être modifié par une importation&#xa0;; rien n&apos;a été importé.</translation>
     </message>
 </context>
 <context>
@@ -870,6 +870,13 @@ La supprimer demande votre mot de passe une fois.</translation>
     <message>
         <source>Cancel</source>
         <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::MenuLayout</name>
+    <message>
+        <source>%1 (partly)</source>
+        <translation>%1 (en partie)</translation>
     </message>
 </context>
 <context>

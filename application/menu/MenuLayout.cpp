@@ -1,5 +1,7 @@
 #include "application/menu/MenuLayout.h"
 
+#include <QCoreApplication>
+
 namespace nimbrel::MenuLayout {
 
 namespace {
@@ -15,6 +17,24 @@ bool isSelection(const MenuLine &line)
 bool isChoiceOrNote(const MenuLine &line)
 {
     return isSelection(line) || line.kind == MenuLine::Kind::note;
+}
+
+// The preset a connection's choices mark, as its title says it once they are in a submenu: "Cloudflare", or
+// "Cloudflare (partly)" when it uses some of its servers; empty when none or automatic DNS is marked.
+QString presetInUse(const QList<MenuLine> &choices)
+{
+    for (const MenuLine::State state : {MenuLine::State::on, MenuLine::State::mixed}) {
+        for (const MenuLine &choice : choices) {
+            if (!isSelection(choice) || choice.state != state || !choice.selection)
+                continue;
+            if (choice.selection->servers.isEmpty())
+                return {};
+            return state == MenuLine::State::on
+                       ? choice.title
+                       : QCoreApplication::translate("nimbrel::MenuLayout", "%1 (partly)").arg(choice.title);
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -58,6 +78,9 @@ QList<MenuLine> withSubmenus(const QList<MenuLine> &lines)
                     child.title.remove(0, indent.size());
                 line.children.append(child);
             }
+            // The marks are out of sight in the submenu: the title names the preset they mark.
+            if (const QString preset = presetInUse(line.children); !preset.isEmpty())
+                line.title += QStringLiteral("  \u00b7  ") + preset;
         }
         nested.append(line);
     }

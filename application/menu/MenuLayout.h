@@ -26,8 +26,9 @@ int flatHeight(const QList<MenuLine> &lines, const LineHeights &heights);
 Layout choose(const QList<MenuLine> &lines, const LineHeights &heights, int availableHeight);
 
 // The same menu with each connection's preset lines and Automatic line, and the notes among them, moved into a
-// submenu under its title line, marks unchanged. The title line opens the submenu, so it is enabled; the lines inside
-// lose the indent that showed them under the title.
+// submenu under its title line, marks unchanged. The title line opens the submenu, so it is enabled, and names the
+// preset its marks show ("Wi-Fi  ·  1.1.1.1, 1.0.0.1  ·  Cloudflare", "... Cloudflare (partly)"), which are out of
+// sight until it opens; the lines inside lose the indent that showed them under the title.
 QList<MenuLine> withSubmenus(const QList<MenuLine> &lines);
 
 } // namespace nimbrel::MenuLayout

@@ -358,14 +358,14 @@ void TestMenuController::tallMenuMovesPresetsIntoSubmenus()
     QMenu *wiredPresets = nullptr;
     for (QAction *action : f.controller.menu()->actions()) {
         topLevel.append(action->isSeparator() ? QStringLiteral("---") : action->text());
-        if (action->text() == "Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1")
+        if (action->text() == "Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1  \u00b7  Cloudflare")
             wifiPresets = action->menu();
         if (action->text() == "Wired  \u00b7  DHCP")
             wiredPresets = action->menu();
     }
     QCOMPARE(topLevel,
-             (QStringList{"Nimbrel 1.4.2", "---", "Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1", "---", "Wired  \u00b7  DHCP",
-                          "---", "Check for Updates\u2026", "Settings\u2026", "Quit Nimbrel"}));
+             (QStringList{"Nimbrel 1.4.2", "---", "Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1  \u00b7  Cloudflare", "---",
+                          "Wired  \u00b7  DHCP", "---", "Check for Updates\u2026", "Settings\u2026", "Quit Nimbrel"}));
     QVERIFY(wifiPresets && wiredPresets);
     QVERIFY(wifiPresets->menuAction()->isEnabled());
     const QList<QAction *> wifiLines = wifiPresets->actions();

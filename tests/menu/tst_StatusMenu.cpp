@@ -369,8 +369,9 @@ void TestStatusMenu::submenusKeepMarksAndSelections()
     const auto lines =
         StatusMenu::describe({"1.0", twoPresets, {{wifi, DNSReadResult::withServers({"1.0.0.1"})}}, true});
     const QList<MenuLine> nested = MenuLayout::withSubmenus(lines);
-    QCOMPARE(titlesOf(nested), (QStringList{"Nimbrel", "---", "Wi-Fi  \u00b7  1.0.0.1", "---",
-                                            "Check for Updates\u2026", "Settings\u2026", "Quit Nimbrel"}));
+    // The title names the preset the marks inside show.
+    QCOMPARE(titlesOf(nested), (QStringList{"Nimbrel", "---", "Wi-Fi  \u00b7  1.0.0.1  \u00b7  Cloudflare (partly)",
+                                            "---", "Check for Updates\u2026", "Settings\u2026", "Quit Nimbrel"}));
     const MenuLine &title = nested.at(2);
     QVERIFY(title.enabled);
     QCOMPARE(titlesOf(title.children), (QStringList{"Cloudflare", "Router", "Automatic (DHCP)"}));
@@ -379,6 +380,15 @@ void TestStatusMenu::submenusKeepMarksAndSelections()
         QCOMPARE(title.children.at(i).selection, lines.at(3 + i).selection);
     }
     QCOMPARE(title.children.at(0).state, MenuLine::State::mixed);
+
+    // An exact match by its name; automatic DNS adds nothing to a title that says so already.
+    const auto exact = MenuLayout::withSubmenus(
+        StatusMenu::describe({"1.0", twoPresets, {{wifi, DNSReadResult::withServers({"1.1.1.1", "1.0.0.1"})}}, true}));
+    QCOMPARE(exact.at(2).title, "Wi-Fi  \u00b7  1.1.1.1, 1.0.0.1  \u00b7  Cloudflare");
+    const auto automatic = MenuLayout::withSubmenus(
+        StatusMenu::describe({"1.0", twoPresets, {{wifi, DNSReadResult::notConfigured()}}, true}));
+    QCOMPARE(automatic.at(2).title,
+             StatusMenu::describe({"1.0", twoPresets, {{wifi, DNSReadResult::notConfigured()}}, true}).at(2).title);
 }
 
 void TestStatusMenu::toolTip_data()
@@ -455,7 +465,11 @@ void TestStatusMenu::encryptedPresetWhereItCannotBeHad()
 
     QList<MenuLine> shown;
     if (block == "submenu") {
-        shown = lineTitled(MenuLayout::withSubmenus(described), title).children;
+        // The submenu's title goes on to name the preset it marks.
+        for (const MenuLine &line : MenuLayout::withSubmenus(described)) {
+            if (line.title.startsWith(title))
+                shown = line.children;
+        }
     } else {
         qsizetype i = titlesOf(described).indexOf(title) + 1;
         QVERIFY(i > 0);
