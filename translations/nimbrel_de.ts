@@ -871,6 +871,10 @@ Zum Entfernen wird einmal nach Ihrem Passwort gefragt.</translation>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Nimbrel could not use its settings file</source>
+        <translation>Nimbrel konnte seine Einstellungsdatei nicht verwenden</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::MenuLayout</name>

@@ -871,6 +871,10 @@ La supprimer demande votre mot de passe une fois.</translation>
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
+    <message>
+        <source>Nimbrel could not use its settings file</source>
+        <translation>Nimbrel n&apos;a pas pu utiliser son fichier de paramètres</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::MenuLayout</name>

@@ -104,7 +104,7 @@ void MenuController::attach()
 StatusMenu::Input MenuController::readMenuInput()
 {
     NetworkConfig &config = network();
-    const AppSettings settings = m_settings.load([&config](const QStringList &) { return config.serviceIDsByName(); });
+    const AppSettings settings = loadSettings([&config](const QStringList &) { return config.serviceIDsByName(); });
     StatusMenu::Input input{QCoreApplication::applicationVersion(),
                             settings,
                             {},
@@ -164,6 +164,20 @@ void MenuController::refreshTargets()
 QList<MenuLine> MenuController::describeMenu()
 {
     return StatusMenu::describe(readMenuInput());
+}
+
+AppSettings MenuController::loadSettings(const SettingsStore::NameResolver &resolvingNames)
+{
+    AppSettings settings = m_settings.load(resolvingNames);
+    // The presets would just vanish: said once, with the path the file went to.
+    if (const std::optional<QString> moved = m_settings.takeMovedAside()) {
+        const QString summary = tr("Nimbrel could not use its settings file");
+        if (m_checking)
+            m_checking->notifier.notify(summary, *moved);
+        else
+            m_alerts.present(Alert{summary, *moved, Alert::Style::warning, {}});
+    }
+    return settings;
 }
 
 void MenuController::menuWillOpen()
@@ -276,7 +290,7 @@ void MenuController::followUp(const PresetSelection &selection, const DNSReadRes
             written.append(server);
     }
     NetworkConfig &config = network();
-    const AppSettings settings = m_settings.load([&config](const QStringList &) { return config.serviceIDsByName(); });
+    const AppSettings settings = loadSettings([&config](const QStringList &) { return config.serviceIDsByName(); });
     // A preset without a name is called by its servers.
     const QString choice = selection.choice.isEmpty() ? written.join(QStringLiteral(", ")) : selection.choice;
     m_followUp->changed(SwitchFollowUp::Change{
@@ -357,7 +371,7 @@ void MenuController::changeAllNetworks(const PresetSelection &selection)
     if (!changeGlobalDns(selection.servers) || !m_followUp)
         return;
     // Checked as a connection's switch is: the system's resolver holds one list for every network here.
-    const AppSettings settings = m_settings.load([this](const QStringList &) { return network().serviceIDsByName(); });
+    const AppSettings settings = loadSettings([this](const QStringList &) { return network().serviceIDsByName(); });
     const DNSReadResult previous =
         before.set ? DNSReadResult::withServers(before.servers) : DNSReadResult::notConfigured();
     const QStringList written = ServerEntry::withoutRepeats(selection.servers);

@@ -71,6 +71,8 @@ public:
     SwitchFollowUp *followUp() const { return m_followUp.get(); }
 
 private:
+    // The settings as the menu reads them; a file that could not be used and was moved aside is named, once.
+    AppSettings loadSettings(const SettingsStore::NameResolver &resolvingNames);
     NetworkConfig &network();
     StatusMenu::Input readMenuInput();
     void showToolTip(const StatusMenu::Input &input);

@@ -151,7 +151,30 @@ private Q_SLOTS:
     void onlyChosenServersSetting();
     void queryNameIsAHostName_data();
     void queryNameIsAHostName();
+    void anUnusableSettingsFileIsNamedOnce();
 };
+
+// The notification area is where the tray tells what it found on opening, as it tells how a switch went.
+void TestSwitchFollowUp::anUnusableSettingsFileIsNamedOnce()
+{
+    Fixture f;
+    QDir().mkpath(f.dir.filePath("settings"));
+    QFile file(f.dir.filePath("settings/settings.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\"presets\": [");
+    file.close();
+
+    f.controller.describeMenu();
+    QCOMPARE(f.notifier.shown.size(), 1);
+    QCOMPARE(f.notifier.shown.first().summary, "Nimbrel could not use its settings file");
+    const QString body = f.notifier.shown.first().body;
+    QVERIFY2(body.contains(f.dir.filePath("settings/settings.json.corrupt")), qPrintable(body));
+    QVERIFY(QFile::exists(f.dir.filePath("settings/settings.json.corrupt")));
+    // The defaults stand in, and the next opening finds nothing more to say.
+    QVERIFY(f.titleOf(wifi).endsWith("1.1.1.1, 1.0.0.1"));
+    f.controller.describeMenu();
+    QCOMPARE(f.notifier.shown.size(), 1);
+}
 
 void TestSwitchFollowUp::answeringServersAreNotified()
 {
