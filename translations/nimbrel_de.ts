@@ -1033,6 +1033,10 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
         <source>&quot;%1&quot; never falls back to plaintext. The server&apos;s identity is checked only where systemd-resolved&apos;s own DNSOverTLS setting is &quot;yes&quot;.</source>
         <translation>„%1“ fällt nie auf Klartext zurück. Die Identität des Servers wird nur geprüft, wo die eigene DNSOverTLS-Einstellung von systemd-resolved „yes“ lautet.</translation>
     </message>
+    <message>
+        <source>Provided by your administrator</source>
+        <translation>Von Ihrer Administration bereitgestellt</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::PresetTransfer</name>
@@ -1221,6 +1225,14 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
             <numerusform>%n Voreinstellung gelöscht.</numerusform>
             <numerusform>%n Voreinstellungen gelöscht.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Your administrator manages the presets on this computer: they cannot be added, changed or imported here.</source>
+        <translation>Ihre Administration verwaltet die Voreinstellungen auf diesem Computer: Sie können hier nicht hinzugefügt, geändert oder importiert werden.</translation>
+    </message>
+    <message>
+        <source>On this computer only the presets your administrator provides can be applied.</source>
+        <translation>Auf diesem Computer können nur die Voreinstellungen Ihrer Administration angewendet werden.</translation>
     </message>
 </context>
 <context>

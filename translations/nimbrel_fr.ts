@@ -1033,6 +1033,10 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
         <source>&quot;%1&quot; never falls back to plaintext. The server&apos;s identity is checked only where systemd-resolved&apos;s own DNSOverTLS setting is &quot;yes&quot;.</source>
         <translation>«&#xa0;%1&#xa0;» ne revient jamais au texte en clair. L&apos;identité du serveur n&apos;est vérifiée que là où le réglage DNSOverTLS propre à systemd-resolved vaut «&#xa0;yes&#xa0;».</translation>
     </message>
+    <message>
+        <source>Provided by your administrator</source>
+        <translation>Fourni par votre administrateur</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::PresetTransfer</name>
@@ -1221,6 +1225,14 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
             <numerusform>%n préréglage supprimé.</numerusform>
             <numerusform>%n préréglages supprimés.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Your administrator manages the presets on this computer: they cannot be added, changed or imported here.</source>
+        <translation>Votre administrateur gère les préréglages de cet ordinateur : ils ne peuvent pas être ajoutés, modifiés ni importés ici.</translation>
+    </message>
+    <message>
+        <source>On this computer only the presets your administrator provides can be applied.</source>
+        <translation>Sur cet ordinateur, seuls les préréglages fournis par votre administrateur peuvent être appliqués.</translation>
     </message>
 </context>
 <context>

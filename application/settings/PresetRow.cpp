@@ -99,7 +99,13 @@ PresetRow::PresetRow(PresetBinding preset, Actions actions, bool canMoveUp, bool
     m_encryptionNote->setWordWrap(true);
     m_encryptionNote->hide();
 
+    // The lock sign of a preset the administrator provides.
+    m_lock = new QLabel(QStringLiteral("\U0001F512"), this);
+    m_lock->setToolTip(tr("Provided by your administrator"));
+    m_lock->setAccessibleName(tr("Provided by your administrator"));
+    m_lock->hide();
     auto *header = new QHBoxLayout;
+    header->addWidget(m_lock);
     header->addWidget(m_name, 1);
     header->addWidget(m_speed);
     header->addWidget(m_moveUp);
@@ -209,6 +215,21 @@ void PresetRow::setSpeedWidth(int width)
     policy.setRetainSizeWhenHidden(width > 0);
     m_speed->setSizePolicy(policy);
     m_speed->setFixedWidth(width);
+}
+
+void PresetRow::setManaged()
+{
+    m_managed = true;
+    m_name->setReadOnly(true);
+    m_servers->setReadOnly(true);
+    m_encryption->setEnabled(false);
+    m_moveUp->hide();
+    m_moveDown->hide();
+    m_delete->hide();
+    m_lock->show();
+    const QString provided = tr("Provided by your administrator");
+    setToolTip(provided);
+    m_name->setToolTip(provided);
 }
 
 void PresetRow::setEncryptionSupported(bool supported)

@@ -66,6 +66,10 @@ public:
     // Whether this system carries out a preset's encryption; where it does not, a line beside the choice says so
     // while encryption is chosen.
     void setEncryptionSupported(bool supported);
+    // Shows the preset as one the administrator provides: read-only, without move and delete buttons, with a lock
+    // sign that says so.
+    void setManaged();
+    bool isManaged() const { return m_managed; }
 
     // The row's controls in the order Tab visits them.
     QList<QWidget *> focusOrder() const;
@@ -81,6 +85,7 @@ public:
     QToolButton *moveUpButton() const { return m_moveUp; }
     QToolButton *moveDownButton() const { return m_moveDown; }
     QToolButton *deleteButton() const { return m_delete; }
+    QLabel *lockSign() const { return m_lock; }
 
 private:
     void nameEdited(const QString &name);
@@ -110,6 +115,8 @@ private:
     QLabel *m_encryptionUnavailable;
     QLabel *m_encryptionNote;
     bool m_encryptionSupported = true;
+    bool m_managed = false;
+    QLabel *m_lock = nullptr;
 };
 
 } // namespace nimbrel

@@ -155,11 +155,18 @@ PresetsTab::PresetsTab(SettingsModel &model, SpeedTest &speedTest, FileDialogs d
     speed->addWidget(m_speedLine);
     speed->addLayout(progress);
 
+    m_managedLine = new QLabel(this);
+    SettingsLook::makeSecondaryLine(*m_managedLine);
+    m_managedLine->setWordWrap(true);
+    m_managedLine->setContentsMargins(14, 0, 14, 4);
+    m_managedLine->hide();
+
     m_status = new StatusLine(this);
     m_status->setContentsMargins(14, 4, 14, 0);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 14, 0, 14);
+    layout->addWidget(m_managedLine);
     layout->addWidget(m_scroll, 1);
     layout->addLayout(buttons);
     layout->addLayout(speed);
@@ -168,7 +175,7 @@ PresetsTab::PresetsTab(SettingsModel &model, SpeedTest &speedTest, FileDialogs d
     connect(m_add, &QPushButton::clicked, this, &PresetsTab::addPreset);
     connect(m_import, &QPushButton::clicked, this, &PresetsTab::importPresets);
     connect(m_export, &QPushButton::clicked, this, &PresetsTab::exportPresets);
-    connect(m_testSpeed, &QPushButton::clicked, this, [this] { m_speedTest.start(m_model.settings().presets); });
+    connect(m_testSpeed, &QPushButton::clicked, this, [this] { m_speedTest.start(shownPresets()); });
     connect(m_cancelSpeed, &QPushButton::clicked, &m_speedTest, &SpeedTest::cancel);
     connect(&m_speedTest, &SpeedTest::started, this, [this] {
         m_speedTestCancelled = false;
@@ -215,23 +222,51 @@ void PresetsTab::refresh()
 void PresetsTab::refreshOnce()
 {
     const QList<DNSPreset> presets = m_model.settings().presets;
-    QList<Entry> previous = m_entries;
-    QList<Entry> current;
+    const ManagedConfiguration &managed = m_model.managed();
+    // The administrator's presets come first and stay as they are; the user's own follow, less a copy of a managed
+    // one (the managed one stands for it), and none at all where the administrator keeps presets from being changed.
+    struct Shown
+    {
+        QUuid id;
+        qsizetype occurrence;
+        bool managed;
+    };
+    QList<Shown> shown;
+    for (const DNSPreset &preset : managed.presets)
+        shown.append({preset.id, 0, true});
     QHash<QUuid, qsizetype> seen;
     for (const DNSPreset &preset : presets) {
         const qsizetype occurrence = seen[preset.id]++;
+        if (!managed.presetsLocked && !managed.isManaged(preset.id))
+            shown.append({preset.id, occurrence, false});
+    }
+    m_add->setEnabled(!managed.presetsLocked);
+    m_import->setEnabled(!managed.presetsLocked);
+    m_managedLine->setText(managed.presetsLocked
+                               ? tr("Your administrator manages the presets on this computer: they cannot be added, "
+                                    "changed or imported here.")
+                           : managed.onlyManagedPresets
+                               ? tr("On this computer only the presets your administrator provides can be applied.")
+                               : QString());
+    m_managedLine->setVisible(!m_managedLine->text().isEmpty());
+
+    QList<Entry> previous = m_entries;
+    QList<Entry> current;
+    for (const Shown &wanted : std::as_const(shown)) {
         const auto found = std::find_if(previous.begin(), previous.end(), [&](const Entry &entry) {
-            return entry.id == preset.id && entry.occurrence == occurrence;
+            return entry.id == wanted.id && entry.occurrence == wanted.occurrence && entry.managed == wanted.managed;
         });
         Entry entry;
         if (found != previous.end()) {
             entry = *found;
             previous.erase(found);
         } else {
-            entry = makeEntry(preset.id, occurrence);
+            entry = makeEntry(wanted.id, wanted.occurrence, wanted.managed);
         }
-        entry.row->setCanMoveUp(PresetOrdering::canMove(presets, preset.id, -1));
-        entry.row->setCanMoveDown(PresetOrdering::canMove(presets, preset.id, 1));
+        if (!wanted.managed) {
+            entry.row->setCanMoveUp(PresetOrdering::canMove(presets, wanted.id, -1));
+            entry.row->setCanMoveDown(PresetOrdering::canMove(presets, wanted.id, 1));
+        }
         entry.row->refresh();
         current.append(entry);
     }
@@ -292,7 +327,7 @@ void PresetsTab::refreshOnce()
     refreshSpeeds();
 }
 
-PresetsTab::Entry PresetsTab::makeEntry(const QUuid &id, qsizetype occurrence)
+PresetsTab::Entry PresetsTab::makeEntry(const QUuid &id, qsizetype occurrence, bool managed)
 {
     SettingsModel &model = m_model;
     PresetBinding binding{
@@ -305,15 +340,38 @@ PresetsTab::Entry PresetsTab::makeEntry(const QUuid &id, qsizetype occurrence)
         [&model, id] { model.movePreset(id, 1); },
         [this, id] { deletePreset(id); },
     };
+    if (managed) {
+        // Nothing the row does reaches a preset the administrator provides.
+        binding = {[&model, id] { return model.managedPreset(id); }, [](const DNSPreset &) {}};
+        actions = {[] {}, [] {}, [] {}, [] {}};
+    }
     const QList<DNSPreset> &presets = m_model.settings().presets;
     Entry entry;
     entry.id = id;
     entry.occurrence = occurrence;
+    entry.managed = managed;
     entry.row = new PresetRow(std::move(binding), std::move(actions), PresetOrdering::canMove(presets, id, -1),
                               PresetOrdering::canMove(presets, id, 1), m_scroll->widget());
+    if (managed)
+        entry.row->setManaged();
     entry.row->setEncryptionSupported(m_model.supportsEncryption());
     entry.divider = SettingsLook::divider(6, m_scroll->widget());
     return entry;
+}
+
+std::optional<DNSPreset> PresetsTab::presetOf(const Entry &entry) const
+{
+    return entry.managed ? m_model.managedPreset(entry.id) : m_model.preset(entry.id, entry.occurrence);
+}
+
+QList<DNSPreset> PresetsTab::shownPresets() const
+{
+    QList<DNSPreset> presets;
+    for (const Entry &entry : m_entries) {
+        if (const std::optional<DNSPreset> preset = presetOf(entry))
+            presets.append(*preset);
+    }
+    return presets;
 }
 
 void PresetsTab::addPreset()
@@ -408,7 +466,7 @@ void PresetsTab::deletePreset(const QUuid &id)
 void PresetsTab::refreshSpeeds()
 {
     const bool running = m_speedTest.isRunning();
-    const QList<DNSPreset> &presets = m_model.settings().presets;
+    const QList<DNSPreset> presets = shownPresets();
     m_testSpeed->setEnabled(
         !running && std::ranges::any_of(presets, [](const DNSPreset &preset) { return !preset.servers.isEmpty(); }));
     m_speedProgress->setVisible(running);
@@ -436,7 +494,7 @@ void PresetsTab::refreshSpeeds()
     QList<qsizetype> rowOf;
     for (qsizetype i = 0; shown && i < m_entries.size(); ++i) {
         const Entry &entry = m_entries.at(i);
-        const std::optional<DNSPreset> preset = m_model.preset(entry.id, entry.occurrence);
+        const std::optional<DNSPreset> preset = presetOf(entry);
         qsizetype seen = 0;
         for (const PresetSpeed &speed : shown->presets) {
             if (speed.id != entry.id || seen++ != entry.occurrence)

@@ -56,6 +56,8 @@ public:
     QProgressBar *speedProgress() const { return m_speedProgress; }
     QPushButton *cancelSpeedButton() const { return m_cancelSpeed; }
     QLabel *speedLine() const { return m_speedLine; }
+    // Why presets cannot be added or changed, or applied, where the administrator says so; hidden otherwise.
+    QLabel *managedLine() const { return m_managedLine; }
     StatusLine *statusLine() const { return m_status; }
 
 private:
@@ -63,13 +65,18 @@ private:
     {
         QUuid id;
         qsizetype occurrence = 0; // which preset of this id, should a hand-edited file repeat one
+        bool managed = false;     // one the administrator provides, not one of the user's
         PresetRow *row = nullptr;
         QWidget *divider = nullptr;
     };
 
     void refresh();
     void refreshOnce();
-    Entry makeEntry(const QUuid &id, qsizetype occurrence);
+    Entry makeEntry(const QUuid &id, qsizetype occurrence, bool managed);
+    // The preset a row shows now.
+    std::optional<DNSPreset> presetOf(const Entry &entry) const;
+    // The presets a speed test measures: those the rows show.
+    QList<DNSPreset> shownPresets() const;
     void addPreset();
     void importPresets();
     void exportPresets();
@@ -89,6 +96,7 @@ private:
     QPushButton *m_cancelSpeed;
     QLabel *m_speedLine;
     StatusLine *m_status;
+    QLabel *m_managedLine;
     QList<Entry> m_entries;
     bool m_refreshing = false;
     bool m_refreshAgain = false;

@@ -43,6 +43,25 @@ SettingsModel::SettingsModel(SettingsStore &store, NetworkConfig &network, Updat
     m_onDisk = m_settings;
     setServices(m_network.services());
     setSupportsEncryption(m_network.supportsEncryption());
+    m_managed = ManagedConfiguration::read(ManagedConfiguration::systemFolders());
+}
+
+void SettingsModel::refreshManaged()
+{
+    ManagedConfiguration read = ManagedConfiguration::read(ManagedConfiguration::systemFolders());
+    if (read == m_managed)
+        return;
+    m_managed = std::move(read);
+    Q_EMIT settingsChanged();
+}
+
+std::optional<DNSPreset> SettingsModel::managedPreset(const QUuid &id) const
+{
+    for (const DNSPreset &preset : m_managed.presets) {
+        if (preset.id == id)
+            return preset;
+    }
+    return std::nullopt;
 }
 
 void SettingsModel::setServices(QList<NetworkServiceInfo> services)

@@ -3,6 +3,7 @@
 #include "application/updates/UpdateCheckFailure.h"
 #include "core/AppSettings.h"
 #include "core/LoginItem.h"
+#include "core/ManagedConfiguration.h"
 #include "core/NetworkServiceInfo.h"
 #include "core/SettingsStore.h"
 
@@ -65,6 +66,12 @@ public:
     // Why the settings shown are the defaults although a settings file is there (it could not be read, nor
     // moved aside); absent when they come from the file or the file was missing or set aside. Fixed at creation.
     const std::optional<QString> &defaultsReason() const { return m_defaultsReason; }
+    // What the administrator provides and locks (ManagedConfiguration), as last read.
+    const ManagedConfiguration &managed() const { return m_managed; }
+    // Reads the administrator's files again; settingsChanged() when they changed.
+    void refreshManaged();
+    // The managed preset of this id.
+    std::optional<DNSPreset> managedPreset(const QUuid &id) const;
     // Set when this window's first read found the settings file unusable and moved it aside: says where.
     const std::optional<QString> &movedAside() const { return m_movedAside; }
 
@@ -140,6 +147,7 @@ private:
     std::optional<QString> m_saveError;
     std::optional<QString> m_defaultsReason;
     std::optional<QString> m_movedAside;
+    ManagedConfiguration m_managed;
     SettingsStore &m_store;
     NetworkConfig &m_network;
     Updater &m_updater;

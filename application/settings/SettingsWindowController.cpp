@@ -46,6 +46,9 @@ void SettingsWindowController::show()
     if (!first)
         m_model->setSupportsEncryption(m_network.supportsEncryption());
     m_model->refreshUpdateStatus();
+    // The administrator's files may have changed since the window was made.
+    if (!first)
+        m_model->refreshManaged();
 
     m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();

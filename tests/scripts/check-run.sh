@@ -10,7 +10,8 @@ build=$2
 work=$(mktemp -d /tmp/nimbrel-check-run.XXXXXX)
 # The sandbox's daemons run as their own users and reach their state folder inside.
 chmod 755 "$work"
-export NIMBREL_SANDBOX_DIR=$work/sandbox NIMBREL_BUILD_DIR=$build
+# What the build folder holds is run as it is: the tests run beside this one use it too.
+export NIMBREL_SANDBOX_DIR=$work/sandbox NIMBREL_BUILD_DIR=$build NIMBREL_RUN_NO_BUILD=1
 failures=0
 fail() {
     echo "FAIL $*" >&2

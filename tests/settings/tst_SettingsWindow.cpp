@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -216,6 +217,8 @@ private Q_SLOTS:
     void addPresetShowsTheNewRowReadyForItsName();
     void deleteOffersUndo_data();
     void deleteOffersUndo();
+    void managedPresets_data();
+    void managedPresets();
     void importUpdatesAndAppendsPresets();
     void aFailedImportChangesNothing_data();
     void aFailedImportChangesNothing();
@@ -474,6 +477,77 @@ void TestSettingsWindow::deleteOffersUndo()
     QCOMPARE(status.label()->text(), "Deleted \"Router\".");
     QTest::mouseClick(status.undoButton(), Qt::LeftButton);
     QCOMPARE(f.rowNames(), (QStringList{"Router", "Quad9"}));
+}
+
+void TestSettingsWindow::managedPresets_data()
+{
+    QTest::addColumn<QByteArray>("policy"); // Nimbrel/policy.json; empty: none
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("mayAdd");
+    QTest::addColumn<QString>("line"); // the line over the rows; empty: hidden
+
+    QTest::newRow("the administrator's first, the user's copy left out")
+        << QByteArray() << QStringList{"Office", "Cloudflare", "Router"} << true << QString();
+    QTest::newRow("presets locked: the administrator's alone")
+        << QByteArray(R"({"lockPresets": true})") << QStringList{"Office"} << false
+        << "Your administrator manages the presets on this computer: they cannot be added, changed or imported "
+           "here.";
+    QTest::newRow("only managed presets applied: the user's stay editable")
+        << QByteArray(R"({"onlyManagedPresets": true})") << QStringList{"Office", "Cloudflare", "Router"} << true
+        << "On this computer only the presets your administrator provides can be applied.";
+}
+
+void TestSettingsWindow::managedPresets()
+{
+    QFETCH(QByteArray, policy);
+    QFETCH(QStringList, rows);
+    QFETCH(bool, mayAdd);
+    QFETCH(QString, line);
+    QTemporaryDir system;
+    QVERIFY(QDir().mkpath(system.filePath("Nimbrel")));
+    const DNSPreset office{
+        QUuid::fromString(QStringLiteral("0a000000-0000-4000-8000-000000000001")), "Office", {"10.0.0.53"}};
+    const auto put = [&system](const QString &name, const QByteArray &bytes) {
+        QFile file(system.filePath("Nimbrel/" + name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(put("presets.json", PresetTransfer::document({office})));
+    if (!policy.isEmpty())
+        QVERIFY(put("policy.json", policy));
+    const QByteArray before = qgetenv("XDG_CONFIG_DIRS");
+    qputenv("XDG_CONFIG_DIRS", system.path().toUtf8());
+    const auto restore = qScopeGuard([&before] { qputenv("XDG_CONFIG_DIRS", before); });
+    // The user's own copy of the administrator's preset, by its id.
+    TransferFixture f({DNSPreset{office.id, "Office (mine)", {"192.168.1.1"}}});
+    const QByteArray file = fileBytes(f.settingsFile());
+
+    QCOMPARE(f.rowNames(), rows);
+    PresetRow *managed = f.tab->rows().first();
+    QVERIFY(managed->isManaged());
+    QVERIFY(managed->nameField()->isReadOnly());
+    QVERIFY(managed->serversEditor()->isReadOnly());
+    QVERIFY(!managed->encryptionChoice()->isEnabled());
+    QVERIFY(managed->deleteButton()->isHidden());
+    QVERIFY(managed->moveUpButton()->isHidden());
+    QVERIFY(!managed->lockSign()->isHidden());
+    QCOMPARE(managed->lockSign()->toolTip(), "Provided by your administrator");
+    QCOMPARE(f.tab->addButton()->isEnabled(), mayAdd);
+    QCOMPARE(f.tab->importButton()->isEnabled(), mayAdd);
+    QCOMPARE(f.tab->managedLine()->isHidden(), line.isEmpty());
+    QCOMPARE(f.tab->managedLine()->text(), line);
+    for (PresetRow *row : f.tab->rows().sliced(1)) {
+        QVERIFY(!row->isManaged());
+        QVERIFY(!row->nameField()->isReadOnly());
+    }
+    // Nothing the window shows of the administrator's files is written to the user's.
+    QCOMPARE(fileBytes(f.settingsFile()), file);
+    if (rows.size() > 1) {
+        // The first of the user's own cannot move above the administrator's.
+        QVERIFY(!f.tab->rows().at(1)->moveUpButton()->isEnabled());
+        QTest::mouseClick(f.tab->rows().at(2)->deleteButton(), Qt::LeftButton);
+        QCOMPARE(f.rowNames(), rows.first(2));
+        QCOMPARE(f.onDisk().presets.size(), 2);
+    }
 }
 
 void TestSettingsWindow::importUpdatesAndAppendsPresets()
