@@ -9,6 +9,8 @@
 
 namespace nimbrel {
 
+class ProfileReadAhead;
+
 // NetworkManager as the network configuration store: its connection profiles are the services. Writable views
 // work through one long-lived client whose objects follow NetworkManager's change signals; it connects on the
 // first open that needs it. Use the store on the main thread only: the client's updates arrive through the
@@ -40,8 +42,15 @@ public:
     // over TLS. Asked of the client where there is one, else of NetworkManager within NetworkManagerCall::timeoutMs.
     bool supportsEncryption() override;
 
+    // Asks NetworkManager for the profile's settings at once, when the client knows the profile.
+    std::unique_ptr<ReadAhead> readAhead(const QString &serviceID) override;
+
     // The views record their failures here.
     void setLastError(QString text) { m_lastError = std::move(text); }
+    // The profile at the path as read ahead of this write, when that read still stands; else none.
+    GObjectPtr<NMConnection> takeReadAhead(const char *path);
+    // A read ahead that ends.
+    void forgetReadAhead(const ProfileReadAhead *readAhead);
 
 private:
     std::unique_ptr<NetworkPreferences> open(bool writable);
@@ -58,6 +67,7 @@ private:
     GObjectPtr<NMClient> m_client;
     std::shared_ptr<const NetworkManagerSnapshot> m_snapshot;
     QString m_lastError;
+    ProfileReadAhead *m_readAhead = nullptr; // the one of the write under way; owned by the write
 };
 
 } // namespace nimbrel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/NetworkStore.h"
+#include "platform/linux/ConcurrentCalls.h"
+
+#include <NetworkManager.h>
+#include <QByteArray>
+
+namespace nimbrel {
+
+class NetworkManagerStore;
+
+// One profile's settings, asked of NetworkManager when a write starts, so that the answer comes while the
+// authorization for the write is asked for. The answer stands only while the profile stays as it was: one that
+// NetworkManager announces as updated or removed meanwhile is read afresh by the write. The store hands the
+// answer to the write's view while this lives.
+class ProfileReadAhead : public NetworkStore::ReadAhead
+{
+public:
+    ProfileReadAhead(NetworkManagerStore &store, GDBusConnection *bus, QByteArray path);
+    ~ProfileReadAhead() override;
+
+    const QByteArray &path() const { return m_path; }
+    // The profile as NetworkManager answered, once; none when the write must read it afresh: the question failed,
+    // the profile changed or went away since, or the answer was taken before.
+    GObjectPtr<NMConnection> take();
+
+private:
+    NetworkManagerStore &m_store;
+    QByteArray m_path;
+    ConcurrentCalls m_calls;
+    size_t m_updated;
+    size_t m_removed;
+    size_t m_read;
+    bool m_taken = false;
+};
+
+} // namespace nimbrel
