@@ -23,6 +23,7 @@ using namespace nimbrel::bench;
 namespace {
 
 constexpr int runs = 20;
+constexpr int quietMs = 60'000;
 
 // Resident memory of a process in MiB, from /proc.
 double residentMiB(qint64 pid)
@@ -35,6 +36,26 @@ double residentMiB(qint64 pid)
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return -1;
+}
+
+// Context switches of all the process's threads so far, voluntary and not: each is a time a thread was woken or
+// put aside; -1 when the process is gone.
+qint64 contextSwitches(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    if (!tasks.exists())
+        return -1;
+    qint64 switches = 0;
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                switches += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+    }
+    return switches;
 }
 
 void waitFor(int milliseconds)
@@ -99,9 +120,27 @@ int main(int argc, char *argv[])
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("XAUTHORITY"));
 
+    // nm-applet (network-manager-gnome, which scripts/bench installs), the peer whose quiet minute is counted beside
+    // Nimbrel's; it runs from the start, so that it has long settled by then.
+    QProcess peer;
+    peer.setProcessEnvironment(environment);
+    peer.setStandardOutputFile(QProcess::nullDevice());
+    peer.setStandardErrorFile(QProcess::nullDevice());
+    const QString peerBinary = QStringLiteral("/usr/bin/nm-applet");
+    if (QFileInfo(peerBinary).isExecutable()) {
+        const QStringList peerCommand = user ? user->command(peerBinary, {QStringLiteral("--indicator")})
+                                             : QStringList{peerBinary, QStringLiteral("--indicator")};
+        // Its item registers before Nimbrel's starts are timed, so that no registration of it is taken for theirs.
+        QSignalSpy registered(&host, &test::StatusNotifierHost::StatusNotifierItemRegistered);
+        peer.start(peerCommand.first(), peerCommand.mid(1));
+        registered.wait(10000);
+    }
+
     QList<double> micros;
     double idleMiB = -1;
     double afterMenuMiB = -1;
+    qint64 quietWakeUps = -1;
+    qint64 peerQuietWakeUps = -1;
     for (int run = 0; run < runs + 1; ++run) {
         QProcess app;
         app.setProcessEnvironment(environment);
@@ -122,9 +161,24 @@ int main(int argc, char *argv[])
             host.openMenu(registered.first().first().toString());
             waitFor(1000);
             afterMenuMiB = residentMiB(app.processId());
+            // The minute after the opening, with nothing asked of either program.
+            const qint64 before = contextSwitches(app.processId());
+            const qint64 peerBefore = peer.state() == QProcess::Running ? contextSwitches(peer.processId()) : -1;
+            waitFor(quietMs);
+            const qint64 after = contextSwitches(app.processId());
+            const qint64 peerAfter = peer.state() == QProcess::Running ? contextSwitches(peer.processId()) : -1;
+            if (before >= 0 && after >= 0)
+                quietWakeUps = after - before;
+            if (peerBefore >= 0 && peerAfter >= 0)
+                peerQuietWakeUps = peerAfter - peerBefore;
         }
         app.terminate();
         app.waitForFinished(5000);
+    }
+
+    if (peer.state() == QProcess::Running) {
+        peer.terminate();
+        peer.waitForFinished(5000);
     }
 
     const Figures start = figuresOf(micros);
@@ -134,5 +188,9 @@ int main(int argc, char *argv[])
         << start.min / 1000.0 << ", max " << start.max / 1000.0 << ")\n";
     out << "resident memory, idle after start: " << idleMiB << " MiB; after the first menu opening: " << afterMenuMiB
         << " MiB\n";
+    out << "context switches of all threads in a quiet minute after the first menu opening: " << quietWakeUps;
+    if (peerQuietWakeUps >= 0)
+        out << "  (nm-applet --indicator, running since the first start: " << peerQuietWakeUps << ")";
+    out << "\n";
     return 0;
 }
