@@ -38,24 +38,61 @@ double residentMiB(qint64 pid)
     return -1;
 }
 
-// Context switches of all the process's threads so far, voluntary and not: each is a time a thread was woken or
-// put aside; -1 when the process is gone.
-qint64 contextSwitches(qint64 pid)
+// One thread's name (as the process set it) and its context switches so far, voluntary and not: each is a time
+// the thread was woken or put aside.
+struct ThreadCount
 {
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    if (!tasks.exists())
-        return -1;
+    QString name;
     qint64 switches = 0;
+};
+
+// Every thread of the process, by thread id; empty when the process is gone.
+QHash<QString, ThreadCount> contextSwitches(qint64 pid)
+{
+    QHash<QString, ThreadCount> threads;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile status(tasks.filePath(task + QStringLiteral("/status")));
         if (!status.open(QIODevice::ReadOnly))
             continue;
+        ThreadCount &thread = threads[task];
         for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
-                switches += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+            if (line.startsWith("Name:"))
+                thread.name = QString::fromUtf8(line.mid(5).trimmed());
+            else if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                thread.switches += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
         }
     }
-    return switches;
+    return threads;
+}
+
+// The wake-ups between two counts, and the threads they were in; a thread that ended meanwhile counts once, as
+// it ran at least to its end.
+struct WakeUps
+{
+    qint64 count = -1;
+    QStringList threads;
+};
+
+WakeUps wakeUpsBetween(const QHash<QString, ThreadCount> &before, const QHash<QString, ThreadCount> &after)
+{
+    if (before.isEmpty() || after.isEmpty())
+        return {};
+    WakeUps wakeUps{0, {}};
+    for (auto thread = after.begin(); thread != after.end(); ++thread) {
+        const qint64 woken = thread->switches - before.value(thread.key()).switches;
+        if (woken > 0) {
+            wakeUps.count += woken;
+            wakeUps.threads.append(QStringLiteral("%1: %2").arg(thread->name).arg(woken));
+        }
+    }
+    for (auto thread = before.begin(); thread != before.end(); ++thread) {
+        if (!after.contains(thread.key())) {
+            ++wakeUps.count;
+            wakeUps.threads.append(QStringLiteral("%1: ended").arg(thread->name));
+        }
+    }
+    return wakeUps;
 }
 
 void waitFor(int milliseconds)
@@ -139,8 +176,8 @@ int main(int argc, char *argv[])
     QList<double> micros;
     double idleMiB = -1;
     double afterMenuMiB = -1;
-    qint64 quietWakeUps = -1;
-    qint64 peerQuietWakeUps = -1;
+    WakeUps quiet;
+    WakeUps peerQuiet;
     for (int run = 0; run < runs + 1; ++run) {
         QProcess app;
         app.setProcessEnvironment(environment);
@@ -160,17 +197,16 @@ int main(int argc, char *argv[])
             idleMiB = residentMiB(app.processId());
             host.openMenu(registered.first().first().toString());
             waitFor(1000);
+            host.closeMenu(registered.first().first().toString());
             afterMenuMiB = residentMiB(app.processId());
             // The minute after the opening, with nothing asked of either program.
-            const qint64 before = contextSwitches(app.processId());
-            const qint64 peerBefore = peer.state() == QProcess::Running ? contextSwitches(peer.processId()) : -1;
+            const auto before = contextSwitches(app.processId());
+            const auto peerBefore =
+                peer.state() == QProcess::Running ? contextSwitches(peer.processId()) : QHash<QString, ThreadCount>();
             waitFor(quietMs);
-            const qint64 after = contextSwitches(app.processId());
-            const qint64 peerAfter = peer.state() == QProcess::Running ? contextSwitches(peer.processId()) : -1;
-            if (before >= 0 && after >= 0)
-                quietWakeUps = after - before;
-            if (peerBefore >= 0 && peerAfter >= 0)
-                peerQuietWakeUps = peerAfter - peerBefore;
+            quiet = wakeUpsBetween(before, contextSwitches(app.processId()));
+            if (peer.state() == QProcess::Running)
+                peerQuiet = wakeUpsBetween(peerBefore, contextSwitches(peer.processId()));
         }
         app.terminate();
         app.waitForFinished(5000);
@@ -188,9 +224,11 @@ int main(int argc, char *argv[])
         << start.min / 1000.0 << ", max " << start.max / 1000.0 << ")\n";
     out << "resident memory, idle after start: " << idleMiB << " MiB; after the first menu opening: " << afterMenuMiB
         << " MiB\n";
-    out << "context switches of all threads in a quiet minute after the first menu opening: " << quietWakeUps;
-    if (peerQuietWakeUps >= 0)
-        out << "  (nm-applet --indicator, running since the first start: " << peerQuietWakeUps << ")";
+    out << "context switches of all threads in a quiet minute after the first menu opening: " << quiet.count;
+    if (!quiet.threads.isEmpty())
+        out << " (" << quiet.threads.join(QStringLiteral(", ")) << ")";
+    if (peerQuiet.count >= 0)
+        out << "; nm-applet --indicator, running since the first start: " << peerQuiet.count;
     out << "\n";
     return 0;
 }
