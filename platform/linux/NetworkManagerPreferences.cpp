@@ -116,13 +116,12 @@ NetworkPreferences::Refresh NetworkManagerPreferences::refresh(qsizetype service
 {
     // With the object path, which commit() needs.
     const char *path = nm_connection_get_path(NM_CONNECTION(m_profiles.at(size_t(service))));
-    if (GObjectPtr<NMConnection> readAhead = m_store.takeReadAhead(path)) {
-        m_fresh.insert_or_assign(service, std::move(readAhead));
-        return Refresh::current;
-    }
+    // A read made ahead of the write that failed is not made again: a NetworkManager that did not answer would
+    // hold the caller twice as long.
     GErrorPtr error;
-    GObjectPtr<NMConnection> fresh =
-        NetworkManagerCall::readProfile(nm_client_get_dbus_connection(m_client.get()), path, error);
+    GObjectPtr<NMConnection> fresh = m_store.takeReadAhead(path, error);
+    if (!fresh && !error)
+        fresh = NetworkManagerCall::readProfile(nm_client_get_dbus_connection(m_client.get()), path, error);
     if (!fresh) {
         // A profile deleted a moment ago is still among the client's objects until its signal is handled; its
         // object on the bus is gone already.

@@ -132,11 +132,11 @@ std::unique_ptr<NetworkStore::ReadAhead> NetworkManagerStore::readAhead(const QS
     return readAhead;
 }
 
-GObjectPtr<NMConnection> NetworkManagerStore::takeReadAhead(const char *path)
+GObjectPtr<NMConnection> NetworkManagerStore::takeReadAhead(const char *path, GErrorPtr &error)
 {
     if (!m_readAhead || !path || m_readAhead->path() != path)
         return nullptr;
-    return m_readAhead->take();
+    return m_readAhead->take(error);
 }
 
 void NetworkManagerStore::forgetReadAhead(const ProfileReadAhead *readAhead)

@@ -47,8 +47,9 @@ public:
 
     // The views record their failures here.
     void setLastError(QString text) { m_lastError = std::move(text); }
-    // The profile at the path as read ahead of this write, when that read still stands; else none.
-    GObjectPtr<NMConnection> takeReadAhead(const char *path);
+    // The profile at the path as read ahead of this write, when that read still stands; none with the error when it
+    // failed; none without one when the write must read the profile itself.
+    GObjectPtr<NMConnection> takeReadAhead(const char *path, GErrorPtr &error);
     // A read ahead that ends.
     void forgetReadAhead(const ProfileReadAhead *readAhead);
 

@@ -19,7 +19,7 @@ ProfileReadAhead::~ProfileReadAhead()
     m_store.forgetReadAhead(this);
 }
 
-GObjectPtr<NMConnection> ProfileReadAhead::take()
+GObjectPtr<NMConnection> ProfileReadAhead::take(GErrorPtr &error)
 {
     if (m_taken)
         return nullptr;
@@ -27,7 +27,6 @@ GObjectPtr<NMConnection> ProfileReadAhead::take()
     m_calls.wait();
     if (m_calls.heard(m_updated) || m_calls.heard(m_removed))
         return nullptr;
-    GErrorPtr error;
     const GVariantPtr reply = m_calls.answer(m_read, error);
     if (!reply)
         return nullptr;

@@ -21,9 +21,10 @@ public:
     ~ProfileReadAhead() override;
 
     const QByteArray &path() const { return m_path; }
-    // The profile as NetworkManager answered, once; none when the write must read it afresh: the question failed,
-    // the profile changed or went away since, or the answer was taken before.
-    GObjectPtr<NMConnection> take();
+    // The profile as NetworkManager answered, once. None with the error when the question failed, as a fresh read
+    // would have; none without one when the write must read it afresh: the profile changed or went away since the
+    // question, or the answer was taken before.
+    GObjectPtr<NMConnection> take(GErrorPtr &error);
 
 private:
     NetworkManagerStore &m_store;
