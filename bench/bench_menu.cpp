@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QTextStream>
 #include <QThread>
+#include <ctime>
 
 using namespace nimbrel;
 using namespace nimbrel::bench;
@@ -21,6 +22,14 @@ using namespace nimbrel::bench;
 namespace {
 
 constexpr int runs = 20;
+
+// The processor time all threads of this process have used so far, in microseconds.
+double processCpuMicros()
+{
+    timespec spent{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+    return double(spent.tv_sec) * 1e6 + double(spent.tv_nsec) / 1000.0;
+}
 
 } // namespace
 
@@ -92,14 +101,20 @@ int main(int argc, char *argv[])
     }
     QList<double> switchMicros;
     QList<double> floorMicros;
+    QList<double> switchCpuMicros;
+    QList<double> floorCpuMicros;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
+        double cpu = processCpuMicros();
         timer.start();
         switchOnce();
         switchMicros.append(double(timer.nsecsElapsed()) / 1000.0);
+        switchCpuMicros.append(processCpuMicros() - cpu);
+        cpu = processCpuMicros();
         timer.restart();
         floorOnce();
         floorMicros.append(double(timer.nsecsElapsed()) / 1000.0);
+        floorCpuMicros.append(processCpuMicros() - cpu);
         stepMicros[0].append(steps.authorizeUs);
         stepMicros[1].append(steps.updateUs);
         stepMicros[2].append(steps.reapplyUs);
@@ -130,8 +145,15 @@ int main(int argc, char *argv[])
     out << "      of which CheckAuthorization " << figuresOf(stepMicros[0]).median / 1000.0 << " ms, Update2 "
         << figuresOf(stepMicros[1]).median / 1000.0 << " ms, Reapply " << figuresOf(stepMicros[2]).median / 1000.0
         << " ms\n";
+    out << "    processor time of this process, switch and floor:          "
+        << figuresOf(switchCpuMicros).median / 1000.0 << " and " << figuresOf(floorCpuMicros).median / 1000.0
+        << " ms\n";
+    // Also turn by turn, which a machine that grows busier or quieter during the runs sways less.
+    QList<double> turnRatios;
+    for (qsizetype i = 0; i < switchMicros.size(); ++i)
+        turnRatios.append(floorMicros.at(i) > 0 ? switchMicros.at(i) / floorMicros.at(i) : 0);
     if (floor.median > 0)
         out << "    switch / floor, taken in alternating turns:                " << switching.median / floor.median
-            << " (goal: at most 1.2)\n";
+            << " (goal: at most 1.2; median of the turns' own: " << figuresOf(turnRatios).median << ")\n";
     return failed ? 1 : 0;
 }
