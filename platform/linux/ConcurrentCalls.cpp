@@ -34,13 +34,13 @@ size_t ConcurrentCalls::call(const char *path, const char *interface, const char
     return m_calls.size() - 1;
 }
 
-size_t ConcurrentCalls::listen(const char *path, const char *interface, const char *member)
+size_t ConcurrentCalls::listen(const char *sender, const char *path, const char *interface)
 {
     m_signals.push_back(std::make_unique<Signal>());
     Signal &signal = *m_signals.back();
     g_main_context_push_thread_default(m_context);
     signal.subscription =
-        g_dbus_connection_signal_subscribe(m_bus.get(), NM_DBUS_SERVICE, interface, member, path, nullptr,
+        g_dbus_connection_signal_subscribe(m_bus.get(), sender, interface, nullptr, path, nullptr,
                                            G_DBUS_SIGNAL_FLAGS_NONE, &ConcurrentCalls::received, &signal, nullptr);
     g_main_context_pop_thread_default(m_context);
     return m_signals.size() - 1;

@@ -22,8 +22,9 @@ public:
     // Sends a call to NetworkManager (it takes the floating parameters); returns its number for answer().
     size_t call(const char *path, const char *interface, const char *method, GVariant *parameters,
                 const GVariantType *replyType, GDBusCallFlags flags = G_DBUS_CALL_FLAGS_NONE);
-    // Listens for NetworkManager's signal from the object; returns its number for heard().
-    size_t listen(const char *path, const char *interface, const char *member);
+    // Listens for every signal of the interface from the object, sent by NetworkManager under the bus name (its
+    // unique one spares the bus a watch on the well-known one); returns its number for heard().
+    size_t listen(const char *sender, const char *path, const char *interface);
 
     // Waits until every call has ended, then takes in whatever else has arrived by then.
     void wait();

@@ -127,7 +127,8 @@ std::unique_ptr<NetworkStore::ReadAhead> NetworkManagerStore::readAhead(const QS
     const char *path = profile ? nm_connection_get_path(NM_CONNECTION(profile)) : nullptr;
     if (!path)
         return nullptr;
-    auto readAhead = std::make_unique<ProfileReadAhead>(*this, nm_client_get_dbus_connection(m_client.get()), path);
+    auto readAhead = std::make_unique<ProfileReadAhead>(*this, nm_client_get_dbus_connection(m_client.get()),
+                                                        nm_client_get_dbus_name_owner(m_client.get()), path);
     m_readAhead = readAhead.get();
     return readAhead;
 }

@@ -5,11 +5,12 @@
 
 namespace nimbrel {
 
-ProfileReadAhead::ProfileReadAhead(NetworkManagerStore &store, GDBusConnection *bus, QByteArray path)
+ProfileReadAhead::ProfileReadAhead(NetworkManagerStore &store, GDBusConnection *bus, const char *owner, QByteArray path)
     : m_store(store), m_path(std::move(path)), m_calls(bus),
-      // Listening starts before the question goes out, so that no change after the answer goes unheard.
-      m_updated(m_calls.listen(m_path.constData(), NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "Updated")),
-      m_removed(m_calls.listen(m_path.constData(), NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "Removed")),
+      // Listening starts before the question goes out, so that no change after the answer goes unheard. The
+      // profile's own signals are its Updated and Removed.
+      m_changes(
+          m_calls.listen(owner ? owner : NM_DBUS_SERVICE, m_path.constData(), NM_DBUS_INTERFACE_SETTINGS_CONNECTION)),
       m_read(m_calls.call(m_path.constData(), NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "GetSettings", nullptr,
                           G_VARIANT_TYPE("(a{sa{sv}})")))
 {}
@@ -25,7 +26,7 @@ GObjectPtr<NMConnection> ProfileReadAhead::take(GErrorPtr &error)
         return nullptr;
     m_taken = true;
     m_calls.wait();
-    if (m_calls.heard(m_updated) || m_calls.heard(m_removed))
+    if (m_calls.heard(m_changes))
         return nullptr;
     const GVariantPtr reply = m_calls.answer(m_read, error);
     if (!reply)

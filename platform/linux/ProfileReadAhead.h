@@ -17,7 +17,8 @@ class NetworkManagerStore;
 class ProfileReadAhead : public NetworkStore::ReadAhead
 {
 public:
-    ProfileReadAhead(NetworkManagerStore &store, GDBusConnection *bus, QByteArray path);
+    // NetworkManager's unique bus name (its well-known one where none is known) and the profile's object path.
+    ProfileReadAhead(NetworkManagerStore &store, GDBusConnection *bus, const char *owner, QByteArray path);
     ~ProfileReadAhead() override;
 
     const QByteArray &path() const { return m_path; }
@@ -30,8 +31,7 @@ private:
     NetworkManagerStore &m_store;
     QByteArray m_path;
     ConcurrentCalls m_calls;
-    size_t m_updated;
-    size_t m_removed;
+    size_t m_changes;
     size_t m_read;
     bool m_taken = false;
 };
