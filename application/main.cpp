@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
+#include <glib.h>
 #include <unistd.h>
 
 using namespace nimbrel;
@@ -114,6 +115,9 @@ int main(int argc, char *argv[])
                          std::make_unique<TrayAvailability>(), alerts, defaults);
     QObject::connect(&instance, &SingleInstance::showSettingsRequested, &app, [&delegate] { delegate.showSettings(); });
     QTimer::singleShot(0, &app, [&delegate] { delegate.applicationDidFinishLaunching(); });
+    // A thread GLib started for a task (connecting to the system bus, say) ends once the task is done, rather than
+    // waiting idle for the next and waking the process after a quarter of a minute only to end then.
+    g_thread_pool_set_max_unused_threads(0);
     app.exec();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "RawDBusSwitch.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <unistd.h>
 
@@ -75,9 +76,12 @@ std::expected<RawDBusSwitch, QString> RawDBusSwitch::prepare(const QString &devi
     return raw;
 }
 
-std::expected<void, QString> RawDBusSwitch::run(bool first) const
+std::expected<void, QString> RawDBusSwitch::run(bool first, Steps *steps) const
 {
     GDBusConnection *bus = m_bus.get();
+    Steps timed;
+    QElapsedTimer timer;
+    timer.start();
     const auto checked =
         call(bus, "org.freedesktop.PolicyKit1", "/org/freedesktop/PolicyKit1/Authority",
              "org.freedesktop.PolicyKit1.Authority", "CheckAuthorization",
@@ -89,6 +93,8 @@ std::expected<void, QString> RawDBusSwitch::run(bool first) const
     g_variant_get(checked->get(), "((bb@a{ss}))", &authorized, nullptr, nullptr);
     if (!authorized)
         return std::unexpected(QStringLiteral("polkit did not authorize the network right"));
+    timed.authorizeUs = double(timer.nsecsElapsed()) / 1000.0;
+    timer.restart();
 
     const auto updated =
         call(bus, NM_DBUS_SERVICE, m_profilePath.constData(), NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "Update2",
@@ -97,12 +103,17 @@ std::expected<void, QString> RawDBusSwitch::run(bool first) const
                            g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)));
     if (!updated)
         return std::unexpected(updated.error());
+    timed.updateUs = double(timer.nsecsElapsed()) / 1000.0;
+    timer.restart();
     const auto reapplied =
         call(bus, NM_DBUS_SERVICE, m_devicePath.constData(), NM_DBUS_INTERFACE_DEVICE, "Reapply",
              g_variant_new("(@a{sa{sv}}tu)", g_variant_new_array(G_VARIANT_TYPE("{sa{sv}}"), nullptr, 0), guint64(0),
                            guint32(0)));
     if (!reapplied)
         return std::unexpected(reapplied.error());
+    timed.reapplyUs = double(timer.nsecsElapsed()) / 1000.0;
+    if (steps)
+        *steps = timed;
     return {};
 }
 

@@ -19,8 +19,17 @@ public:
     static std::expected<RawDBusSwitch, QString> prepare(const QString &deviceName, const QStringList &first,
                                                          const QStringList &second);
 
-    // One switch, to the first or the second settings; the error is the failing call's message.
-    std::expected<void, QString> run(bool first) const;
+    // How long each call of the last run took, in microseconds.
+    struct Steps
+    {
+        double authorizeUs = 0;
+        double updateUs = 0;
+        double reapplyUs = 0;
+    };
+
+    // One switch, to the first or the second settings, timing its calls into steps when given; the error is the
+    // failing call's message.
+    std::expected<void, QString> run(bool first, Steps *steps = nullptr) const;
 
 private:
     GObjectPtr<GDBusConnection> m_bus;

@@ -10,9 +10,11 @@
 #include "core/SettingsCache.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTextStream>
 #include <QThread>
+#include <ctime>
 
 using namespace nimbrel;
 using namespace nimbrel::bench;
@@ -20,6 +22,14 @@ using namespace nimbrel::bench;
 namespace {
 
 constexpr int runs = 20;
+
+// The processor time all threads of this process have used so far, in microseconds.
+double processCpuMicros()
+{
+    timespec spent{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+    return double(spent.tv_sec) * 1e6 + double(spent.tv_nsec) / 1000.0;
+}
 
 } // namespace
 
@@ -61,32 +71,58 @@ int main(int argc, char *argv[])
         err << "bench_menu: no \"Wired Auto\" profile\n";
         return 1;
     }
+    const std::expected<RawDBusSwitch, QString> raw = RawDBusSwitch::prepare(
+        wired->device, {QStringLiteral("1.1.1.1"), QStringLiteral("1.0.0.1")}, {QStringLiteral("9.9.9.9")});
+    if (!raw) {
+        err << "bench_menu: cannot prepare the bare D-Bus switch: " << raw.error() << "\n";
+        return 1;
+    }
+    // The application's switch and the same switch made with the bare D-Bus calls it cannot do without, in
+    // alternating turns, so that a slow moment of the machine or of NetworkManager weighs on both alike.
     int flip = 0;
     bool failed = false;
-    const Figures switching = measure(runs, [&] {
+    const auto switchOnce = [&] {
         const QStringList servers = (++flip % 2) ? QStringList{QStringLiteral("1.1.1.1"), QStringLiteral("1.0.0.1")}
                                                  : QStringList{QStringLiteral("9.9.9.9")};
         failed |= !probe.apply(servers, wired->id).has_value();
-    });
+    };
+    RawDBusSwitch::Steps steps;
+    QList<double> stepMicros[3];
+    const auto floorOnce = [&] {
+        const std::expected<void, QString> done = raw->run(++flip % 2, &steps);
+        if (!done) {
+            err << "bench_menu: the bare D-Bus switch failed: " << done.error() << "\n";
+            failed = true;
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        switchOnce();
+        floorOnce();
+    }
+    QList<double> switchMicros;
+    QList<double> floorMicros;
+    QList<double> switchCpuMicros;
+    QList<double> floorCpuMicros;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        double cpu = processCpuMicros();
+        timer.start();
+        switchOnce();
+        switchMicros.append(double(timer.nsecsElapsed()) / 1000.0);
+        switchCpuMicros.append(processCpuMicros() - cpu);
+        cpu = processCpuMicros();
+        timer.restart();
+        floorOnce();
+        floorMicros.append(double(timer.nsecsElapsed()) / 1000.0);
+        floorCpuMicros.append(processCpuMicros() - cpu);
+        stepMicros[0].append(steps.authorizeUs);
+        stepMicros[1].append(steps.updateUs);
+        stepMicros[2].append(steps.reapplyUs);
+    }
     if (failed)
         err << "bench_menu: a switch failed (run as root, or allow the action in polkit)\n";
-
-    // The same switch made with the bare D-Bus calls it cannot do without.
-    const std::expected<RawDBusSwitch, QString> raw = RawDBusSwitch::prepare(
-        wired->device, {QStringLiteral("1.1.1.1"), QStringLiteral("1.0.0.1")}, {QStringLiteral("9.9.9.9")});
-    Figures floor;
-    if (raw) {
-        floor = measure(runs, [&] {
-            const std::expected<void, QString> done = raw->run(++flip % 2);
-            if (!done) {
-                err << "bench_menu: the bare D-Bus switch failed: " << done.error() << "\n";
-                failed = true;
-            }
-        });
-    } else {
-        err << "bench_menu: cannot prepare the bare D-Bus switch: " << raw.error() << "\n";
-        failed = true;
-    }
+    const Figures switching = figuresOf(switchMicros);
+    const Figures floor = figuresOf(floorMicros);
     probe.applyAutomatic(wired->id);
 
     out << Qt::fixed;
@@ -106,8 +142,18 @@ int main(int argc, char *argv[])
         << " ms  (min " << switching.min / 1000.0 << ", max " << switching.max / 1000.0 << ")\n";
     out << "    bare D-Bus floor (CheckAuthorization, Update2, Reapply):   " << floor.median / 1000.0 << " ms  (min "
         << floor.min / 1000.0 << ", max " << floor.max / 1000.0 << ")\n";
+    out << "      of which CheckAuthorization " << figuresOf(stepMicros[0]).median / 1000.0 << " ms, Update2 "
+        << figuresOf(stepMicros[1]).median / 1000.0 << " ms, Reapply " << figuresOf(stepMicros[2]).median / 1000.0
+        << " ms\n";
+    out << "    processor time of this process, switch and floor:          "
+        << figuresOf(switchCpuMicros).median / 1000.0 << " and " << figuresOf(floorCpuMicros).median / 1000.0
+        << " ms\n";
+    // Also turn by turn, which a machine that grows busier or quieter during the runs sways less.
+    QList<double> turnRatios;
+    for (qsizetype i = 0; i < switchMicros.size(); ++i)
+        turnRatios.append(floorMicros.at(i) > 0 ? switchMicros.at(i) / floorMicros.at(i) : 0);
     if (floor.median > 0)
-        out << "    switch / floor:                                            " << switching.median / floor.median
-            << " (goal: at most 1.5)\n";
+        out << "    switch / floor, taken in alternating turns:                " << switching.median / floor.median
+            << " (goal: at most 1.2; median of the turns' own: " << figuresOf(turnRatios).median << ")\n";
     return failed ? 1 : 0;
 }

@@ -128,6 +128,8 @@ std::optional<NetworkServiceInfo> NetworkConfig::info(const NetworkPreferences &
 std::expected<DNSApplyNotice, DNSApplyError> NetworkConfig::setDNS(const QStringList &servers, const ServiceID &id,
                                                                    Reach reach, DnsEncryption encryption)
 {
+    // The service's settings are on their way while the authorization is asked for, not only after it.
+    const std::unique_ptr<NetworkStore::ReadAhead> readAhead = m_store.readAhead(id.raw);
     const AuthorizationOutcome outcome = m_authorization.authorize();
     if (const std::optional<DNSApplyError> failure = authorizationFailure(outcome))
         return std::unexpected(*failure);

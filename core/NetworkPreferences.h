@@ -30,7 +30,9 @@ public:
     // What refresh() found.
     enum class Refresh { current, gone, failed };
     // Reads the service afresh from the system, so that a change starts from its state of this moment rather
-    // than of the opening: later reads of its protocol configurations give that state. gone: the service was
+    // than of the opening: later reads of its protocol configurations give that state. A read the store made ahead
+    // of the write (NetworkStore::readAhead) counts as afresh while the service did not change after it. gone: the
+    // service was
     // removed since the opening; failed: it could not be read (text in NetworkStore::lastErrorText()).
     virtual Refresh refresh(qsizetype service) = 0;
 

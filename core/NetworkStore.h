@@ -27,6 +27,21 @@ public:
     virtual std::unique_ptr<NetworkPreferences> openPreferences(const QString &name,
                                                                 AuthorizationRef authorization) = 0;
 
+    // Work started ahead of a write, so that the write waits less for the system; it lasts while the handle lives.
+    // It changes nothing of what the write does, only how soon it is done.
+    class ReadAhead
+    {
+    public:
+        virtual ~ReadAhead() = default;
+    };
+    // Starts reading the service's settings for a write that follows while the handle lives, so that the read goes
+    // on while the write is being authorized; none when the store has nothing to start.
+    virtual std::unique_ptr<ReadAhead> readAhead(const QString &serviceID)
+    {
+        Q_UNUSED(serviceID);
+        return nullptr;
+    }
+
     // Whether a service's request for encrypted DNS reaches a resolver that carries it out. Where it does not, the
     // request would be ignored without a word, so nothing asks for it.
     virtual bool supportsEncryption() = 0;

@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -78,6 +79,9 @@ void MenuController::attach()
     m_menu = std::make_unique<QMenu>();
     m_renderer = std::make_unique<MenuRenderer>(*m_menu, [this](const MenuLine &line) { choose(line); });
     connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuController::menuWillOpen);
+    // What the opening drew stays in Qt's pixmap cache, whose timer would wake the idle process half a minute later
+    // to tidy it; emptied once the menu closes, it has nothing to tidy and the timer stops.
+    connect(m_menu.get(), &QMenu::aboutToHide, this, [] { QPixmapCache::clear(); });
 
     m_statusItem = std::make_unique<QSystemTrayIcon>();
     m_statusItem->setIcon(TrayIcon::make());

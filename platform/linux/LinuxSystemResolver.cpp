@@ -79,7 +79,11 @@ int remainingMs(const QDeadlineTimer &deadline)
 
 LinuxSystemResolver::LinuxSystemResolver(QString resolvConfPath, QObject *parent)
     : QObject(parent), m_resolvConf(std::move(resolvConfPath))
-{}
+{
+    // A reading's thread ends with it: one kept for the next would wake the idle process after the pool's expiry
+    // only to end then.
+    m_pool.setExpiryTimeout(0);
+}
 
 void LinuxSystemResolver::readServers(const QString &device, Done done)
 {

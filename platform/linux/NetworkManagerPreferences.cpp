@@ -1,6 +1,7 @@
 #include "platform/linux/NetworkManagerPreferences.h"
 
 #include "core/NetworkKeys.h"
+#include "platform/linux/ConcurrentCalls.h"
 #include "platform/linux/NetworkManagerCall.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/ProfileDNS.h"
@@ -114,10 +115,13 @@ bool NetworkManagerPreferences::isEnabled(qsizetype service) const
 NetworkPreferences::Refresh NetworkManagerPreferences::refresh(qsizetype service)
 {
     // With the object path, which commit() needs.
+    const char *path = nm_connection_get_path(NM_CONNECTION(m_profiles.at(size_t(service))));
+    // A read made ahead of the write that failed is not made again: a NetworkManager that did not answer would
+    // hold the caller twice as long.
     GErrorPtr error;
-    GObjectPtr<NMConnection> fresh =
-        NetworkManagerCall::readProfile(nm_client_get_dbus_connection(m_client.get()),
-                                        nm_connection_get_path(NM_CONNECTION(m_profiles.at(size_t(service)))), error);
+    GObjectPtr<NMConnection> fresh = m_store.takeReadAhead(path, error);
+    if (!fresh && !error)
+        fresh = NetworkManagerCall::readProfile(nm_client_get_dbus_connection(m_client.get()), path, error);
     if (!fresh) {
         // A profile deleted a moment ago is still among the client's objects until its signal is handled; its
         // object on the bus is gone already.
@@ -216,16 +220,24 @@ bool NetworkManagerPreferences::commit()
     for (const Change &change : m_changes) {
         const char *path = nm_connection_get_path(profile(change.service));
         GVariant *settings = nm_connection_to_dbus(change.settings.get(), NM_CONNECTION_SERIALIZE_ALL);
+        ConcurrentCalls calls(bus);
+        const qint64 start = g_get_monotonic_time();
+        const size_t update = calls.call(path, NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "Update2",
+                                         g_variant_new("(@a{sa{sv}}u@a{sv})", settings ? settings : emptySettings(),
+                                                       guint32(NM_SETTINGS_UPDATE2_FLAG_TO_DISK),
+                                                       g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
+                                         G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION);
+        // The state of the profile's activation, which apply() goes by, asked while NetworkManager saves: the save
+        // leaves the activation as it is.
+        NMActiveConnection *active = activation(change.service);
+        const std::optional<size_t> state = active ? std::optional(askState(calls, active)) : std::nullopt;
+        calls.wait();
         GErrorPtr error;
-        GVariantPtr reply(
-            g_dbus_connection_call_sync(bus, busName, path, NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "Update2",
-                                        g_variant_new("(@a{sa{sv}}u@a{sv})", settings ? settings : emptySettings(),
-                                                      guint32(NM_SETTINGS_UPDATE2_FLAG_TO_DISK),
-                                                      g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
-                                        G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION,
-                                        NetworkManagerCall::timeoutMs, nullptr, error.out()));
-        if (!reply)
+        if (!calls.answer(update, error))
             return fail(NetworkManagerCall::failureText(error));
+        // A save that took as long as an administrator prompt leaves an answer too old to go by.
+        if (state && g_get_monotonic_time() - start < stateAgeLimitUs)
+            m_states.insert_or_assign(change.service, stateOf(calls, *state));
         m_committed.append(change.service);
     }
     m_changes.clear();
@@ -247,7 +259,7 @@ bool NetworkManagerPreferences::apply()
             m_notice.timing = DNSApplyNotice::Timing::nextConnect;
             continue;
         }
-        switch (settledState(active)) {
+        switch (settledState(service, active)) {
         case NM_ACTIVE_CONNECTION_STATE_ACTIVATED:
             if (!reapply(active))
                 return false;
@@ -261,31 +273,54 @@ bool NetworkManagerPreferences::apply()
         }
     }
     m_committed.clear();
+    m_states.clear();
     return true;
 }
 
-NMActiveConnectionState NetworkManagerPreferences::settledState(NMActiveConnection *active)
+std::optional<NMActiveConnectionState> NetworkManagerPreferences::stateOf(const ConcurrentCalls &calls, size_t call)
 {
-    // The client's state may lag behind; NetworkManager's own answer is polled for a short while.
+    GErrorPtr error;
+    const GVariantPtr reply = calls.answer(call, error);
+    if (!reply)
+        return NetworkManagerCall::isGone(error) ? std::optional(NM_ACTIVE_CONNECTION_STATE_DEACTIVATED) : std::nullopt;
+    const GVariantPtr value = NetworkManagerCall::propertyValue(reply.get());
+    if (!g_variant_is_of_type(value.get(), G_VARIANT_TYPE_UINT32))
+        return std::nullopt;
+    return NMActiveConnectionState(g_variant_get_uint32(value.get()));
+}
+
+NMActiveConnectionState NetworkManagerPreferences::settledState(qsizetype service, NMActiveConnection *active)
+{
+    // The client's state may lag behind; NetworkManager's own answer is polled for a short while. The first answer
+    // may have come with the save.
     constexpr int waitMs = 3000;
     constexpr int pollMs = 100;
     GDBusConnection *bus = nm_client_get_dbus_connection(m_client.get());
     NMActiveConnectionState state = nm_active_connection_get_state(active);
+    const auto saved = m_states.find(service);
     for (int waited = 0;; waited += pollMs) {
-        GErrorPtr error;
-        GVariantPtr reply(g_dbus_connection_call_sync(
-            bus, busName, nm_object_get_path(NM_OBJECT(active)), "org.freedesktop.DBus.Properties", "Get",
-            g_variant_new("(ss)", NM_DBUS_INTERFACE_ACTIVE_CONNECTION, "State"), G_VARIANT_TYPE("(v)"),
-            G_DBUS_CALL_FLAGS_NONE, NetworkManagerCall::timeoutMs, nullptr, error.out()));
-        if (!reply)
-            return NetworkManagerCall::isGone(error) ? NM_ACTIVE_CONNECTION_STATE_DEACTIVATED : state;
-        const GVariantPtr value = NetworkManagerCall::propertyValue(reply.get());
-        if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_UINT32))
-            state = NMActiveConnectionState(g_variant_get_uint32(value.get()));
+        std::optional<NMActiveConnectionState> answered;
+        if (waited == 0 && saved != m_states.end()) {
+            answered = saved->second;
+        } else {
+            ConcurrentCalls calls(bus);
+            const size_t asked = askState(calls, active);
+            calls.wait();
+            answered = stateOf(calls, asked);
+        }
+        if (!answered)
+            return state;
+        state = *answered;
         if (state != NM_ACTIVE_CONNECTION_STATE_ACTIVATING || waited >= waitMs)
             return state;
         g_usleep(pollMs * 1000);
     }
+}
+
+size_t NetworkManagerPreferences::askState(ConcurrentCalls &calls, NMActiveConnection *active)
+{
+    return calls.call(nm_object_get_path(NM_OBJECT(active)), "org.freedesktop.DBus.Properties", "Get",
+                      g_variant_new("(ss)", NM_DBUS_INTERFACE_ACTIVE_CONNECTION, "State"), G_VARIANT_TYPE("(v)"));
 }
 
 bool NetworkManagerPreferences::reapply(NMActiveConnection *active)

@@ -10,6 +10,7 @@
 
 namespace nimbrel {
 
+class ConcurrentCalls;
 class NetworkManagerStore;
 
 // The profiles that one NetworkManager client knows at the moment of opening. A refreshed profile is read from
@@ -55,7 +56,15 @@ private:
     // Reapplies the saved profile to the devices the activation runs on.
     bool reapply(NMActiveConnection *active);
     // The activation's state once it has left activating, or after the wait; asked of NetworkManager itself.
-    NMActiveConnectionState settledState(NMActiveConnection *active);
+    NMActiveConnectionState settledState(qsizetype service, NMActiveConnection *active);
+    // Asks NetworkManager for the activation's state; the call's number.
+    static size_t askState(ConcurrentCalls &calls, NMActiveConnection *active);
+    // The state in NetworkManager's answer to the call; deactivated when the activation is gone, none when there is
+    // no answer.
+    static std::optional<NMActiveConnectionState> stateOf(const ConcurrentCalls &calls, size_t call);
+
+    // How old, at most, an activation's state that came with the save may be for apply() to go by it.
+    static constexpr qint64 stateAgeLimitUs = 500'000;
 
     NetworkManagerStore &m_store;
     GObjectPtr<NMClient> m_client;
@@ -65,6 +74,8 @@ private:
     std::map<qsizetype, GObjectPtr<NMConnection>> m_fresh; // refreshed profiles' settings, by service
     std::vector<Change> m_changes;
     QList<qsizetype> m_committed;
+    std::map<qsizetype, std::optional<NMActiveConnectionState>>
+        m_states; // as asked with the save, by committed service
     DNSApplyNotice m_notice;
     bool m_writable;
 };

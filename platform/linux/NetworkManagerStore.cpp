@@ -3,6 +3,7 @@
 #include "platform/linux/NetworkManagerCall.h"
 #include "platform/linux/NetworkManagerPreferences.h"
 #include "platform/linux/NetworkManagerSnapshotPreferences.h"
+#include "platform/linux/ProfileReadAhead.h"
 
 #include <QCoreApplication>
 
@@ -121,6 +122,34 @@ std::unique_ptr<NetworkPreferences> NetworkManagerStore::open(bool writable)
         return nullptr;
     }
     return std::make_unique<NetworkManagerPreferences>(*this, m_client.get(), writable);
+}
+
+std::unique_ptr<NetworkStore::ReadAhead> NetworkManagerStore::readAhead(const QString &serviceID)
+{
+    // The write connects the client when the snapshot is read instead; it finds the profile then.
+    if ((m_reads == Reads::snapshot && !m_client) || !connect() || !nm_client_get_nm_running(m_client.get()))
+        return nullptr;
+    NMRemoteConnection *profile = nm_client_get_connection_by_uuid(m_client.get(), serviceID.toUtf8().constData());
+    const char *path = profile ? nm_connection_get_path(NM_CONNECTION(profile)) : nullptr;
+    if (!path)
+        return nullptr;
+    auto readAhead = std::make_unique<ProfileReadAhead>(*this, nm_client_get_dbus_connection(m_client.get()),
+                                                        nm_client_get_dbus_name_owner(m_client.get()), path);
+    m_readAhead = readAhead.get();
+    return readAhead;
+}
+
+GObjectPtr<NMConnection> NetworkManagerStore::takeReadAhead(const char *path, GErrorPtr &error)
+{
+    if (!m_readAhead || !path || m_readAhead->path() != path)
+        return nullptr;
+    return m_readAhead->take(error);
+}
+
+void NetworkManagerStore::forgetReadAhead(const ProfileReadAhead *readAhead)
+{
+    if (m_readAhead == readAhead)
+        m_readAhead = nullptr;
 }
 
 } // namespace nimbrel

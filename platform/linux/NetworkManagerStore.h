@@ -10,6 +10,8 @@
 
 namespace nimbrel {
 
+class ProfileReadAhead;
+
 // NetworkManager as the network configuration store: its connection profiles are the services. Writable views
 // work through one long-lived client whose objects follow NetworkManager's change signals; it connects on the
 // first open that needs it. Use the store on the main thread only: the client's updates arrive through the
@@ -42,8 +44,16 @@ public:
     // once.
     bool supportsEncryption() override;
 
+    // Asks NetworkManager for the profile's settings at once, when the client knows the profile.
+    std::unique_ptr<ReadAhead> readAhead(const QString &serviceID) override;
+
     // The views record their failures here.
     void setLastError(QString text) { m_lastError = std::move(text); }
+    // The profile at the path as read ahead of this write, when that read still stands; none with the error when it
+    // failed; none without one when the write must read the profile itself.
+    GObjectPtr<NMConnection> takeReadAhead(const char *path, GErrorPtr &error);
+    // A read ahead that ends.
+    void forgetReadAhead(const ProfileReadAhead *readAhead);
 
 private:
     std::unique_ptr<NetworkPreferences> open(bool writable);
@@ -61,6 +71,7 @@ private:
     std::shared_ptr<const NetworkManagerSnapshot> m_snapshot;
     std::optional<QString> m_snapshotDnsMode; // NetworkManager's DNS mode, once read without a client
     QString m_lastError;
+    ProfileReadAhead *m_readAhead = nullptr; // the one of the write under way; owned by the write
 };
 
 } // namespace nimbrel

@@ -134,16 +134,25 @@ QString StatusNotifierHost::toolTip(const QString &service)
 
 namespace {
 
-QDBusMessage clickEvent(const QString &service, int id)
+QDBusMessage menuEvent(const QString &service, int id, const QString &name)
 {
     QDBusMessage event =
         QDBusMessage::createMethodCall(service, QStringLiteral("/MenuBar"), menuInterface, QStringLiteral("Event"));
-    event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0))
-          << uint(QDateTime::currentSecsSinceEpoch());
+    event << id << name << QVariant::fromValue(QDBusVariant(0)) << uint(QDateTime::currentSecsSinceEpoch());
     return event;
 }
 
+QDBusMessage clickEvent(const QString &service, int id)
+{
+    return menuEvent(service, id, QStringLiteral("clicked"));
+}
+
 } // namespace
+
+bool StatusNotifierHost::closeMenu(const QString &service)
+{
+    return m_bus.call(menuEvent(service, 0, QStringLiteral("closed"))).type() == QDBusMessage::ReplyMessage;
+}
 
 bool StatusNotifierHost::click(const QString &service, int id)
 {

@@ -56,6 +56,8 @@ public:
     QVariant itemProperty(const QString &service, const QString &name);
     // The item's tooltip: its title, and its description on a line of its own when there is one.
     QString toolTip(const QString &service);
+    // Tells the item that its menu was closed, as the panel does when the menu goes away.
+    bool closeMenu(const QString &service);
     // Sends the "clicked" event for an item id.
     bool click(const QString &service, int id);
     // The same without waiting: the item answers once the chosen action is done, which may take a password typed

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
 #include <csignal>
 
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void portWithoutIPSettingsReadsAutomaticButTakesNoServers();
     void profileDeletedAfterListingIsUnrecognized();
     void writeKeepsAnEditMadeJustBefore();
+    void changeDuringTheAuthorization_data();
+    void changeDuringTheAuthorization();
     void keepsTheProfilesSecrets();
     void outsideChangeShowsInTheNextRead();
     void stuckNetworkManagerDoesNotHoldTheCaller();
@@ -428,6 +431,63 @@ void TestNetworkManagerStore::writeKeepsAnEditMadeJustBefore()
         {"connection", "modify", uuid, "ipv4.dns-search", "", "ipv6.dns-search", "", "802-11-wireless.mtu", "auto"}));
     QVERIFY(m_config->applyAutomatic(ServiceID(uuid)));
     QCOMPARE(profileField(uuid, "ipv4.dns-search"), "");
+}
+
+void TestNetworkManagerStore::changeDuringTheAuthorization_data()
+{
+    // What happens elsewhere while the administrator prompt is up, after the write asked for the profile.
+    QTest::addColumn<QString>("change");
+    QTest::newRow("nothing: the write starts from the profile as read") << "nothing";
+    QTest::newRow("the profile edited: the write keeps the edit") << "edit";
+    QTest::newRow("the profile removed: the write fails and adds nothing back") << "remove";
+    QTest::newRow("another profile edited: the write takes nothing of it") << "other";
+}
+
+void TestNetworkManagerStore::changeDuringTheAuthorization()
+{
+    QFETCH(QString, change);
+    QVERIFY(m_sandbox->nmcli({"connection", "add", "type", "ethernet", "con-name", "Prompted", "ifname", "prompted0",
+                              "autoconnect", "no", "ipv4.dns-search", "before.test"}));
+    const QString uuid = uuidOf("Prompted");
+    const QString other = uuidOf("Wi-Fi");
+    auto cleanup = qScopeGuard([this, uuid, other] {
+        m_authority.duringRequest = nullptr;
+        m_sandbox->nmcli({"connection", "delete", uuid});
+        m_sandbox->nmcli({"connection", "modify", other, "ipv4.dns", "", "ipv4.dns-search", ""});
+    });
+    QTRY_COMPARE(m_config->serviceIDsByName().value("Prompted"), ServiceID(uuid));
+
+    // NetworkManager's announcement of the change reaches this process while the prompt is up, but the event loop
+    // does not run: the client has not taken it in when the write opens its view, which still lists the profile.
+    m_authority.duringRequest = [&] {
+        if (change == "edit") {
+            QVERIFY(m_sandbox->nmcli({"connection", "modify", uuid, "ipv4.dns", "8.8.8.8", "ipv4.dns-search",
+                                      "during.test", "802-3-ethernet.mtu", "1400"}));
+        } else if (change == "remove") {
+            QVERIFY(m_sandbox->nmcli({"connection", "delete", uuid}));
+        } else if (change == "other") {
+            QVERIFY(m_sandbox->nmcli(
+                {"connection", "modify", other, "ipv4.dns", "8.8.8.8", "ipv4.dns-search", "other.test"}));
+        }
+        QThread::msleep(300);
+    };
+    const std::expected<DNSApplyNotice, DNSApplyError> applied = m_config->apply({"1.1.1.1"}, ServiceID(uuid));
+    m_authority.duringRequest = nullptr;
+
+    if (change == "remove") {
+        QVERIFY(!applied);
+        QCOMPARE(applied.error(), DNSApplyError::unrecognizedService(uuid));
+        QVERIFY(!get({"-g", "UUID", "connection", "show"}).split(u'\n').contains(uuid));
+        return;
+    }
+    QVERIFY2(applied, failure(applied).constData());
+    QCOMPARE(profileField(uuid, "ipv4.dns"), "1.1.1.1");
+    QCOMPARE(profileField(uuid, "ipv4.dns-search"), change == "edit" ? "during.test" : "before.test");
+    QCOMPARE(profileField(uuid, "802-3-ethernet.mtu"), change == "edit" ? "1400" : "auto");
+    if (change == "other") {
+        QCOMPARE(profileField(other, "ipv4.dns"), "8.8.8.8");
+        QCOMPARE(profileField(other, "ipv4.dns-search"), "other.test");
+    }
 }
 
 void TestNetworkManagerStore::keepsTheProfilesSecrets()
