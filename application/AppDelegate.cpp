@@ -13,7 +13,14 @@ AppDelegate::AppDelegate(std::unique_ptr<MenuController> menuController, std::un
                          AlertPresenter &alerts, QSettings &defaults, std::function<void()> restart)
     : m_menuController(std::move(menuController)), m_trays(std::move(trays)), m_alerts(alerts), m_defaults(defaults),
       m_restart(std::move(restart))
-{}
+{
+    m_restartDelay.setSingleShot(true);
+    m_restartDelay.setInterval(restartDelay);
+    QObject::connect(&m_restartDelay, &QTimer::timeout, m_trays.get(), [this] {
+        if (TrayPlan::next(m_trays->trays(), m_icon).icon == TrayPlan::IconStep::restart)
+            restartWhenIdle();
+    });
+}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -33,13 +40,17 @@ void AppDelegate::traysChanged(const TrayPlan::Trays &trays)
     case TrayPlan::IconStep::keep:
         break;
     case TrayPlan::IconStep::make:
+        m_icon = m_trays->kindMadeNow();
         m_menuController->attach();
-        m_icon = TrayPlan::kindFor(trays);
         break;
     case TrayPlan::IconStep::restart:
-        restartWhenIdle();
+        // A panel that ends takes both its kinds of tray along, one a moment after the other.
+        if (!m_restartDelay.isActive())
+            m_restartDelay.start();
         break;
     }
+    if (step.icon != TrayPlan::IconStep::restart)
+        m_restartDelay.stop();
     if (*step.window && !m_noTrayWindow)
         showNoTrayWindow();
     else if (!*step.window)

@@ -4,6 +4,8 @@
 #include "application/tray/TrayAvailability.h"
 
 #include <QSettings>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -18,6 +20,9 @@ class NoTrayWindow;
 class AppDelegate
 {
 public:
+    // How long only the other kind of tray must remain before Nimbrel starts anew.
+    static constexpr std::chrono::milliseconds restartDelay{1500};
+
     AppDelegate(std::unique_ptr<MenuController> menuController, std::unique_ptr<TrayAvailability> trays,
                 AlertPresenter &alerts, QSettings &defaults, std::function<void()> restart);
     ~AppDelegate();
@@ -45,6 +50,7 @@ private:
     AlertPresenter &m_alerts;
     QSettings &m_defaults;
     std::function<void()> m_restart;
+    QTimer m_restartDelay;
     std::unique_ptr<NoTrayWindow> m_noTrayWindow;
     TrayPlan::Icon m_icon = TrayPlan::Icon::none;
     bool m_answered = false;

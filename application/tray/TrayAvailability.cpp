@@ -16,6 +16,11 @@ void TrayAvailability::start()
     update();
 }
 
+TrayPlan::Icon TrayAvailability::kindMadeNow() const
+{
+    return m_statusNotifier.askNow() ? TrayPlan::Icon::statusNotifier : TrayPlan::Icon::xembed;
+}
+
 void TrayAvailability::update()
 {
     const TrayPlan::Trays trays{m_statusNotifier.hostRegistered(), m_xembed.trayPresent()};

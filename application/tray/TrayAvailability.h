@@ -26,6 +26,11 @@ public:
 
     TrayPlan::Trays trays() const { return m_trays; }
 
+    // How Qt exports an icon made now: as a StatusNotifierItem if a host answers that it is there (asked again,
+    // waiting, as Qt asks), else docked into an X tray. The two may disagree with trays() for a moment while a panel
+    // starts or ends.
+    TrayPlan::Icon kindMadeNow() const;
+
 Q_SIGNALS:
     // The first look, and every change after it.
     void traysChanged(const nimbrel::TrayPlan::Trays &trays);
