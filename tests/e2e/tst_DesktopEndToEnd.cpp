@@ -27,12 +27,6 @@ const QString noTrayTitle = QStringLiteral("No System Tray$");
 const QString notifications = QStringLiteral("org.freedesktop.Notifications");
 const QString dunstInterface = QStringLiteral("org.dunstproject.cmd0");
 
-qint64 ownerPid(const QString &service)
-{
-    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(service);
-    return pid.isValid() ? qint64(pid.value()) : -1;
-}
-
 QDBusMessage callDunst(const QString &method)
 {
     return QDBusConnection::sessionBus().call(
@@ -185,14 +179,8 @@ void TestDesktopEndToEnd::initTestCase()
     QVERIFY2(started, started ? "" : qPrintable(started.error()));
     m_menus = std::make_unique<StatusNotifierHost>(QDBusConnection::sessionBus());
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", staged->home);
-    environment.insert("XDG_CONFIG_HOME", staged->home + "/config");
-    environment.insert("XDG_RUNTIME_DIR", staged->home + "/runtime");
+    QProcessEnvironment environment = staged->environment();
     environment.insert("XDG_DATA_DIRS", dataDirs);
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    // xvfb-run's cookie file is root's alone; the X server of this test accepts local clients without one.
-    environment.remove("XAUTHORITY");
     m_tray.setProcessEnvironment(environment);
     m_tray.setProcessChannelMode(QProcess::ForwardedChannels);
     const QStringList command = m_user->command(staged->binary);

@@ -68,13 +68,6 @@ QString shownByPanel(const QString &label)
 
 const QString noTrayTitle = QStringLiteral("No System Tray$");
 
-// The process that owns a bus name.
-qint64 ownerPid(const QString &service)
-{
-    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(service);
-    return pid.isValid() ? qint64(pid.value()) : -1;
-}
-
 } // namespace
 
 class TestTrayEndToEnd : public QObject
@@ -189,11 +182,7 @@ void TestTrayEndToEnd::initTestCase()
     defaults.close();
     QVERIFY(m_user->give(defaults.fileName()));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", m_home);
-    environment.insert("XDG_CONFIG_HOME", m_home + "/config");
-    environment.insert("XDG_RUNTIME_DIR", m_home + "/runtime");
-    environment.insert("QT_QPA_PLATFORM", "xcb");
+    QProcessEnvironment environment = staged->environment();
     // The symbolic icon where the package installs it, in a data folder of the test's own.
     const auto iconFolder = m_user->ownedFolder("home/share/icons/hicolor/symbolic/apps");
     QVERIFY2(iconFolder, iconFolder ? "" : qPrintable(iconFolder.error()));
@@ -201,8 +190,6 @@ void TestTrayEndToEnd::initTestCase()
     QVERIFY(QFile::copy(QStringLiteral(NIMBREL_SOURCE_DIR "/packaging/org.nimbrel.Nimbrel-symbolic.svg"), icon));
     QVERIFY(m_user->give(icon));
     environment.insert("XDG_DATA_DIRS", m_home + "/share:/usr/local/share:/usr/share");
-    // xvfb-run's cookie file is root's alone; the X server of this test accepts local clients without one.
-    environment.remove("XAUTHORITY");
     m_app.setProcessEnvironment(environment);
     m_app.setProcessChannelMode(QProcess::ForwardedChannels);
 
