@@ -4,6 +4,9 @@
 #include "application/tray/TrayAvailability.h"
 
 #include <QSettings>
+#include <QTimer>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace nimbrel {
@@ -11,12 +14,17 @@ namespace nimbrel {
 class NoTrayWindow;
 
 // The application's one long-lived object: it holds the menu controller and, once the event loop runs, puts the
-// tray icon up (or, while the desktop has no tray, a window that says so) and makes the old-rule offer.
+// tray icon up (or, while the desktop has no tray, a window that says so) and makes the old-rule offer. It follows
+// the trays as they come and go (TrayPlan); when the icon's kind of tray is gone and only the other kind is there, it
+// calls `restart`, which is to end the event loop and start Nimbrel anew, once no window of Nimbrel is open.
 class AppDelegate
 {
 public:
+    // How long only the other kind of tray must remain before Nimbrel starts anew.
+    static constexpr std::chrono::milliseconds restartDelay{1500};
+
     AppDelegate(std::unique_ptr<MenuController> menuController, std::unique_ptr<TrayAvailability> trays,
-                AlertPresenter &alerts, QSettings &defaults);
+                AlertPresenter &alerts, QSettings &defaults, std::function<void()> restart);
     ~AppDelegate();
     AppDelegate(const AppDelegate &) = delete;
     AppDelegate &operator=(const AppDelegate &) = delete;
@@ -32,14 +40,21 @@ public:
     NoTrayWindow *noTrayWindow() const { return m_noTrayWindow.get(); }
 
 private:
-    void trayStateChanged(TrayAvailability::State state);
+    void traysChanged(const TrayPlan::Trays &trays);
+    void showNoTrayWindow();
+    // Restarts now, or once the last open window has closed.
+    void restartWhenIdle();
 
     std::unique_ptr<MenuController> m_menuController;
     std::unique_ptr<TrayAvailability> m_trays;
     AlertPresenter &m_alerts;
     QSettings &m_defaults;
+    std::function<void()> m_restart;
+    QTimer m_restartDelay;
     std::unique_ptr<NoTrayWindow> m_noTrayWindow;
+    TrayPlan::Icon m_icon = TrayPlan::Icon::none;
     bool m_answered = false;
+    bool m_restartPending = false;
 };
 
 } // namespace nimbrel

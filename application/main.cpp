@@ -16,11 +16,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <glib.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace nimbrel;
 
@@ -46,24 +51,10 @@ void printError(const QString &text)
     std::fputs(qPrintable(text + u'\n'), stderr);
 }
 
-} // namespace
-
-// The tray, which `nimbrel` without arguments starts. Builds the object graph and runs the event loop. Nothing here
-// reads the settings or the network: that waits until the menu is first opened.
-int main(int argc, char *argv[])
+// Builds the object graph and runs the event loop. Sets `restartProgram` when Nimbrel is to start anew (the tray's
+// kind changed, TrayPlan); everything here, the one-instance lock included, is gone by the time that happens.
+int runTray(int &argc, char *argv[], QString &restartProgram)
 {
-    // polkit grants root every right without asking, so a tray run as root would change DNS with no prompt, and
-    // its settings would land in root's home. Saying so needs no display.
-    if (::geteuid() == 0) {
-        const QCoreApplication app(argc, argv);
-        installTranslations();
-        printError(QCoreApplication::translate(
-            "main", "Nimbrel does not run as root: as root it would change DNS without asking for a password, and "
-                    "keep its settings in root's home. Start it as your own user; it asks for the administrator "
-                    "password when a change needs one."));
-        return 1;
-    }
-
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nimbrel"));
     QApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
@@ -112,7 +103,10 @@ int main(int argc, char *argv[])
                              std::make_unique<Updater>(defaults, alerts), alerts, loginItem, speedTest,
                              SwitchChecking{dnsClient, systemResolver, notifier, checkOptions, &linkResolver},
                              &globalDns),
-                         std::make_unique<TrayAvailability>(), alerts, defaults);
+                         std::make_unique<TrayAvailability>(), alerts, defaults, [&restartProgram] {
+                             restartProgram = QCoreApplication::applicationFilePath();
+                             QCoreApplication::exit(0);
+                         });
     QObject::connect(&instance, &SingleInstance::showSettingsRequested, &app, [&delegate] { delegate.showSettings(); });
     QTimer::singleShot(0, &app, [&delegate] { delegate.applicationDidFinishLaunching(); });
     // A thread GLib started for a task (connecting to the system bus, say) ends once the task is done, rather than
@@ -120,4 +114,41 @@ int main(int argc, char *argv[])
     g_thread_pool_set_max_unused_threads(0);
     app.exec();
     return 0;
+}
+
+} // namespace
+
+// The tray, which `nimbrel` without arguments starts. Builds the object graph and runs the event loop. Nothing here
+// reads the settings or the network: that waits until the menu is first opened.
+int main(int argc, char *argv[])
+{
+    // polkit grants root every right without asking, so a tray run as root would change DNS with no prompt, and
+    // its settings would land in root's home. Saying so needs no display.
+    if (::geteuid() == 0) {
+        const QCoreApplication app(argc, argv);
+        installTranslations();
+        printError(QCoreApplication::translate(
+            "main", "Nimbrel does not run as root: as root it would change DNS without asking for a password, and "
+                    "keep its settings in root's home. Start it as your own user; it asks for the administrator "
+                    "password when a change needs one."));
+        return 1;
+    }
+
+    // QApplication takes its own options out of argv: a restart is given them again.
+    const std::vector<std::string> arguments(argv, argv + argc);
+    QString restartProgram;
+    const int code = runTray(argc, argv, restartProgram);
+    if (restartProgram.isEmpty())
+        return code;
+    std::vector<char *> restartArguments;
+    for (const std::string &argument : arguments)
+        restartArguments.push_back(const_cast<char *>(argument.c_str()));
+    restartArguments.push_back(nullptr);
+    ::execv(QFile::encodeName(restartProgram).constData(), restartArguments.data());
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    const QCoreApplication app(argc, argv);
+    installTranslations();
+    printError(QCoreApplication::translate("main", "Nimbrel could not start anew for the new system tray (%1): %2")
+                   .arg(restartProgram, reason));
+    return 1;
 }

@@ -15,6 +15,10 @@
         <source>nimbrel: could not start the tray (%1): %2. Reinstalling Nimbrel puts it back.</source>
         <translation>nimbrel: Die Kontrollleisten-Anwendung (%1) konnte nicht gestartet werden: %2. Eine Neuinstallation von Nimbrel stellt sie wieder her.</translation>
     </message>
+    <message>
+        <source>Nimbrel could not start anew for the new system tray (%1): %2</source>
+        <translation>Nimbrel konnte sich für den neuen Systembereich nicht neu starten (%1): %2</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel</name>

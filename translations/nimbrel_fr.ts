@@ -15,6 +15,10 @@
         <source>nimbrel: could not start the tray (%1): %2. Reinstalling Nimbrel puts it back.</source>
         <translation>nimbrel : impossible de démarrer l’application de la zone de notification (%1) : %2. Réinstaller Nimbrel la remet en place.</translation>
     </message>
+    <message>
+        <source>Nimbrel could not start anew for the new system tray (%1): %2</source>
+        <translation>Nimbrel n’a pas pu redémarrer pour la nouvelle zone de notification (%1) : %2</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel</name>

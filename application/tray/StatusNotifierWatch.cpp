@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusReply>
 #include <QDBusVariant>
 
 namespace nimbrel {
@@ -36,15 +37,28 @@ void StatusNotifierWatch::start()
     ask();
 }
 
-void StatusNotifierWatch::ask()
+QDBusMessage StatusNotifierWatch::hostQuestion()
 {
     QDBusMessage get = QDBusMessage::createMethodCall(
         watcherService, watcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << watcherInterface << QStringLiteral("IsStatusNotifierHostRegistered");
     // Asking must not start a watcher that is not running.
     get.setAutoStartService(false);
+    return get;
+}
+
+bool StatusNotifierWatch::askNow() const
+{
+    if (!m_bus.isConnected())
+        return false;
+    const QDBusReply<QDBusVariant> reply = m_bus.call(hostQuestion(), QDBus::Block, int(m_timeout.count()));
+    return reply.isValid() && reply.value().variant().toBool();
+}
+
+void StatusNotifierWatch::ask()
+{
     const quint64 question = ++m_question;
-    auto *call = new QDBusPendingCallWatcher(m_bus.asyncCall(get, int(m_timeout.count())), this);
+    auto *call = new QDBusPendingCallWatcher(m_bus.asyncCall(hostQuestion(), int(m_timeout.count())), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, [this, call, question] {
         call->deleteLater();
         if (question != m_question)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QObject>
 #include <chrono>
@@ -28,6 +29,10 @@ public:
     // Empty until the first answer.
     std::optional<bool> hostRegistered() const { return m_hostRegistered; }
 
+    // Asks now and waits for the answer, within the timeout: the question Qt asks, also waiting, when it makes
+    // its first tray icon. False without an answer.
+    bool askNow() const;
+
 Q_SIGNALS:
     // The first answer, and every later one that differs.
     void hostRegisteredChanged(bool registered);
@@ -37,6 +42,7 @@ private Q_SLOTS:
     void ask();
 
 private:
+    static QDBusMessage hostQuestion();
     void settle(bool registered);
 
     QDBusConnection m_bus;

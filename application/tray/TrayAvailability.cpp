@@ -6,7 +6,7 @@ TrayAvailability::TrayAvailability(QDBusConnection bus, std::chrono::millisecond
     : QObject(parent), m_statusNotifier(std::move(bus), timeout)
 {
     connect(&m_statusNotifier, &StatusNotifierWatch::hostRegisteredChanged, this, &TrayAvailability::update);
-    connect(&m_xembed, &XEmbedTrayWatch::trayAppeared, this, &TrayAvailability::update);
+    connect(&m_xembed, &XEmbedTrayWatch::trayPresentChanged, this, &TrayAvailability::update);
 }
 
 void TrayAvailability::start()
@@ -16,19 +16,19 @@ void TrayAvailability::start()
     update();
 }
 
+TrayPlan::Icon TrayAvailability::kindMadeNow() const
+{
+    return m_statusNotifier.askNow() ? TrayPlan::Icon::statusNotifier : TrayPlan::Icon::xembed;
+}
+
 void TrayAvailability::update()
 {
-    // An X tray is enough: where a host registers too, Qt picks the StatusNotifierItem when the icon is made.
-    const std::optional<bool> host = m_statusNotifier.hostRegistered();
-    State state = State::unknown;
-    if (m_xembed.trayPresent() || host == true)
-        state = State::present;
-    else if (host == false)
-        state = State::absent;
-    if (state == m_state)
+    const TrayPlan::Trays trays{m_statusNotifier.hostRegistered(), m_xembed.trayPresent()};
+    if (m_started && trays == m_trays)
         return;
-    m_state = state;
-    Q_EMIT stateChanged(state);
+    m_started = true;
+    m_trays = trays;
+    Q_EMIT traysChanged(trays);
 }
 
 } // namespace nimbrel

@@ -10,9 +10,9 @@ namespace nimbrel {
 
 // Whether an X system tray (the XEmbed kind, which Qt docks its icon into when no StatusNotifierItem host is there)
 // runs on the application's X screen: some window owns the selection _NET_SYSTEM_TRAY_S<screen>. A tray that starts
-// later announces itself with a MANAGER message on the root window, which Qt's connection already receives. Only on
-// Qt's xcb platform; elsewhere there is never such a tray. A tray that goes away is not reported: Qt docks its icon
-// again by itself when the next one announces itself.
+// later announces itself with a MANAGER message on the root window, which Qt's connection already receives; one that
+// goes away destroys the owner window, whose destruction this asks the X server to report. Only on Qt's xcb
+// platform; elsewhere there is never such a tray.
 class XEmbedTrayWatch : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
@@ -29,13 +29,18 @@ public:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 Q_SIGNALS:
-    // A tray has started after start().
-    void trayAppeared();
+    // A tray has started or gone after start().
+    void trayPresentChanged(bool present);
 
 private:
+    // Asks who owns the selection now, and to hear when that window goes; true when there is an owner.
+    bool lookForOwner();
+    void settle(bool present);
+
     xcb_connection_t *m_connection = nullptr;
     std::uint32_t m_selection = 0;
     std::uint32_t m_manager = 0;
+    std::uint32_t m_owner = 0;
     bool m_present = false;
 };
 

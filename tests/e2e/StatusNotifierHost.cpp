@@ -1,8 +1,10 @@
 #include "StatusNotifierHost.h"
 
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusReply>
 #include <QDBusVariant>
 #include <QDateTime>
 
@@ -32,6 +34,12 @@ void readItem(const QDBusArgument &argument, DBusMenuItem &item)
 }
 
 } // namespace
+
+qint64 ownerPid(const QString &service)
+{
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(service);
+    return pid.isValid() ? qint64(pid.value()) : -1;
+}
 
 StatusNotifierHost::StatusNotifierHost(QDBusConnection bus) : m_bus(std::move(bus)) {}
 

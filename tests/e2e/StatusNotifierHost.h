@@ -22,6 +22,9 @@ struct DBusMenuItem
     bool enabled() const { return properties.value(QStringLiteral("enabled"), true).toBool(); }
 };
 
+// The process that owns a bus name on the session bus; -1 when no one does.
+qint64 ownerPid(const QString &service);
+
 // Plays the panel: owns org.kde.StatusNotifierWatcher on the session bus, says a host is there, records the
 // items that register, and reads and clicks their menus over com.canonical.dbusmenu. It can also play a panel
 // that is still starting (a watcher without a host yet) and one that goes away.

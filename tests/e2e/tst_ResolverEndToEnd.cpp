@@ -139,14 +139,7 @@ void TestResolverEndToEnd::initTestCase()
     options.close();
     QVERIFY(m_user->give(options.fileName()));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", m_home);
-    environment.insert("XDG_CONFIG_HOME", m_home + "/config");
-    environment.insert("XDG_RUNTIME_DIR", m_home + "/runtime");
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    // xvfb-run's cookie file is root's alone; the X server of this test accepts local clients without one.
-    environment.remove("XAUTHORITY");
-    m_tray.setProcessEnvironment(environment);
+    m_tray.setProcessEnvironment(staged->environment());
     m_tray.setProcessChannelMode(QProcess::ForwardedChannels);
     QSignalSpy registered(m_host.get(), &StatusNotifierHost::StatusNotifierItemRegistered);
     const QStringList command = m_user->command(m_binary);

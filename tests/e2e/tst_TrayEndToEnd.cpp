@@ -1,4 +1,5 @@
 #include "StatusNotifierHost.h"
+#include "X11Windows.h"
 #include "core/SettingsDocument.h"
 #include "tests/support/PasswordAgent.h"
 #include "tests/support/Sandbox.h"
@@ -65,49 +66,7 @@ QString shownByPanel(const QString &label)
     return shown;
 }
 
-// The windows the X server shows whose title matches the pattern; with a process id, only that process's.
-QStringList shownWindows(const QString &title, qint64 pid = 0)
-{
-    QStringList arguments{"search", "--all", "--onlyvisible"};
-    if (pid != 0)
-        arguments << "--pid" << QString::number(pid);
-    // The pattern comes last.
-    arguments << "--name" << title;
-    QProcess search;
-    search.start("xdotool", arguments);
-    search.waitForFinished(5000);
-    return QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
 const QString noTrayTitle = QStringLiteral("No System Tray$");
-
-// The process that owns a bus name.
-qint64 ownerPid(const QString &service)
-{
-    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(service);
-    return pid.isValid() ? qint64(pid.value()) : -1;
-}
-
-// Whether the X tray's panel (trayer's) holds a window of Nimbrel, docked into it as its icon.
-bool dockedInTrayer()
-{
-    QProcess tree;
-    tree.start("xwininfo", {"-root", "-tree"});
-    tree.waitForFinished(5000);
-    const QStringList lines = QString::fromUtf8(tree.readAllStandardOutput()).split(u'\n');
-    qsizetype panelIndent = -1;
-    for (const QString &line : lines) {
-        const qsizetype indent = line.size() - line.trimmed().size();
-        if (line.contains(QStringLiteral("(\"panel\" \"trayer\")")))
-            panelIndent = indent;
-        else if (panelIndent >= 0 && indent <= panelIndent)
-            panelIndent = -1;
-        // The class is the application's name; the instance name is the program's ("nimbrel" as installed).
-        else if (panelIndent >= 0 && line.contains(QRegularExpression(QStringLiteral("\\(\"[^\"]*\" \"Nimbrel\"\\)"))))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -223,11 +182,7 @@ void TestTrayEndToEnd::initTestCase()
     defaults.close();
     QVERIFY(m_user->give(defaults.fileName()));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", m_home);
-    environment.insert("XDG_CONFIG_HOME", m_home + "/config");
-    environment.insert("XDG_RUNTIME_DIR", m_home + "/runtime");
-    environment.insert("QT_QPA_PLATFORM", "xcb");
+    QProcessEnvironment environment = staged->environment();
     // The symbolic icon where the package installs it, in a data folder of the test's own.
     const auto iconFolder = m_user->ownedFolder("home/share/icons/hicolor/symbolic/apps");
     QVERIFY2(iconFolder, iconFolder ? "" : qPrintable(iconFolder.error()));
@@ -235,8 +190,6 @@ void TestTrayEndToEnd::initTestCase()
     QVERIFY(QFile::copy(QStringLiteral(NIMBREL_SOURCE_DIR "/packaging/org.nimbrel.Nimbrel-symbolic.svg"), icon));
     QVERIFY(m_user->give(icon));
     environment.insert("XDG_DATA_DIRS", m_home + "/share:/usr/local/share:/usr/share");
-    // xvfb-run's cookie file is root's alone; the X server of this test accepts local clients without one.
-    environment.remove("XAUTHORITY");
     m_app.setProcessEnvironment(environment);
     m_app.setProcessChannelMode(QProcess::ForwardedChannels);
 
@@ -378,14 +331,14 @@ void TestTrayEndToEnd::switchAsksThePasswordOnce()
         QCOMPARE(nmcli({"-g", "ipv4.dns", "connection", "show", "Wired Auto"}), QString());
     } else {
         // The alert that says the change failed.
-        QTRY_COMPARE_WITH_TIMEOUT(shownWindows("^Nimbrel$", m_app.processId()).size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(X11Windows::shown("^Nimbrel$", m_app.processId()).size(), 1, 20000);
         QCOMPARE(nmcli({"-g", "ipv4.dns", "connection", "show", "Wired Auto"}), QString());
         QCOMPARE(m_host->toolTip(m_item), "Nimbrel\nWired Auto: Automatic");
         // Escape as typed on the keyboard, into the alert.
         QProcess::execute("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(m_app.processId()),
                                       "--name", "^Nimbrel$", "windowfocus", "--sync", "%1"});
         QProcess::execute("xdotool", {"key", "Escape"});
-        QTRY_COMPARE_WITH_TIMEOUT(shownWindows("^Nimbrel$", m_app.processId()), QStringList(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(X11Windows::shown("^Nimbrel$", m_app.processId()), QStringList(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(clicked.isFinished(), 10000);
     }
     QCOMPARE((*agent)->requests(), 1);
@@ -428,7 +381,7 @@ void TestTrayEndToEnd::namesArriveAsTyped()
 void TestTrayEndToEnd::secondStartBringsTheSettingsForward()
 {
     // The first Nimbrel's settings window, as the X server lists its shown windows.
-    const auto settingsWindows = [] { return shownWindows("^Nimbrel Settings$"); };
+    const auto settingsWindows = [] { return X11Windows::shown("^Nimbrel Settings$"); };
     QCOMPARE(settingsWindows(), QStringList());
 
     QProcess second;
@@ -451,7 +404,7 @@ void TestTrayEndToEnd::waitsInAWindowForAPanel()
     QProcess app;
     const auto restore = startWithoutPanel(app, "without-panel");
     QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(noTrayTitle, app.processId()).size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(X11Windows::shown(noTrayTitle, app.processId()).size(), 1, 20000);
 
     // The first Nimbrel registers its item again too: wait for the new one's.
     QSignalSpy registered(m_host.get(), &StatusNotifierHost::StatusNotifierItemRegistered);
@@ -464,7 +417,7 @@ void TestTrayEndToEnd::waitsInAWindowForAPanel()
         return QString();
     };
     QTRY_VERIFY_WITH_TIMEOUT(!itemOfApp().isEmpty(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(noTrayTitle, app.processId()), QStringList(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(X11Windows::shown(noTrayTitle, app.processId()), QStringList(), 10000);
     QCOMPARE(m_host->openMenu(itemOfApp()).first().label(), "Nimbrel " + QStringLiteral(NIMBREL_VERSION));
     QCOMPARE(app.state(), QProcess::Running);
 }
@@ -476,8 +429,8 @@ void TestTrayEndToEnd::waitsInAWindowForAnXTray()
     QProcess app;
     const auto restore = startWithoutPanel(app, "without-tray");
     QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(noTrayTitle, app.processId()).size(), 1, 20000);
-    QVERIFY(!dockedInTrayer());
+    QTRY_COMPARE_WITH_TIMEOUT(X11Windows::shown(noTrayTitle, app.processId()).size(), 1, 20000);
+    QVERIFY(!X11Windows::dockedIn("trayer"));
 
     QProcess trayer;
     trayer.start("trayer", {"--edge", "top", "--align", "left", "--widthtype", "pixel", "--width", "120", "--height",
@@ -487,8 +440,8 @@ void TestTrayEndToEnd::waitsInAWindowForAnXTray()
         trayer.kill();
         trayer.waitForFinished();
     });
-    QTRY_VERIFY_WITH_TIMEOUT(dockedInTrayer(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(noTrayTitle, app.processId()), QStringList(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(X11Windows::dockedIn("trayer"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(X11Windows::shown(noTrayTitle, app.processId()), QStringList(), 10000);
     QCOMPARE(app.state(), QProcess::Running);
 }
 

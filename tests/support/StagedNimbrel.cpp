@@ -17,4 +17,15 @@ std::expected<StagedNimbrel, QString> StagedNimbrel::prepare(const UnprivilegedU
     return StagedNimbrel{*stagedBinary, user.folder() + QStringLiteral("/home")};
 }
 
+QProcessEnvironment StagedNimbrel::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("XAUTHORITY"));
+    return environment;
+}
+
 } // namespace nimbrel::test

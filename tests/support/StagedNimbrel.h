@@ -2,6 +2,7 @@
 
 #include "tests/support/UnprivilegedUser.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <expected>
 
@@ -13,6 +14,11 @@ struct StagedNimbrel
 {
     QString binary; // the staged `nimbrel`
     QString home;   // the account's home folder for these programs
+
+    // This process's environment as a desktop session would give it to the programs, on Qt's X platform: the
+    // home above with its settings and runtime folders, and no X cookie (xvfb-run's is root's alone; the tests'
+    // X servers accept local clients without one).
+    QProcessEnvironment environment() const;
 
     // Stages the programs of the build folder `root` and makes the home; the error says what failed.
     static std::expected<StagedNimbrel, QString> prepare(const UnprivilegedUser &user, const QString &binary,
