@@ -879,6 +879,10 @@ Zum Entfernen wird einmal nach Ihrem Passwort gefragt.</translation>
         <source>Nimbrel could not use its settings file</source>
         <translation>Nimbrel konnte seine Einstellungsdatei nicht verwenden</translation>
     </message>
+    <message>
+        <source>Nimbrel could not use a file of your administrator&apos;s</source>
+        <translation>Nimbrel konnte eine Datei Ihrer Administration nicht verwenden</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::MenuLayout</name>

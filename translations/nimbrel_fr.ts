@@ -879,6 +879,10 @@ La supprimer demande votre mot de passe une fois.</translation>
         <source>Nimbrel could not use its settings file</source>
         <translation>Nimbrel n&apos;a pas pu utiliser son fichier de paramètres</translation>
     </message>
+    <message>
+        <source>Nimbrel could not use a file of your administrator&apos;s</source>
+        <translation>Nimbrel n&apos;a pas pu utiliser un fichier de votre administrateur</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::MenuLayout</name>
@@ -1232,7 +1236,7 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     </message>
     <message>
         <source>Your administrator manages the presets on this computer: they cannot be added, changed or imported here.</source>
-        <translation>Votre administrateur gère les préréglages de cet ordinateur : ils ne peuvent pas être ajoutés, modifiés ni importés ici.</translation>
+        <translation>Votre administrateur gère les préréglages de cet ordinateur&#xa0;: ils ne peuvent pas être ajoutés, modifiés ni importés ici.</translation>
     </message>
     <message>
         <source>On this computer only the presets your administrator provides can be applied.</source>

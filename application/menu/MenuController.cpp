@@ -108,7 +108,10 @@ void MenuController::attach()
 StatusMenu::Input MenuController::readMenuInput()
 {
     NetworkConfig &config = network();
-    const AppSettings settings = loadSettings([&config](const QStringList &) { return config.serviceIDsByName(); });
+    AppSettings settings = loadSettings([&config](const QStringList &) { return config.serviceIDsByName(); });
+    // The administrator's presets first; only those where they say so, and no automatic DNS where they forbid it.
+    const ManagedConfiguration managed = readManaged();
+    settings.presets = managed.shownWith(settings.presets);
     StatusMenu::Input input{QCoreApplication::applicationVersion(),
                             settings,
                             {},
@@ -117,6 +120,7 @@ StatusMenu::Input MenuController::readMenuInput()
                             GlobalDnsState(),
                             false,
                             false};
+    input.offersAutomatic = managed.allowsAutomatic();
     // Without NetworkManager a line says so in place of the services.
     if (input.network != NetworkStore::Availability::available)
         return input;
@@ -168,6 +172,23 @@ void MenuController::refreshTargets()
 QList<MenuLine> MenuController::describeMenu()
 {
     return StatusMenu::describe(readMenuInput());
+}
+
+ManagedConfiguration MenuController::readManaged()
+{
+    ManagedConfiguration managed = ManagedConfiguration::read(ManagedConfiguration::systemFolders());
+    // A file of the administrator's that could not be used is named once, not at every opening.
+    for (const QString &problem : std::as_const(managed.problems)) {
+        if (m_namedProblems.contains(problem))
+            continue;
+        m_namedProblems.insert(problem);
+        const QString summary = tr("Nimbrel could not use a file of your administrator's");
+        if (m_checking)
+            m_checking->notifier.notify(summary, problem);
+        else
+            m_alerts.present(Alert{summary, problem, Alert::Style::warning, {}});
+    }
+    return managed;
 }
 
 AppSettings MenuController::loadSettings(const SettingsStore::NameResolver &resolvingNames)
@@ -299,8 +320,8 @@ void MenuController::followUp(const PresetSelection &selection, const DNSReadRes
     const QString choice = selection.choice.isEmpty() ? written.join(QStringLiteral(", ")) : selection.choice;
     m_followUp->changed(SwitchFollowUp::Change{
         *service, choice, written, before.kind == DNSReadResult::Kind::servers ? before.servers : QStringList(),
-        CheckTexts::choiceLabel(before, settings.presets), notice, true, reach == NetworkConfig::Reach::exclusive,
-        network().services(), selection.encryption,
+        CheckTexts::choiceLabel(before, readManaged().allWith(settings.presets)), notice, true,
+        reach == NetworkConfig::Reach::exclusive, network().services(), selection.encryption,
         before.kind == DNSReadResult::Kind::servers ? before.encryption : DnsEncryption::none});
 }
 
@@ -380,9 +401,9 @@ void MenuController::changeAllNetworks(const PresetSelection &selection)
         before.set ? DNSReadResult::withServers(before.servers) : DNSReadResult::notConfigured();
     const QStringList written = ServerEntry::withoutRepeats(selection.servers);
     const QString choice = selection.choice.isEmpty() ? written.join(QStringLiteral(", ")) : selection.choice;
-    m_followUp->changed(SwitchFollowUp::Change{allNetworks(), choice, written, previous.servers,
-                                               CheckTexts::choiceLabel(previous, settings.presets), DNSApplyNotice(),
-                                               true});
+    m_followUp->changed(SwitchFollowUp::Change{
+        allNetworks(), choice, written, previous.servers,
+        CheckTexts::choiceLabel(previous, readManaged().allWith(settings.presets)), DNSApplyNotice(), true});
 }
 
 NetworkServiceInfo MenuController::allNetworks()

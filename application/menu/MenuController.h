@@ -8,12 +8,14 @@
 #include "core/AuthorizationHolder.h"
 #include "core/GlobalDnsConfig.h"
 #include "core/LoginItem.h"
+#include "core/ManagedConfiguration.h"
 #include "core/NetworkConfig.h"
 #include "core/SettingsCache.h"
 #include "core/SettingsStore.h"
 #include "core/SpeedTest.h"
 
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -73,6 +75,8 @@ public:
 private:
     // The settings as the menu reads them; a file that could not be used and was moved aside is named, once.
     AppSettings loadSettings(const SettingsStore::NameResolver &resolvingNames);
+    // What the administrator provides and locks; a file of theirs that could not be used is named, once.
+    ManagedConfiguration readManaged();
     NetworkConfig &network();
     StatusMenu::Input readMenuInput();
     void showToolTip(const StatusMenu::Input &input);
@@ -121,6 +125,7 @@ private:
     std::unique_ptr<SettingsWindowController> m_settingsWindowController;
     std::optional<SwitchChecking> m_checking;
     std::unique_ptr<SwitchFollowUp> m_followUp;
+    QSet<QString> m_namedProblems; // the administrator's files that could not be used, as already said
     AlertPresenter &m_alerts;
     LoginItem &m_loginItem;
     SpeedTest &m_speedTest;

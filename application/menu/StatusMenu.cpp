@@ -71,7 +71,7 @@ QString serversInUse(const DNSReadResult &dns)
 // network for the All Networks block. Where encryption cannot be had (a reason is given), a preset that asks for it
 // is disabled, with the reason in a note under it.
 void appendChoices(QList<MenuLine> &lines, const QList<DNSPreset> &presets, const DNSReadResult &dns, bool automatic,
-                   const ServiceID &service, bool allNetworks, const QString &noEncryptionReason)
+                   const ServiceID &service, bool allNetworks, const QString &noEncryptionReason, bool offersAutomatic)
 {
     const QString indent = QStringLiteral("    ");
     for (const DNSPreset &preset : presets) {
@@ -84,6 +84,8 @@ void appendChoices(QList<MenuLine> &lines, const QList<DNSPreset> &presets, cons
         if (unavailable)
             lines.append(noteLine(indent + indent + noEncryptionReason));
     }
+    if (!offersAutomatic)
+        return;
     lines.append(selectionLine(indent + tr("Automatic (DHCP)"), automatic ? MenuLine::State::on : MenuLine::State::off,
                                PresetSelection{service, {}, tr("Automatic (DHCP)"), allNetworks}));
 }
@@ -134,7 +136,8 @@ QList<MenuLine> describe(const Input &input)
         // carries no encryption, on any system.
         appendChoices(lines, input.settings.presets, global, !input.globalDns.set, ServiceID(), true,
                       input.encryptionSupported ? tr("Encrypted DNS is set per connection only")
-                                                : EncryptionTexts::unavailable());
+                                                : EncryptionTexts::unavailable(),
+                      input.offersAutomatic);
         lines.append(separator());
     }
 
@@ -149,7 +152,8 @@ QList<MenuLine> describe(const Input &input)
         lines.append(disabledLine(serviceTitle(
             shown.service, shown.dns, shown.notInUse || shown.others.kind != OtherServers::Finding::Kind::none)));
         appendChoices(lines, input.settings.presets, shown.dns, shown.dns.kind == DNSReadResult::Kind::notConfigured,
-                      shown.service.id, false, input.encryptionSupported ? QString() : EncryptionTexts::unavailable());
+                      shown.service.id, false, input.encryptionSupported ? QString() : EncryptionTexts::unavailable(),
+                      input.offersAutomatic);
         lines.append(separator());
     }
 

@@ -34,6 +34,7 @@ struct Input
     bool allNetworks = false;         // whether the "All Networks" block sets and clears the global DNS
     bool allNetworksNotInUse = false; // the system did not take the global servers up when last checked
     bool encryptionSupported = true;  // whether a connection can carry a preset's encryption here
+    bool offersAutomatic = true;      // whether "Automatic (DHCP)" may be chosen (an administrator may forbid it)
 };
 
 // Header (and under it the line of a global DNS in force), the "All Networks" block where it is offered, then per

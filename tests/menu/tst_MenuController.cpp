@@ -2,6 +2,7 @@
 #include "application/menu/MenuRenderer.h"
 #include "application/settings/SettingsModel.h"
 #include "application/settings/SettingsWindowController.h"
+#include "core/PresetTransfer.h"
 #include "tests/support/InMemoryNetworkStore.h"
 #include "tests/support/RecordingAlerts.h"
 #include "tests/support/ScriptedAuthority.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,6 +98,8 @@ private Q_SLOTS:
     void rendersTheDescribedMenu();
     void choosingAPresetWritesIt();
     void saysWhenTheNetworkCannotBeRead();
+    void managedPresets_data();
+    void managedPresets();
     void tellsWhatAChangeLeftForLater_data();
     void tellsWhatAChangeLeftForLater();
     void failuresAndCancel_data();
@@ -435,6 +439,67 @@ void TestMenuController::encryptedPresetsNeedTheSystemsSupport()
     const int queries = f.store.encryptionQueries;
     f.controller.menuWillOpen();
     QCOMPARE(f.store.encryptionQueries, queries);
+}
+
+void TestMenuController::managedPresets_data()
+{
+    QTest::addColumn<QByteArray>("policy"); // Nimbrel/policy.json; empty: none
+    QTest::addColumn<QStringList>("wifi");  // the lines under Wi-Fi
+
+    QTest::newRow("the administrator's first, the user's copy left out")
+        << QByteArray() << QStringList{"    Office", "    Cloudflare", "    Router", "    Automatic (DHCP)"};
+    QTest::newRow("only the administrator's")
+        << QByteArray(R"({"onlyManagedPresets": true})") << QStringList{"    Office", "    Automatic (DHCP)"};
+    QTest::newRow("only the administrator's, no automatic DNS")
+        << QByteArray(R"({"onlyManagedPresets": true, "lockAutomatic": true})") << QStringList{"    Office"};
+    QTest::newRow("a policy that is no JSON is left out, and named once")
+        << QByteArray("lock everything")
+        << QStringList{"    Office", "    Cloudflare", "    Router", "    Automatic (DHCP)"};
+}
+
+void TestMenuController::managedPresets()
+{
+    QFETCH(QByteArray, policy);
+    QFETCH(QStringList, wifi);
+    QTemporaryDir system;
+    QVERIFY(QDir().mkpath(system.filePath("Nimbrel")));
+    const DNSPreset office{
+        QUuid::fromString(QStringLiteral("0a000000-0000-4000-8000-000000000001")), "Office", {"10.0.0.53"}};
+    const auto put = [&system](const QString &name, const QByteArray &bytes) {
+        QFile file(system.filePath("Nimbrel/" + name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(put("presets.json", PresetTransfer::document({office})));
+    if (!policy.isEmpty())
+        QVERIFY(put("policy.json", policy));
+    const QByteArray before = qgetenv("XDG_CONFIG_DIRS");
+    qputenv("XDG_CONFIG_DIRS", system.path().toUtf8());
+    const auto restore = qScopeGuard([&before] { qputenv("XDG_CONFIG_DIRS", before); });
+    Fixture f;
+    f.writeSettings(R"json({"version": 2, "presets": [
+        {"id": "11111111-1111-4111-8111-111111111111", "name": "Cloudflare", "servers": ["1.1.1.1", "1.0.0.1"]},
+        {"id": "22222222-2222-4222-8222-222222222222", "name": "Router", "servers": ["192.168.88.1"]},
+        {"id": "0A000000-0000-4000-8000-000000000001", "name": "Office (mine)", "servers": ["192.168.1.1"]}]})json");
+
+    for (int opening = 0; opening < 2; ++opening)
+{
+    QStringList under;
+    bool inWifi = false;
+    for (const MenuLine &line : f.controller.describeMenu()) {
+        if (line.kind == MenuLine::Kind::separator)
+            inWifi = false;
+        else if (inWifi)
+            under.append(line.title);
+        else if (line.title.startsWith("Wi-Fi  \u00b7  "))
+            inWifi = true;
+    }
+    QCOMPARE(under, wifi);
+}
+// Named once over two openings, and only when something was wrong.
+QCOMPARE(f.alerts.shown.size(), policy == "lock everything" ? 1 : 0);
+if (!f.alerts.shown.isEmpty())
+    QVERIFY2(f.alerts.shown.first().informativeText.contains(system.filePath("Nimbrel/policy.json")),
+             qPrintable(f.alerts.shown.first().informativeText));
 }
 
 QTEST_MAIN(TestMenuController)
