@@ -2,8 +2,8 @@
 #include "application/menu/MenuRenderer.h"
 #include "application/settings/SettingsModel.h"
 #include "application/settings/SettingsWindowController.h"
-#include "core/PresetTransfer.h"
 #include "tests/support/InMemoryNetworkStore.h"
+#include "tests/support/ManagedFolder.h"
 #include "tests/support/RecordingAlerts.h"
 #include "tests/support/ScriptedAuthority.h"
 #include "tests/support/ScriptedDNSQueryClient.h"
@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -461,45 +460,31 @@ void TestMenuController::managedPresets()
 {
     QFETCH(QByteArray, policy);
     QFETCH(QStringList, wifi);
-    QTemporaryDir system;
-    QVERIFY(QDir().mkpath(system.filePath("Nimbrel")));
-    const DNSPreset office{
-        QUuid::fromString(QStringLiteral("0a000000-0000-4000-8000-000000000001")), "Office", {"10.0.0.53"}};
-    const auto put = [&system](const QString &name, const QByteArray &bytes) {
-        QFile file(system.filePath("Nimbrel/" + name));
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    };
-    QVERIFY(put("presets.json", PresetTransfer::document({office})));
-    if (!policy.isEmpty())
-        QVERIFY(put("policy.json", policy));
-    const QByteArray before = qgetenv("XDG_CONFIG_DIRS");
-    qputenv("XDG_CONFIG_DIRS", system.path().toUtf8());
-    const auto restore = qScopeGuard([&before] { qputenv("XDG_CONFIG_DIRS", before); });
+    const test::ManagedFolder system(policy);
     Fixture f;
     f.writeSettings(R"json({"version": 2, "presets": [
         {"id": "11111111-1111-4111-8111-111111111111", "name": "Cloudflare", "servers": ["1.1.1.1", "1.0.0.1"]},
         {"id": "22222222-2222-4222-8222-222222222222", "name": "Router", "servers": ["192.168.88.1"]},
         {"id": "0A000000-0000-4000-8000-000000000001", "name": "Office (mine)", "servers": ["192.168.1.1"]}]})json");
 
-    for (int opening = 0; opening < 2; ++opening)
-{
-    QStringList under;
-    bool inWifi = false;
-    for (const MenuLine &line : f.controller.describeMenu()) {
-        if (line.kind == MenuLine::Kind::separator)
-            inWifi = false;
-        else if (inWifi)
-            under.append(line.title);
-        else if (line.title.startsWith("Wi-Fi  \u00b7  "))
-            inWifi = true;
+    for (int opening = 0; opening < 2; ++opening) {
+        QStringList under;
+        bool inWifi = false;
+        for (const MenuLine &line : f.controller.describeMenu()) {
+            if (line.kind == MenuLine::Kind::separator)
+                inWifi = false;
+            else if (inWifi)
+                under.append(line.title);
+            else if (line.title.startsWith("Wi-Fi  \u00b7  "))
+                inWifi = true;
+        }
+        QCOMPARE(under, wifi);
     }
-    QCOMPARE(under, wifi);
-}
-// Named once over two openings, and only when something was wrong.
-QCOMPARE(f.alerts.shown.size(), policy == "lock everything" ? 1 : 0);
-if (!f.alerts.shown.isEmpty())
-    QVERIFY2(f.alerts.shown.first().informativeText.contains(system.filePath("Nimbrel/policy.json")),
-             qPrintable(f.alerts.shown.first().informativeText));
+    // Named once over two openings, and only when something was wrong.
+    QCOMPARE(f.alerts.shown.size(), policy == "lock everything" ? 1 : 0);
+    if (!f.alerts.shown.isEmpty())
+        QVERIFY2(f.alerts.shown.first().informativeText.contains(system.path("Nimbrel/policy.json")),
+                 qPrintable(f.alerts.shown.first().informativeText));
 }
 
 QTEST_MAIN(TestMenuController)

@@ -13,6 +13,7 @@
 #include "core/SettingsDocument.h"
 #include "tests/settings/SettingsFixture.h"
 #include "tests/settings/Typing.h"
+#include "tests/support/ManagedFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -503,20 +503,8 @@ void TestSettingsWindow::managedPresets()
     QFETCH(QStringList, rows);
     QFETCH(bool, mayAdd);
     QFETCH(QString, line);
-    QTemporaryDir system;
-    QVERIFY(QDir().mkpath(system.filePath("Nimbrel")));
-    const DNSPreset office{
-        QUuid::fromString(QStringLiteral("0a000000-0000-4000-8000-000000000001")), "Office", {"10.0.0.53"}};
-    const auto put = [&system](const QString &name, const QByteArray &bytes) {
-        QFile file(system.filePath("Nimbrel/" + name));
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    };
-    QVERIFY(put("presets.json", PresetTransfer::document({office})));
-    if (!policy.isEmpty())
-        QVERIFY(put("policy.json", policy));
-    const QByteArray before = qgetenv("XDG_CONFIG_DIRS");
-    qputenv("XDG_CONFIG_DIRS", system.path().toUtf8());
-    const auto restore = qScopeGuard([&before] { qputenv("XDG_CONFIG_DIRS", before); });
+    const test::ManagedFolder system(policy);
+    const DNSPreset office = test::ManagedFolder::office();
     // The user's own copy of the administrator's preset, by its id.
     TransferFixture f({DNSPreset{office.id, "Office (mine)", {"192.168.1.1"}}});
     const QByteArray file = fileBytes(f.settingsFile());
