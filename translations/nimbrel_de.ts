@@ -675,6 +675,10 @@ oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
         <source>Other connections&apos; DNS servers are no longer asked, and the domains of a VPN go to the chosen servers too, which may not know them. Switching to Automatic (DHCP) gives a connection back the priority it had.</source>
         <translation>Die DNS-Server anderer Verbindungen werden nicht mehr gefragt, und auch die Domains eines VPN gehen an die gewählten Server, die sie vielleicht nicht kennen. Der Wechsel zu Automatisch (DHCP) gibt einer Verbindung ihre frühere Priorität zurück.</translation>
     </message>
+    <message>
+        <source>Set by your administrator</source>
+        <translation>Von Ihrer Administration festgelegt</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::GlobalDnsTexts</name>

@@ -675,6 +675,10 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
         <source>Other connections&apos; DNS servers are no longer asked, and the domains of a VPN go to the chosen servers too, which may not know them. Switching to Automatic (DHCP) gives a connection back the priority it had.</source>
         <translation>Les serveurs DNS des autres connexions ne sont plus interrogés, et les domaines d&apos;un VPN vont aussi aux serveurs choisis, qui peuvent ne pas les connaître. Revenir à Automatique (DHCP) rend à une connexion la priorité qu&apos;elle avait.</translation>
     </message>
+    <message>
+        <source>Set by your administrator</source>
+        <translation>Défini par votre administrateur</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::GlobalDnsTexts</name>

@@ -112,6 +112,18 @@ void GeneralTab::refresh()
     m_checkNow->setEnabled(hasFeed);
     m_noFeed->setVisible(!hasFeed);
     m_lastCheck->setText(lastCheckedDescription(m_model.lastUpdateCheck(), m_model.lastUpdateFailure()));
+
+    // An option the administrator locked shows what it is, and cannot be changed.
+    const QSet<QString> &locked = m_model.managed().lockedOptions;
+    for (const auto &[option, box] : {std::pair{QStringLiteral("launchAtLogin"), m_launchAtLogin},
+                                      std::pair{QStringLiteral("showNotifications"), m_notifications},
+                                      std::pair{QStringLiteral("switchesExclusively"), m_onlyChosen},
+                                      std::pair{QStringLiteral("automaticallyChecksForUpdates"), m_automaticChecks}}) {
+        if (!locked.contains(option))
+            continue;
+        box->setEnabled(false);
+        box->setToolTip(tr("Set by your administrator"));
+    }
 }
 
 } // namespace nimbrel

@@ -219,6 +219,7 @@ private Q_SLOTS:
     void deleteOffersUndo();
     void managedPresets_data();
     void managedPresets();
+    void lockedOptions();
     void importUpdatesAndAppendsPresets();
     void aFailedImportChangesNothing_data();
     void aFailedImportChangesNothing();
@@ -536,6 +537,19 @@ void TestSettingsWindow::managedPresets()
         QCOMPARE(f.rowNames(), rows.first(2));
         QCOMPARE(f.onDisk().presets.size(), 2);
     }
+}
+
+void TestSettingsWindow::lockedOptions()
+{
+    const test::ManagedFolder system(R"({"lockedOptions": ["launchAtLogin", "showNotifications"]})");
+    WindowFixture f;
+    GeneralTab *tab = f.show().generalTab();
+    for (QCheckBox *locked : {tab->launchAtLoginToggle(), tab->notificationsToggle()}) {
+        QVERIFY(!locked->isEnabled());
+        QCOMPARE(locked->toolTip(), "Set by your administrator");
+    }
+    QVERIFY(tab->onlyChosenServersToggle()->isEnabled());
+    QVERIFY(tab->onlyChosenServersToggle()->toolTip().isEmpty());
 }
 
 void TestSettingsWindow::importUpdatesAndAppendsPresets()
