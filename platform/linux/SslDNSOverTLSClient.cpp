@@ -1,255 +1,83 @@
 #include "platform/linux/SslDNSOverTLSClient.h"
 
-#include "core/DnsOverTlsFraming.h"
-#include "platform/linux/AresDnsMessage.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QHostAddress>
-#include <QRandomGenerator>
-#include <QSslSocket>
-#include <QTimer>
-
 namespace nimbrel {
+
+// The connections that are open, in the client's thread: each is destroyed after its last report, from the event
+// loop, outside its own code.
+class DotConnectionRunner final : public QObject
+{
+public:
+    using Ticket = DNSOverTLSClient::Ticket;
+    // Runs in this thread; hands the report on to the client's.
+    using Report = std::function<void(Ticket, const DotConnection::Report &)>;
+
+    DotConnectionRunner(QSslConfiguration configuration, Report report)
+        : m_configuration(std::move(configuration)), m_report(std::move(report))
+    {}
+
+    void begin(Ticket ticket, const DNSOverTLSExchange &exchange)
+    {
+        auto connection = std::make_unique<DotConnection>(
+            exchange, m_configuration, [this, ticket](const DotConnection::Report &report) {
+                m_report(ticket, report);
+                if (report.last)
+                    QMetaObject::invokeMethod(
+                        this, [this, ticket] { cancel(ticket); }, Qt::QueuedConnection);
+            });
+        DotConnection *started = connection.get();
+        m_connections.emplace(ticket, std::move(connection));
+        started->begin();
+    }
+
+    void cancel(Ticket ticket) { m_connections.erase(ticket); }
+
+private:
+    QSslConfiguration m_configuration;
+    Report m_report;
+    std::map<Ticket, std::unique_ptr<DotConnection>> m_connections;
+};
 
 namespace {
 
-// Messages that answer no query asked now (late answers to queries given up on) are passed over, up to this many
-// on one connection; a server that sends more is not measured any further.
-constexpr int mostStrayMessages = 32;
-
-std::chrono::microseconds since(const QElapsedTimer &clock)
+QSslConfiguration checking(QSslConfiguration configuration)
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::nanoseconds(clock.nsecsElapsed()));
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    return configuration;
 }
 
 } // namespace
 
-// One exchange: the connection, its set-up, then the queries one after the other. It reports through `report`,
-// which hands each report on from the event loop; after its last report it does nothing more.
-class DotConnection final : public QObject
-{
-public:
-    using Report = SslDNSOverTLSClient::Report;
-
-    DotConnection(DNSOverTLSExchange exchange, const QSslConfiguration &configuration,
-                  std::function<void(const Report &)> report)
-        : m_exchange(std::move(exchange)), m_report(std::move(report))
-    {
-        m_socket.setSslConfiguration(configuration);
-        // Qt holds no more than one whole message of what the server sends before this reads it.
-        m_socket.setReadBufferSize(DnsOverTlsFraming::largestFrame);
-        m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, &DotConnection::timedOut);
-        // Each query is one write and waits for its answer: nothing is gained by holding it back (Nagle).
-        connect(&m_socket, &QSslSocket::connected, this,
-                [this] { m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1); });
-        connect(&m_socket, &QSslSocket::encrypted, this, &DotConnection::encrypted);
-        connect(&m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
-            // Kept for the reason the handshake then fails with; the errors are never ignored.
-            QStringList problems;
-            for (const QSslError &error : errors)
-                problems.append(error.errorString());
-            m_certificateProblem = problems.join(QStringLiteral("; "));
-        });
-        connect(&m_socket, &QSslSocket::errorOccurred, this, &DotConnection::failed);
-        connect(&m_socket, &QSslSocket::disconnected, this, [this] {
-            breakOff(QCoreApplication::translate("nimbrel::SslDNSOverTLSClient", "The server closed the connection."));
-        });
-        connect(&m_socket, &QSslSocket::readyRead, this, &DotConnection::readStream);
-    }
-
-    ~DotConnection() override
-    {
-        m_over = true;
-        m_socket.abort();
-    }
-
-    void begin()
-    {
-        const QHostAddress address(m_exchange.server);
-        if (address.isNull()) {
-            endSetUp(QCoreApplication::translate("nimbrel::SslDNSOverTLSClient", "\"%1\" is not an IP address.")
-                         .arg(m_exchange.server));
-            return;
-        }
-        // The certificate must be made out to the server's TLS name, or to its address when it has none.
-        const QString peerName = m_exchange.tlsName.isEmpty() ? address.toString() : m_exchange.tlsName;
-        m_clock.start();
-        m_timer.start(m_exchange.setupTimeout);
-        m_socket.connectToHostEncrypted(address.toString(), m_exchange.port, peerName);
-    }
-
-private:
-    void encrypted()
-    {
-        if (m_over)
-            return;
-        m_setUp = true;
-        m_timer.stop();
-        m_report({since(m_clock), 0, {}, m_exchange.names.isEmpty()});
-        sendNext();
-    }
-
-    void failed(QAbstractSocket::SocketError error)
-    {
-        if (m_setUp) {
-            breakOff(m_socket.errorString());
-            return;
-        }
-        if (!m_certificateProblem.isEmpty()) {
-            endSetUp(QCoreApplication::translate("nimbrel::SslDNSOverTLSClient",
-                                                 "The server's certificate did not pass the check: %1")
-                         .arg(m_certificateProblem));
-        } else if (error == QAbstractSocket::ConnectionRefusedError) {
-            endSetUp(QCoreApplication::translate("nimbrel::SslDNSOverTLSClient",
-                                                 "The server takes no connections on port %1.")
-                         .arg(m_exchange.port));
-        } else {
-            endSetUp(QCoreApplication::translate("nimbrel::SslDNSOverTLSClient", "No TLS connection: %1")
-                         .arg(m_socket.errorString()));
-        }
-    }
-
-    void timedOut()
-    {
-        if (m_over)
-            return;
-        if (!m_setUp) {
-            endSetUp(QCoreApplication::translate("nimbrel::SslDNSOverTLSClient", "No TLS connection within %1 ms.")
-                         .arg(m_exchange.setupTimeout.count()));
-            return;
-        }
-        // Its answer may still come; it is passed over then, by its id.
-        endQuery(DNSQueryResult::failure(QStringLiteral("No response within %1 ms.").arg(m_exchange.timeout.count()),
-                                         m_exchange.timeout));
-    }
-
-    void sendNext()
-    {
-        if (m_over || m_index == m_exchange.names.size())
-            return;
-        m_id = quint16(QRandomGenerator::global()->bounded(0x10000));
-        const auto message = AresDnsMessage::addressQuery(m_exchange.names.at(m_index), m_id);
-        const auto frame = message ? DnsOverTlsFraming::framed(*message) : std::unexpected(message.error());
-        if (!frame) {
-            endQuery(DNSQueryResult::failure(frame.error()));
-            return;
-        }
-        m_queryClock.start();
-        m_timer.start(m_exchange.timeout);
-        m_socket.write(*frame);
-    }
-
-    void readStream()
-    {
-        while (!m_over && m_socket.bytesAvailable() > 0) {
-            m_stream.append(m_socket.read(DnsOverTlsFraming::largestFrame - m_stream.size()));
-            while (!m_over) {
-                const std::optional<QByteArray> message = DnsOverTlsFraming::takeMessage(m_stream);
-                if (!message)
-                    break;
-                take(*message);
-            }
-        }
-    }
-
-    void take(const QByteArray &message)
-    {
-        if (!m_setUp || m_index == m_exchange.names.size() || AresDnsMessage::messageId(message) != m_id) {
-            if (++m_strayMessages > mostStrayMessages)
-                breakOff(QStringLiteral("The server sent messages that answer no query."));
-            return;
-        }
-        const std::chrono::microseconds elapsed = since(m_queryClock);
-        const auto answer = AresDnsMessage::readResponse(message, m_id, m_exchange.names.at(m_index));
-        endQuery(answer ? DNSQueryResult::answer(elapsed) : DNSQueryResult::failure(answer.error(), elapsed));
-    }
-
-    void endQuery(const DNSQueryResult &result)
-    {
-        m_timer.stop();
-        const qsizetype index = m_index++;
-        const bool last = m_index == m_exchange.names.size();
-        m_report({std::nullopt, index, result, last});
-        if (last)
-            close();
-        else
-            sendNext();
-    }
-
-    void endSetUp(const QString &reason)
-    {
-        if (m_over)
-            return;
-        m_report({std::unexpected(reason), 0, {}, true});
-        close();
-    }
-
-    // The queries left end with the reason the connection broke off for.
-    void breakOff(const QString &reason)
-    {
-        if (m_over)
-            return;
-        if (!m_setUp) {
-            endSetUp(reason);
-            return;
-        }
-        while (!m_over)
-            endQuery(DNSQueryResult::failure(reason));
-    }
-
-    void close()
-    {
-        m_over = true;
-        m_timer.stop();
-        m_socket.abort();
-    }
-
-    DNSOverTLSExchange m_exchange;
-    std::function<void(const Report &)> m_report;
-    QSslSocket m_socket;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    QElapsedTimer m_queryClock;
-    QByteArray m_stream; // what has come of the next message
-    QString m_certificateProblem;
-    qsizetype m_index = 0; // the query on its way, or the next one
-    quint16 m_id = 0;
-    int m_strayMessages = 0;
-    bool m_setUp = false;
-    bool m_over = false;
-};
-
 SslDNSOverTLSClient::SslDNSOverTLSClient(QSslConfiguration configuration, QObject *parent)
-    : QObject(parent), m_configuration(std::move(configuration))
-{
-    m_configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    m_configuration.setProtocol(QSsl::TlsV1_2OrLater);
-}
+    : QObject(parent),
+      m_runner(new DotConnectionRunner(checking(std::move(configuration)),
+                                       [this](Ticket ticket, const DotConnection::Report &report) {
+                                           // The client outlives the thread this runs in: it waits for its end.
+                                           QMetaObject::invokeMethod(
+                                               this, [this, ticket, report] { deliver(ticket, report); },
+                                               Qt::QueuedConnection);
+                                       })),
+      m_thread(QStringLiteral("nimbrel-dot"), std::unique_ptr<QObject>(m_runner))
+{}
 
 SslDNSOverTLSClient::~SslDNSOverTLSClient() = default;
 
 DNSOverTLSClient::Ticket SslDNSOverTLSClient::start(const DNSOverTLSExchange &exchange, SetUp setUp, Ended ended)
 {
     const Ticket ticket = m_nextTicket++;
-    // Each report is handed on from the event loop, outside the connection's own code: a receiver may cancel the
-    // exchange, which destroys the connection.
-    auto connection = std::make_unique<DotConnection>(exchange, m_configuration, [this, ticket](const Report &report) {
-        QTimer::singleShot(0, this, [this, ticket, report] { deliver(ticket, report); });
-    });
-    DotConnection *started = connection.get();
-    m_exchanges.emplace(ticket, Exchange{std::move(connection), std::move(setUp), std::move(ended)});
-    started->begin();
+    m_exchanges.emplace(ticket, Exchange{std::move(setUp), std::move(ended)});
+    m_thread.post([runner = m_runner, ticket, exchange] { runner->begin(ticket, exchange); });
     return ticket;
 }
 
 void SslDNSOverTLSClient::cancel(Ticket ticket)
 {
-    m_exchanges.erase(ticket);
+    // Reports already on their way here find no one waiting.
+    if (m_exchanges.erase(ticket) != 0)
+        m_thread.post([runner = m_runner, ticket] { runner->cancel(ticket); });
 }
 
-void SslDNSOverTLSClient::deliver(Ticket ticket, const Report &report)
+void SslDNSOverTLSClient::deliver(Ticket ticket, const DotConnection::Report &report)
 {
     const auto found = m_exchanges.find(ticket);
     if (found == m_exchanges.end())

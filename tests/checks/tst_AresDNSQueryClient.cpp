@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <thread>
 
 using namespace nimbrel;
 using namespace std::chrono_literals;
@@ -20,13 +22,21 @@ const QString silent = QStringLiteral("10.87.1.99");
 // The sandbox has no route to it: the query cannot even be sent.
 const QString unroutable = QStringLiteral("192.0.2.1");
 
-// Sends one query and waits for how it ended.
+// Sends one query and waits for how it ended; none when it did not end, or not in this thread.
 std::optional<DNSQueryResult> ask(DNSQueryClient &client, const DNSQuery &query)
 {
     std::optional<DNSQueryResult> ended;
-    client.send(query, [&ended](const DNSQueryResult &result) { ended = result; });
+    QThread *endedIn = nullptr;
+    client.send(query, [&](const DNSQueryResult &result) {
+        ended = result;
+        endedIn = QThread::currentThread();
+    });
     if (!QTest::qWaitFor([&ended] { return ended.has_value(); }, int(query.timeout.count()) + 3000))
         return std::nullopt;
+    if (endedIn != QThread::currentThread()) {
+        qWarning("The result came in another thread.");
+        return std::nullopt;
+    }
     return ended;
 }
 
@@ -43,6 +53,8 @@ private Q_SLOTS:
     void tellsAnAnswerFromNone();
     void silenceEndsAtTheTimeout();
     void cancelStopsAQueryForGood();
+    void endsWithQueriesOnTheirWay();
+    void busyThreadAddsNothingToTheTime();
     void manyAtOnceThroughABatch();
 
 private:
@@ -134,6 +146,42 @@ void TestAresDNSQueryClient::cancelStopsAQueryForGood()
     QTest::qWait(600);
     QVERIFY(!called);
     client.cancel(silentTicket); // twice is harmless
+}
+
+void TestAresDNSQueryClient::endsWithQueriesOnTheirWay()
+{
+    bool called = false;
+    const auto noted = [&called](const DNSQueryResult &) { called = true; };
+    {
+        // Destroyed before its thread has even taken up the queries.
+        AresDNSQueryClient client;
+        client.send({silent, DnsResponder::answeredName, 2s}, noted);
+        client.send({responderV4, DnsResponder::answeredName, 2s}, noted);
+    }
+    {
+        // And with their sockets open, one answer perhaps read and on its way to this thread.
+        AresDNSQueryClient client;
+        client.send({silent, DnsResponder::answeredName, 2s}, noted);
+        client.send({responderV4, DnsResponder::answeredName, 2s}, noted);
+        std::this_thread::sleep_for(100ms);
+    }
+    QTest::qWait(300);
+    QVERIFY(!called);
+}
+
+// The time runs from sending the query to reading its answer, both in the client's own thread: the thread that
+// asked adds nothing to it, however long it is busy before it takes the result.
+void TestAresDNSQueryClient::busyThreadAddsNothingToTheTime()
+{
+    AresDNSQueryClient client;
+    std::optional<DNSQueryResult> ended;
+    client.send({responderV4, DnsResponder::answeredName, 5s},
+                [&ended](const DNSQueryResult &result) { ended = result; });
+    std::this_thread::sleep_for(1500ms);
+    QVERIFY(QTest::qWaitFor([&ended] { return ended.has_value(); }, 8000));
+    QVERIFY2(ended->answered, qPrintable(ended->error));
+    // The responder answers at once: well under the time this thread was busy, even on a loaded machine.
+    QVERIFY2(ended->elapsed < 1s, qPrintable(QString::number(ended->elapsed.count())));
 }
 
 void TestAresDNSQueryClient::manyAtOnceThroughABatch()

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <thread>
 
 using namespace nimbrel;
 using namespace std::chrono_literals;
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void exchanges_data();
     void exchanges();
     void speedTestOverTls();
+    void busyThreadAddsNothingToTheFigures();
+    void endsWithConnectionsOpen();
     void commandLineSaysWhyTheCertificateFailed();
 
 private:
@@ -205,6 +208,54 @@ void TestDnsOverTlsOverSandbox::speedTestOverTls()
     QCOMPARE(QSet<QString>(asked.begin(), asked.end()).size(), 5);
     qInfo("speed test: TLS set-up %.2f ms, median query %.2f ms", milliseconds(*right.tlsSetup),
           milliseconds(*right.median));
+}
+
+// As in the settings window, where the thread that runs the test also draws each figure as it comes in: that thread
+// is busy for a while right after the start, during the handshake, and again at each figure, while the next query
+// is on its way. The set-up and the queries keep their own times.
+void TestDnsOverTlsOverSandbox::busyThreadAddsNothingToTheFigures()
+{
+    constexpr auto busy = 1500ms;
+    AresDNSQueryClient plain;
+    SslDNSOverTLSClient tls(trustingTestAuthority());
+    SpeedTest test(plain, tls, {QStringLiteral("nimbrel.test"), 3, 5s, 16, 5s, 4});
+    QSignalSpy finished(&test, &SpeedTest::finished);
+    connect(&test, &SpeedTest::progressed, this, [busy] { std::this_thread::sleep_for(busy); });
+    test.start(
+        {{QUuid::createUuid(), QStringLiteral("Over TLS"), {dotAddress + u'#' + dotName}, DnsEncryption::required}});
+    std::this_thread::sleep_for(busy);
+    QVERIFY(finished.wait(20000));
+
+    // Far below the time the thread was busy, however loaded the machine.
+    const ServerSpeed &server = test.last()->presets.at(0).perServer.at(0);
+    QCOMPARE(server.answered, 3);
+    QVERIFY(server.tlsSetup && server.median);
+    QVERIFY2(*server.tlsSetup < busy / 2, qPrintable(QString::number(milliseconds(*server.tlsSetup))));
+    QVERIFY2(*server.median < busy / 2, qPrintable(QString::number(milliseconds(*server.median))));
+}
+
+void TestDnsOverTlsOverSandbox::endsWithConnectionsOpen()
+{
+    bool called = false;
+    const DNSOverTLSExchange exchange{dotAddress, dotName, {QString::fromLatin1(DotServer::answeredName)}, 3s, 2s};
+    for (const auto open : {0ms, 30ms, 100ms}) {
+        // Destroyed before its thread has taken up the exchange, during the handshake, or with the query on its
+        // way: nothing is reported, nothing is left.
+        SslDNSOverTLSClient client(trustingTestAuthority());
+        client.start(
+            exchange, [&called](const auto &) { called = true; },
+            [&called](qsizetype, const DNSQueryResult &) { called = true; });
+        std::this_thread::sleep_for(open);
+    }
+    SslDNSOverTLSClient client(trustingTestAuthority());
+    const DNSOverTLSClient::Ticket ticket = client.start(
+        exchange, [&called](const auto &) { called = true; },
+        [&called](qsizetype, const DNSQueryResult &) { called = true; });
+    std::this_thread::sleep_for(30ms);
+    client.cancel(ticket);
+    QCOMPARE(client.pending(), 0);
+    QTest::qWait(500);
+    QVERIFY(!called);
 }
 
 void TestDnsOverTlsOverSandbox::commandLineSaysWhyTheCertificateFailed()

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <thread>
 
 using namespace nimbrel;
 using namespace std::chrono_literals;
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void figuresComeOutInOrder();
     void cancelStopsEveryQuery();
+    void busyThreadAddsNothingToTheFigures();
     void commandLineJsonParsesBack();
 
 private:
@@ -170,6 +172,34 @@ void TestSpeedTestOverSandbox::cancelStopsEveryQuery()
     QCOMPARE(progressed.size(), reported);
     QCOMPARE(finished.size(), 0);
     QVERIFY(!test.last());
+}
+
+// As in the settings window, where the thread that runs the test also draws each figure as it comes in: that thread
+// is busy for a while right after the start, when every query is on its way and their answers come, and again at
+// the first figure. The figures stay the servers' own times.
+void TestSpeedTestOverSandbox::busyThreadAddsNothingToTheFigures()
+{
+    constexpr auto busy = 1500ms;
+    AresDNSQueryClient client;
+    SpeedTest test(client, options());
+    QSignalSpy finished(&test, &SpeedTest::finished);
+    bool first = true;
+    connect(&test, &SpeedTest::progressed, this, [&first, busy] {
+        if (std::exchange(first, false))
+            std::this_thread::sleep_for(busy);
+    });
+    test.start({presets.at(0), {QUuid::createUuid(), "At once", {atOnce}}});
+    std::this_thread::sleep_for(busy);
+    QVERIFY(finished.wait(20000));
+
+    // Far below the time the thread was busy, however loaded the machine: the late one at its own delay.
+    const PresetSpeed &lateOne = test.last()->presets.at(0);
+    const PresetSpeed &atOnceOne = test.last()->presets.at(1);
+    QCOMPARE(lateOne.perServer.at(0).answered, 5);
+    QCOMPARE(atOnceOne.perServer.at(0).answered, 5);
+    QVERIFY2(milliseconds(lateOne.median()) >= lateBy && *lateOne.median() < busy / 2,
+             qPrintable(QString::number(milliseconds(lateOne.median()))));
+    QVERIFY2(*atOnceOne.median() < busy / 2, qPrintable(QString::number(milliseconds(atOnceOne.median()))));
 }
 
 void TestSpeedTestOverSandbox::commandLineJsonParsesBack()
