@@ -83,27 +83,42 @@ class TestMenuOverNetworkManager : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init();
+    void cleanup();
     void followsNetworkManagerAwayAndBack();
     void openingShowsChangesMadeByOthers();
+
+private:
+    std::optional<Sandbox> m_sandbox;
 };
 
-void TestMenuOverNetworkManager::followsNetworkManagerAwayAndBack()
+void TestMenuOverNetworkManager::init()
 {
     std::expected<Sandbox, QString> sandbox = Sandbox::attach();
     QVERIFY2(sandbox, qPrintable(sandbox.error()));
-    QVERIFY(sandbox->run({"reset"}));
+    m_sandbox = *sandbox;
+    QVERIFY(m_sandbox->run({"reset"}));
+}
 
+void TestMenuOverNetworkManager::cleanup()
+{
+    if (m_sandbox)
+        QVERIFY(m_sandbox->run({"reset"}));
+}
+
+void TestMenuOverNetworkManager::followsNetworkManagerAwayAndBack()
+{
     Tray tray;
     MenuController &controller = tray.controller;
 
     const QString wired = QStringLiteral("Wired Manual  \u00b7  9.9.9.9, 149.112.112.112");
     QTRY_VERIFY(titlesOf(controller.describeMenu()).contains(wired));
 
-    QVERIFY(sandbox->run({"stop-nm"}));
+    QVERIFY(m_sandbox->run({"stop-nm"}));
     QTRY_COMPARE(titlesOf(controller.describeMenu()).at(2), "NetworkManager is not running.");
     QVERIFY(!titlesOf(controller.describeMenu()).contains("No network services selected"));
 
-    QVERIFY(sandbox->run({"start-nm"}));
+    QVERIFY(m_sandbox->run({"start-nm"}));
     QTRY_VERIFY_WITH_TIMEOUT(titlesOf(controller.describeMenu()).contains(wired), 30000);
 
     // And a switch goes through again.
@@ -121,20 +136,15 @@ void TestMenuOverNetworkManager::followsNetworkManagerAwayAndBack()
     controller.selectPreset(*automatic);
     QVERIFY(tray.alerts.shown.isEmpty());
     const std::expected<QString, QString> dns =
-        sandbox->nmcli({"-g", "ipv4.dns", "connection", "show", "Wired Manual"});
+        m_sandbox->nmcli({"-g", "ipv4.dns", "connection", "show", "Wired Manual"});
     QVERIFY(dns);
     QCOMPARE(*dns, "");
-    QVERIFY(sandbox->run({"reset"}));
 }
 
 // An opening that finds nothing changed reads nothing; what another program changed in NetworkManager or in the
 // settings file still shows at the next opening.
 void TestMenuOverNetworkManager::openingShowsChangesMadeByOthers()
 {
-    std::expected<Sandbox, QString> sandbox = Sandbox::attach();
-    QVERIFY2(sandbox, qPrintable(sandbox.error()));
-    QVERIFY(sandbox->run({"reset"}));
-
     Tray tray;
     MenuController &controller = tray.controller;
     QTemporaryDir &dir = tray.dir;
@@ -162,17 +172,16 @@ void TestMenuOverNetworkManager::openingShowsChangesMadeByOthers()
     idle(2500);
     QVERIFY(opened().contains("Wired Manual  \u00b7  9.9.9.9, 149.112.112.112"));
 
-    QVERIFY(sandbox->nmcli({"connection", "modify", "Wired Manual", "ipv4.dns", "1.1.1.1"}));
+    QVERIFY(m_sandbox->nmcli({"connection", "modify", "Wired Manual", "ipv4.dns", "1.1.1.1"}));
     QTRY_VERIFY(opened().contains("Wired Manual  \u00b7  1.1.1.1"));
     idle(2500);
-    QVERIFY(sandbox->nmcli({"connection", "modify", "Wired Manual", "ipv4.dns", "8.8.8.8"}));
+    QVERIFY(m_sandbox->nmcli({"connection", "modify", "Wired Manual", "ipv4.dns", "8.8.8.8"}));
     QTRY_VERIFY(opened().contains("Wired Manual  \u00b7  8.8.8.8"));
 
     idle(2500);
     QVERIFY(opened().contains("    Inside"));
     QVERIFY(writeSettings("Outside"));
     QVERIFY(opened().contains("    Outside"));
-    QVERIFY(sandbox->run({"reset"}));
 }
 
 QTEST_MAIN(TestMenuOverNetworkManager)
