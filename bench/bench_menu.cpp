@@ -2,7 +2,7 @@
 // NetworkManager that DBUS_SYSTEM_BUS_ADDRESS names (scripts/bench starts a sandbox with 40 profiles), with a
 // settings file of 20 presets and 10 shown connections. Prints medians of 20 runs. The first openings follow
 // the settings file's save at once, so they read it again each time; the later ones meet a file that has not
-// changed for a while, which the menu reads only once.
+// changed for a while and a NetworkManager that sent nothing, so that the menu reads nothing.
 #include "BenchFigures.h"
 #include "MenuRig.h"
 #include "RawDBusSwitch.h"
@@ -132,8 +132,9 @@ int main(int argc, char *argv[])
     out << "  menu opening (settings, services, DNS, description, render): " << opening.median / 1000.0 << " ms  (min "
         << opening.min / 1000.0 << ", max " << opening.max / 1000.0 << ")\n";
     out << "    of which without the render:                             " << describing.median / 1000.0 << " ms\n";
-    out << "  menu opening, settings file unchanged:                       " << openingUnchanged.median / 1000.0
-        << " ms  (min " << openingUnchanged.min / 1000.0 << ", max " << openingUnchanged.max / 1000.0 << ")\n";
+    // Nothing changed: the opening reads nothing, a matter of microseconds.
+    out << "  menu opening, nothing changed:                               " << openingUnchanged.median << " µs  (min "
+        << openingUnchanged.min << ", max " << openingUnchanged.max << ")\n";
     out << "    of which without the render (goal under 0.3 ms):         " << describingUnchanged.median / 1000.0
         << " ms\n";
     out << "    settings read, file unchanged:                           " << cachedRead.median

@@ -29,6 +29,8 @@ public:
     DNSReadResult currentDNS(const ServiceID &id) const;
     // Whether the store can be read now; when it cannot, services() is empty for that reason.
     NetworkStore::Availability availability() const { return m_store.availability(); }
+    // Moves on whenever the store may read differently (NetworkStore::changeCount).
+    quint64 changeCount() const { return m_store.changeCount(); }
     // Whether a switch may ask for encryption: where it may not, apply() refuses it.
     bool supportsEncryption() const { return m_store.supportsEncryption(); }
 

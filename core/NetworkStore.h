@@ -46,6 +46,10 @@ public:
     // request would be ignored without a word, so nothing asks for it.
     virtual bool supportsEncryption() = 0;
 
+    // A count that moves on whenever what a view reads may have changed: two reads made at the same count read the
+    // same. A store that cannot tell gives another count at every call.
+    virtual quint64 changeCount() = 0;
+
     // The text of the last failure of this store or of a view it opened; may be empty.
     virtual QString lastErrorText() const = 0;
 };

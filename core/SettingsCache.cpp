@@ -11,6 +11,11 @@ qint64 SettingsCache::systemClock()
     return QDateTime::currentMSecsSinceEpoch() * 1'000'000;
 }
 
+bool SettingsCache::isCurrent() const
+{
+    return m_entry && FileStamp::of(m_store.documentPath()) == m_entry->stamp;
+}
+
 AppSettings SettingsCache::load(const SettingsStore::NameResolver &resolvingNames)
 {
     return m_store.upgradingAndResolving(decodedDocument(), resolvingNames);

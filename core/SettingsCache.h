@@ -27,6 +27,10 @@ public:
     // As SettingsStore::load(resolvingNames).
     AppSettings load(const SettingsStore::NameResolver &resolvingNames);
 
+    // Whether a load now would decode what the last one did: the file kept from it still has its (settled) stamp.
+    // Costs one stat.
+    bool isCurrent() const;
+
     static qint64 systemClock();
 
     // What a load found and moved aside since the last call (SettingsStore::Loaded::movedAside), once.

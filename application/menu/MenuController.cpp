@@ -56,6 +56,7 @@ MenuController::MenuController(const QString &settingsDirectory, Authority &auth
             [this](const NetworkServiceInfo &service, const QStringList &servers, DnsEncryption encryption,
                    const QString &choice) { useOnly(service, servers, encryption, choice); });
         // A warning sign may have come or gone with the checks.
+        connect(m_followUp.get(), &SwitchFollowUp::checked, this, [this] { m_shown.reset(); });
         connect(m_followUp.get(), &SwitchFollowUp::checked, this, &MenuController::refreshToolTip);
         connect(m_followUp.get(), &SwitchFollowUp::checked, this, &MenuController::refreshTargets);
     }
@@ -151,8 +152,10 @@ StatusMenu::Input MenuController::readMenuInput()
 void MenuController::refreshTargets()
 {
     // With the checks after a switch turned off, the system's use is not read at all.
-    if (m_checking && !m_checking->options.checksAfterSwitch())
+    if (m_checking && !m_checking->options.checksAfterSwitch() && m_targets) {
         m_targets.reset();
+        m_shown.reset();
+    }
     if (!m_checking || !m_checking->options.checksAfterSwitch() || m_readingTargets)
         return;
     m_readingTargets = true;
@@ -165,6 +168,7 @@ void MenuController::refreshTargets()
         if (read == self->m_targets)
             return;
         self->m_targets = std::move(read);
+        self->m_shown.reset();
         self->refreshToolTip();
     });
 }
@@ -207,9 +211,14 @@ AppSettings MenuController::loadSettings(const SettingsStore::NameResolver &reso
 
 void MenuController::menuWillOpen()
 {
-    const StatusMenu::Input input = readMenuInput();
-    m_renderer->render(StatusMenu::describe(input), availableHeight());
-    showToolTip(input);
+    // Counted before the reads: a change that comes in while they run shows at the next opening.
+    const Shown now{network().changeCount(), availableHeight()};
+    if (!m_shown || m_shown->network != now.network || m_shown->height != now.height || !m_settings.isCurrent()) {
+        const StatusMenu::Input input = readMenuInput();
+        m_renderer->render(StatusMenu::describe(input), now.height);
+        showToolTip(input);
+        m_shown = now;
+    }
     // For the next opening: the system's use may have changed without a switch (a VPN came up).
     refreshTargets();
 }
@@ -278,6 +287,8 @@ NetworkConfig::Reach MenuController::menuReach() const
 std::optional<DNSApplyNotice> MenuController::change(const ServiceID &service, const QStringList &servers,
                                                      NetworkConfig::Reach reach, DnsEncryption encryption)
 {
+    // NetworkManager's signals tell of the change too; the menu does not wait for them.
+    m_shown.reset();
     // A preset without servers switches to automatic, like the Automatic line.
     const auto applied =
         servers.isEmpty() ? network().applyAutomatic(service) : network().apply(servers, service, reach, encryption);
@@ -382,6 +393,7 @@ bool MenuController::mayChangeConnection(const PresetSelection &selection)
     alert.buttons = {GlobalDnsTexts::usePerConnectionButton(), tr("Cancel")};
     if (m_alerts.present(alert) != 0)
         return false;
+    m_shown.reset();
     const auto cleared = m_globalDns->clear();
     if (!cleared && cleared.error().kind != DNSApplyError::Kind::cancelled)
         presentError(cleared.error());
@@ -413,6 +425,7 @@ NetworkServiceInfo MenuController::allNetworks()
 
 bool MenuController::changeGlobalDns(const QStringList &servers)
 {
+    m_shown.reset();
     const auto applied = servers.isEmpty() ? m_globalDns->clear() : m_globalDns->apply(servers);
     if (!applied && applied.error().kind != DNSApplyError::Kind::cancelled)
         presentError(applied.error());

@@ -30,7 +30,7 @@ class MenuRenderer;
 class SettingsWindowController;
 class SwitchFollowUp;
 
-// The tray icon and its menu: read again from the settings and the network on every opening, it applies the
+// The tray icon and its menu: brought up to date with the settings and the network at an opening, it applies the
 // chosen preset and reports a failed change in an alert. Given the parts for them, it follows each change with
 // the checks and the notification of SwitchFollowUp; without them, a change is all that happens. It owns the
 // long-lived objects the menu and the settings window share; nothing reads the settings or the network before
@@ -55,7 +55,8 @@ public:
     void attach();
 
     // Brings the menu up to date with the settings and the network: called just before it opens. Lines that did
-    // not change keep their actions.
+    // not change keep their actions; when nothing the menu shows changed since the last time (the settings file,
+    // NetworkManager's count of changes, the checks' findings, the screen's height), nothing is read.
     void menuWillOpen();
 
     // The menu's lines as the next opening would show them.
@@ -132,6 +133,14 @@ private:
     QTimer m_toolTipRefresh;
     std::optional<QList<LookupTarget>> m_targets; // none until read, or when the last reading failed
     bool m_readingTargets = false;
+    // What the menu was last brought up to date with, besides the settings file; none until the first time, and
+    // none again once something it shows changed.
+    struct Shown
+    {
+        quint64 network = 0;
+        int height = 0;
+    };
+    std::optional<Shown> m_shown;
 };
 
 } // namespace nimbrel

@@ -11,7 +11,87 @@ namespace nimbrel {
 
 NetworkManagerStore::NetworkManagerStore(Reads reads) : m_reads(reads) {}
 
-NetworkManagerStore::~NetworkManagerStore() = default;
+NetworkManagerStore::~NetworkManagerStore()
+{
+    stopFollowing();
+}
+
+void NetworkManagerStore::follow()
+{
+    // Every signal of NetworkManager's (properties of devices, profiles and activations, objects that come and go)
+    // and every change the client reports once it has taken one in.
+    m_subscription = g_dbus_connection_signal_subscribe(nm_client_get_dbus_connection(m_client.get()), NM_DBUS_SERVICE,
+                                                        nullptr, nullptr, nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                                        &NetworkManagerStore::signalled, this, nullptr);
+    g_signal_connect(m_client.get(), "notify", G_CALLBACK(&NetworkManagerStore::notified), this);
+    g_signal_connect(m_client.get(), NM_CLIENT_CONNECTION_ADDED, G_CALLBACK(&NetworkManagerStore::connectionAdded),
+                     this);
+    g_signal_connect(m_client.get(), NM_CLIENT_CONNECTION_REMOVED, G_CALLBACK(&NetworkManagerStore::connectionRemoved),
+                     this);
+    const GPtrArray *connections = nm_client_get_connections(m_client.get());
+    for (guint i = 0; connections && i < connections->len; ++i)
+        watch(NM_REMOTE_CONNECTION(connections->pdata[i]));
+}
+
+void NetworkManagerStore::watch(NMRemoteConnection *connection)
+{
+    // A profile's settings arrive after its signal: the client says so with the profile's "changed".
+    g_signal_connect(connection, NM_CONNECTION_CHANGED, G_CALLBACK(&NetworkManagerStore::profileChanged), this);
+}
+
+void NetworkManagerStore::stopFollowing()
+{
+    if (!m_client)
+        return;
+    if (m_subscription != 0)
+        g_dbus_connection_signal_unsubscribe(nm_client_get_dbus_connection(m_client.get()), m_subscription);
+    m_subscription = 0;
+    const GPtrArray *connections = nm_client_get_connections(m_client.get());
+    for (guint i = 0; connections && i < connections->len; ++i)
+        g_signal_handlers_disconnect_by_data(connections->pdata[i], this);
+    g_signal_handlers_disconnect_by_data(m_client.get(), this);
+}
+
+void NetworkManagerStore::changed()
+{
+    ++m_changes;
+    m_lastChange.start();
+}
+
+void NetworkManagerStore::signalled(GDBusConnection *, const char *, const char *, const char *, const char *,
+                                    GVariant *, gpointer self)
+{
+    static_cast<NetworkManagerStore *>(self)->changed();
+}
+
+void NetworkManagerStore::notified(GObject *, GParamSpec *, gpointer self)
+{
+    static_cast<NetworkManagerStore *>(self)->changed();
+}
+
+void NetworkManagerStore::profileChanged(NMConnection *, gpointer self)
+{
+    static_cast<NetworkManagerStore *>(self)->changed();
+}
+
+void NetworkManagerStore::connectionAdded(NMClient *, NMRemoteConnection *connection, gpointer self)
+{
+    static_cast<NetworkManagerStore *>(self)->watch(connection);
+    static_cast<NetworkManagerStore *>(self)->changed();
+}
+
+void NetworkManagerStore::connectionRemoved(NMClient *, NMRemoteConnection *connection, gpointer self)
+{
+    g_signal_handlers_disconnect_by_data(connection, self);
+    static_cast<NetworkManagerStore *>(self)->changed();
+}
+
+quint64 NetworkManagerStore::changeCount()
+{
+    if (m_reads == Reads::client && m_client && !(m_lastChange.isValid() && !m_lastChange.hasExpired(settleMs)))
+        return m_changes;
+    return ++m_changes;
+}
 
 std::unique_ptr<NetworkPreferences> NetworkManagerStore::openPreferences(const QString &name)
 {
@@ -42,8 +122,10 @@ bool NetworkManagerStore::connect()
     m_lastConnectTry.start();
     GErrorPtr error;
     m_client = NetworkManagerCall::newClient(error);
-    if (m_client)
+    if (m_client) {
+        follow();
         return true;
+    }
     m_lastError = NetworkManagerCall::failureText(error);
     m_connectFailure = NetworkManagerCall::isTimeout(error) ? Availability::notAnswering : Availability::notRunning;
     return false;

@@ -39,6 +39,10 @@ public:
     QString lastErrorText() const override { return m_lastError; }
     // Connects the client first when it has none yet.
     Availability availability() override;
+    // With the client: moves on with every signal NetworkManager sends and every change the client makes known,
+    // and at every call for a while after one, since libnm fetches a changed profile's settings only after the
+    // signal. Without a client (snapshot reads, or none yet): another count at every call.
+    quint64 changeCount() override;
     // Whether NetworkManager hands DNS to systemd-resolved, the one resolver that carries out a connection's DNS
     // over TLS. Asked of the client where there is one, else of NetworkManager within NetworkManagerCall::timeoutMs,
     // once.
@@ -61,13 +65,29 @@ private:
     bool takeSnapshot();
     // Makes the client when there is none; false, with the failure recorded, when that does not work.
     bool connect();
+    // Counts, from now on, what NetworkManager and the client make known.
+    void follow();
+    void watch(NMRemoteConnection *connection);
+    void stopFollowing();
+    void changed();
+    static void signalled(GDBusConnection *, const char *, const char *, const char *, const char *, GVariant *,
+                          gpointer self);
+    static void connectionAdded(NMClient *, NMRemoteConnection *connection, gpointer self);
+    static void connectionRemoved(NMClient *, NMRemoteConnection *connection, gpointer self);
+    static void notified(GObject *, GParamSpec *, gpointer self);
+    static void profileChanged(NMConnection *, gpointer self);
 
     static constexpr qint64 retryAfterTimeoutMs = 10000;
+    // How long after a change the client may still be taking it in.
+    static constexpr qint64 settleMs = 1000;
     Availability m_connectFailure = Availability::notRunning;
     QElapsedTimer m_lastConnectTry;
 
     Reads m_reads;
     GObjectPtr<NMClient> m_client;
+    guint m_subscription = 0;
+    quint64 m_changes = 0;
+    QElapsedTimer m_lastChange; // invalid before the first change
     std::shared_ptr<const NetworkManagerSnapshot> m_snapshot;
     std::optional<QString> m_snapshotDnsMode; // NetworkManager's DNS mode, once read without a client
     QString m_lastError;

@@ -104,10 +104,12 @@ void TestSettingsCache::fileChangedWithinTheSettleTimeIsReadAgain()
     const AppSettings second = m_cache->load(m_noNames);
     QCOMPARE(second, named("One"));
     QVERIFY(!sameRecord(first, second));
+    QVERIFY(!m_cache->isCurrent());
 
     settle();
     const AppSettings third = m_cache->load(m_noNames);
     QVERIFY(sameRecord(third, m_cache->load(m_noNames)));
+    QVERIFY(m_cache->isCurrent());
 }
 
 void TestSettingsCache::changesShowAtTheNextLoad_data()
@@ -130,6 +132,7 @@ void TestSettingsCache::changesShowAtTheNextLoad()
 
     settle();
     QCOMPARE(m_cache->load(m_noNames), named("One"));
+    QVERIFY(m_cache->isCurrent());
     const qint64 modified = FileStamp::of(path())->modifiedNs;
     const QByteArray two = SettingsDocument::encode(named("Two"));
     QCOMPARE(two.size(), SettingsDocument::encode(named("One")).size());
@@ -151,6 +154,7 @@ void TestSettingsCache::changesShowAtTheNextLoad()
         QVERIFY(setModified(path(), modified));
     }
 
+    QVERIFY(!m_cache->isCurrent());
     QCOMPARE(m_cache->load(m_noNames), expected);
 }
 

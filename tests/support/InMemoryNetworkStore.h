@@ -93,11 +93,14 @@ public:
     std::unique_ptr<NetworkPreferences> openPreferences(const QString &name) override;
     std::unique_ptr<NetworkPreferences> openPreferences(const QString &name, AuthorizationRef authorization) override;
     QString lastErrorText() const override { return m_lastError; }
+    // Its contents are changed from outside without a word: every count is another.
+    quint64 changeCount() override { return ++m_changeCount; }
 
 private:
     friend class InMemoryPreferences;
 
     std::unique_ptr<NetworkPreferences> open(bool writable);
+    quint64 m_changeCount = 0;
     bool fail(bool scripted);
     void commitFrom(const QList<InMemoryService> &services, const QList<qsizetype> &changed);
 
