@@ -118,6 +118,16 @@ QStringList ManagedConfiguration::systemFolders()
     return folders;
 }
 
+QList<std::optional<FileStamp>> ManagedConfiguration::stamps(const QStringList &folders)
+{
+    QList<std::optional<FileStamp>> stamps;
+    for (const QString &folder : folders) {
+        for (const char *name : {"Nimbrel/presets.json", "Nimbrel/policy.json"})
+            stamps.append(FileStamp::of(QDir(folder).filePath(QLatin1StringView(name))));
+    }
+    return stamps;
+}
+
 ManagedConfiguration ManagedConfiguration::read(const QStringList &folders)
 {
     ManagedConfiguration configuration;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DNSPreset.h"
+#include "core/FileStamp.h"
 
 #include <QList>
 #include <QSet>
@@ -52,6 +53,9 @@ struct ManagedConfiguration
     static QStringList systemFolders();
     // Reads the files of these folders; a missing file is no problem.
     static ManagedConfiguration read(const QStringList &folders);
+    // What read() would read, as stamps (none for a file that is not there): while they stay the same and settled,
+    // reading again would give the same.
+    static QList<std::optional<FileStamp>> stamps(const QStringList &folders);
 };
 
 } // namespace nimbrel

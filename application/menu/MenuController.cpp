@@ -212,8 +212,13 @@ AppSettings MenuController::loadSettings(const SettingsStore::NameResolver &reso
 void MenuController::menuWillOpen()
 {
     // Counted before the reads: a change that comes in while they run shows at the next opening.
-    const Shown now{network().changeCount(), availableHeight()};
-    if (!m_shown || m_shown->network != now.network || m_shown->height != now.height || !m_settings.isCurrent()) {
+    const Shown now{network().changeCount(), availableHeight(),
+                    ManagedConfiguration::stamps(ManagedConfiguration::systemFolders())};
+    const qint64 clock = SettingsCache::systemClock();
+    const bool managedSettled = std::ranges::all_of(
+        now.managed, [clock](const std::optional<FileStamp> &stamp) { return !stamp || stamp->isSettled(clock); });
+    if (!m_shown || m_shown->network != now.network || m_shown->height != now.height ||
+        m_shown->managed != now.managed || !managedSettled || !m_settings.isCurrent()) {
         const StatusMenu::Input input = readMenuInput();
         m_renderer->render(StatusMenu::describe(input), now.height);
         showToolTip(input);

@@ -139,6 +139,7 @@ private:
     {
         quint64 network = 0;
         int height = 0;
+        QList<std::optional<FileStamp>> managed; // the administrator's files
     };
     std::optional<Shown> m_shown;
 };

@@ -1,5 +1,6 @@
 #include "application/menu/MenuController.h"
 #include "platform/linux/NetworkManagerStore.h"
+#include "tests/support/ManagedFolder.h"
 #include "tests/support/RecordingAlerts.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/ScriptedAuthority.h"
@@ -182,6 +183,16 @@ void TestMenuOverNetworkManager::openingShowsChangesMadeByOthers()
     QVERIFY(opened().contains("    Inside"));
     QVERIFY(writeSettings("Outside"));
     QVERIFY(opened().contains("    Outside"));
+
+    // So do the presets an administrator puts in the system's folder, and their removal.
+    idle(2500);
+    {
+        const test::ManagedFolder system;
+        QVERIFY(opened().contains("    Office"));
+        idle(2500);
+        QVERIFY(QFile::remove(system.path("Nimbrel/presets.json")));
+        QVERIFY(!opened().contains("    Office"));
+    }
 }
 
 QTEST_MAIN(TestMenuOverNetworkManager)
