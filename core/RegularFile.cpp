@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -298,6 +299,26 @@ bool createNew(const QString &path, const QByteArray &bytes)
         return true;
     ::unlink(name.constData());
     return false;
+}
+
+bool copyToNew(const QString &from, const QString &to, qint64 maxBytes)
+{
+    const auto bytes = read(from, maxBytes);
+    return bytes && createNew(to, *bytes);
+}
+
+bool isTaken(const QString &path)
+{
+    struct stat status
+    {};
+    return ::lstat(nativePath(path).constData(), &status) == 0;
+}
+
+std::expected<void, QString> rename(const QString &from, const QString &to)
+{
+    if (::rename(nativePath(from).constData(), nativePath(to).constData()) != 0)
+        return std::unexpected(systemText(errno));
+    return {};
 }
 
 QString temporaryPrefix(const QString &fileName)

@@ -42,6 +42,16 @@ std::expected<void, QString> replace(const QString &path, const QByteArray &byte
 // Makes a new regular file at the path, which must be free, with these bytes flushed to the disk. Never replaces
 // anything there, and a file that could not be written whole is removed again; false when nothing was made.
 bool createNew(const QString &path, const QByteArray &bytes);
+// Copies the regular file at `from`, at most maxBytes of it, to a new file at `to` as createNew() makes it; false
+// when nothing was made (`to` was taken, `from` was missing, too large or not a regular file).
+bool copyToNew(const QString &from, const QString &to, qint64 maxBytes);
+
+// Whether anything at all stands at the path: a file, a folder, or a link even when it leads nowhere.
+bool isTaken(const QString &path);
+
+// Gives what stands at `from` the name `to`, replacing a file there (rename()); the system's reason, in words,
+// when it did not.
+std::expected<void, QString> rename(const QString &from, const QString &to);
 
 // The start of the name of every temporary file that replace() makes for a file named `fileName`:
 // ".<fileName>.nimbrel-tmp-", followed by six random letters and digits. Hidden, and a name nobody would choose.

@@ -6,11 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace nimbrel {
@@ -20,26 +16,6 @@ namespace {
 const QString documentName = QStringLiteral("settings.json");
 const QString backupName = QStringLiteral("settings.json.v1");
 const QString corruptName = QStringLiteral("settings.json.corrupt");
-
-QByteArray nativePath(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-// Anything at all at the name: a file, a folder, or a link even when it leads nowhere.
-bool somethingAt(const QString &path)
-{
-    struct stat status
-    {};
-    return ::lstat(nativePath(path).constData(), &status) == 0;
-}
-
-// Copies a regular file to a name that must still be free; never replaces anything there.
-bool copyToNewFile(const QString &from, const QString &to)
-{
-    const auto bytes = RegularFile::read(from, SettingsStore::maxDocumentBytes);
-    return bytes && RegularFile::createNew(to, *bytes);
-}
 
 // An empty resolver knows no names.
 QHash<QString, ServiceID> resolve(const SettingsStore::NameResolver &resolvingNames, const QStringList &names)
@@ -169,8 +145,8 @@ std::expected<void, QString> SettingsStore::save(const AppSettings &settings) co
         return std::unexpected(tr("The settings would be larger than 1 MiB; nothing was saved"));
 
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(nativePath(QDir::cleanPath(m_directory)).toStdString()),
-                                        error);
+    std::filesystem::create_directories(
+        std::filesystem::path(QFile::encodeName(QDir::cleanPath(m_directory)).toStdString()), error);
     if (error) {
         return std::unexpected(
             tr("Could not create the folder \"%1\": %2").arg(m_directory, QString::fromStdString(error.message())));
@@ -186,11 +162,11 @@ std::expected<QString, QString> SettingsStore::preserveUnusableFile() const
 {
     // Always scans from the unnumbered name, so a gap left by a deleted file is filled first.
     QString candidate = filePath(corruptName);
-    for (qint64 counter = 2; somethingAt(candidate); ++counter)
+    for (qint64 counter = 2; RegularFile::isTaken(candidate); ++counter)
         candidate = filePath(corruptName + u'.' + QString::number(counter));
     // After a failed move the file stays where it is and the next load tries again.
-    if (std::rename(nativePath(filePath(documentName)).constData(), nativePath(candidate).constData()) != 0)
-        return std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+    if (const auto moved = RegularFile::rename(filePath(documentName), candidate); !moved)
+        return std::unexpected(moved.error());
     return candidate;
 }
 
@@ -198,7 +174,7 @@ bool SettingsStore::backedUp() const
 {
     const QString backup = filePath(backupName);
     // An existing backup is never replaced, whatever it holds.
-    if (!somethingAt(backup) && !copyToNewFile(filePath(documentName), backup))
+    if (!RegularFile::isTaken(backup) && !RegularFile::copyToNew(filePath(documentName), backup, maxDocumentBytes))
         return false;
     const auto bytes = RegularFile::read(backup, maxDocumentBytes);
     return bytes && SettingsDocument::decode(*bytes).has_value();
