@@ -114,6 +114,101 @@ std::optional<QString> stringIn(GVariant *dictionary, const char *key)
     return QString::fromUtf8(value);
 }
 
+// The object paths of the profiles, the activations and the devices.
+struct Listing
+{
+    QList<QByteArray> profiles;
+    QList<QByteArray> activations;
+    QList<QByteArray> devices;
+};
+
+// The profiles, the activations and the devices, asked for together.
+std::expected<Listing, NetworkManagerSnapshot::Failure> listObjects(CallRound &round)
+{
+    CallRound::Answer &listed =
+        round.call(NM_DBUS_PATH_SETTINGS, NM_DBUS_INTERFACE_SETTINGS, "ListConnections", nullptr, "(ao)");
+    CallRound::Answer &activeListed = round.call(NM_DBUS_PATH, propertiesInterface, "Get",
+                                                 g_variant_new("(ss)", NM_DBUS_INTERFACE, "ActiveConnections"), "(v)");
+    CallRound::Answer &devicesListed = round.call(NM_DBUS_PATH, propertiesInterface, "Get",
+                                                  g_variant_new("(ss)", NM_DBUS_INTERFACE, "Devices"), "(v)");
+    round.wait();
+    for (const CallRound::Answer *answer : {&listed, &activeListed, &devicesListed}) {
+        if (!answer->reply)
+            return std::unexpected(failureOf(answer->error));
+    }
+    const GVariantPtr profilePaths(g_variant_get_child_value(listed.reply.get(), 0));
+    return Listing{objectPaths(profilePaths.get()),
+                   objectPaths(NetworkManagerCall::propertyValue(activeListed.reply.get()).get()),
+                   objectPaths(NetworkManagerCall::propertyValue(devicesListed.reply.get()).get())};
+}
+
+// The answers about each object of a listing, in the listing's order; the devices' by their path.
+struct Details
+{
+    std::vector<CallRound::Answer *> settings;
+    std::vector<CallRound::Answer *> activations;
+    QHash<QByteArray, CallRound::Answer *> interfaces;
+};
+
+// Asks for each profile's settings, each activation's properties, each device's interface name; the answers are
+// there once the round's wait() returns.
+Details askDetails(CallRound &round, const Listing &listing)
+{
+    Details details;
+    for (const QByteArray &path : listing.profiles) {
+        details.settings.push_back(&round.call(path.constData(), NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "GetSettings",
+                                               nullptr, "(a{sa{sv}})"));
+    }
+    for (const QByteArray &path : listing.activations) {
+        details.activations.push_back(&round.call(path.constData(), propertiesInterface, "GetAll",
+                                                  g_variant_new("(s)", NM_DBUS_INTERFACE_ACTIVE_CONNECTION),
+                                                  "(a{sv})"));
+    }
+    for (const QByteArray &path : listing.devices) {
+        details.interfaces.insert(path,
+                                  &round.call(path.constData(), propertiesInterface, "Get",
+                                              g_variant_new("(ss)", NM_DBUS_INTERFACE_DEVICE, "Interface"), "(v)"));
+    }
+    return details;
+}
+
+// Each profile's activation by the profile's path. A profile active on several devices counts with its first
+// activation, in NetworkManager's order; an activation that went away meanwhile is left out.
+std::expected<QHash<QByteArray, Activation>, NetworkManagerSnapshot::Failure>
+activationsOf(const std::vector<CallRound::Answer *> &answers)
+{
+    QHash<QByteArray, Activation> activations;
+    for (const CallRound::Answer *answer : answers) {
+        if (!answer->reply) {
+            if (NetworkManagerCall::isGone(answer->error))
+                continue;
+            return std::unexpected(failureOf(answer->error));
+        }
+        const GVariantPtr properties(g_variant_get_child_value(answer->reply.get(), 0));
+        const char *profilePath = nullptr;
+        guint32 state = NM_ACTIVE_CONNECTION_STATE_UNKNOWN;
+        if (!g_variant_lookup(properties.get(), "Connection", "&o", &profilePath) || activations.contains(profilePath))
+            continue;
+        g_variant_lookup(properties.get(), "State", "u", &state);
+        const GVariantPtr devices(g_variant_lookup_value(properties.get(), "Devices", G_VARIANT_TYPE("ao")));
+        activations.insert(profilePath, Activation{state == NM_ACTIVE_CONNECTION_STATE_ACTIVATING ||
+                                                       state == NM_ACTIVE_CONNECTION_STATE_ACTIVATED,
+                                                   objectPaths(devices.get()).value(0)});
+    }
+    return activations;
+}
+
+// A device's interface name from its answer; none when there is no answer or the name is empty.
+std::optional<QString> interfaceName(const CallRound::Answer *answer)
+{
+    if (!answer || !answer->reply)
+        return std::nullopt;
+    const GVariantPtr name = NetworkManagerCall::propertyValue(answer->reply.get());
+    if (!g_variant_is_of_type(name.get(), G_VARIANT_TYPE_STRING) || !*g_variant_get_string(name.get(), nullptr))
+        return std::nullopt;
+    return QString::fromUtf8(g_variant_get_string(name.get(), nullptr));
+}
+
 } // namespace
 
 NetworkManagerSnapshot::Profile::Profile(QByteArray path, GVariantPtr settings)
@@ -151,70 +246,19 @@ NetworkManagerSnapshot::take()
         return std::unexpected(Failure{Failure::Kind::notRunning, error.message()});
     CallRound round(bus.get());
 
-    // The profiles, the activations and the devices.
-    CallRound::Answer &listed =
-        round.call(NM_DBUS_PATH_SETTINGS, NM_DBUS_INTERFACE_SETTINGS, "ListConnections", nullptr, "(ao)");
-    CallRound::Answer &activeListed = round.call(NM_DBUS_PATH, propertiesInterface, "Get",
-                                                 g_variant_new("(ss)", NM_DBUS_INTERFACE, "ActiveConnections"), "(v)");
-    CallRound::Answer &devicesListed = round.call(NM_DBUS_PATH, propertiesInterface, "Get",
-                                                  g_variant_new("(ss)", NM_DBUS_INTERFACE, "Devices"), "(v)");
+    const auto listing = listObjects(round);
+    if (!listing)
+        return std::unexpected(listing.error());
+    const Details details = askDetails(round, *listing);
     round.wait();
-    for (const CallRound::Answer *answer : {&listed, &activeListed, &devicesListed}) {
-        if (!answer->reply)
-            return std::unexpected(failureOf(answer->error));
-    }
-    QList<QByteArray> profilePaths;
-    {
-        const GVariantPtr paths(g_variant_get_child_value(listed.reply.get(), 0));
-        profilePaths = objectPaths(paths.get());
-    }
-    const QList<QByteArray> activePaths =
-        objectPaths(NetworkManagerCall::propertyValue(activeListed.reply.get()).get());
-    const QList<QByteArray> devicePaths =
-        objectPaths(NetworkManagerCall::propertyValue(devicesListed.reply.get()).get());
-
-    // Each profile's settings, each activation's properties, each device's interface name.
-    std::vector<CallRound::Answer *> settingsAnswers;
-    for (const QByteArray &path : profilePaths) {
-        settingsAnswers.push_back(&round.call(path.constData(), NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "GetSettings",
-                                              nullptr, "(a{sa{sv}})"));
-    }
-    std::vector<CallRound::Answer *> activeAnswers;
-    for (const QByteArray &path : activePaths) {
-        activeAnswers.push_back(&round.call(path.constData(), propertiesInterface, "GetAll",
-                                            g_variant_new("(s)", NM_DBUS_INTERFACE_ACTIVE_CONNECTION), "(a{sv})"));
-    }
-    QHash<QByteArray, CallRound::Answer *> interfaceAnswers;
-    for (const QByteArray &path : devicePaths) {
-        interfaceAnswers.insert(path, &round.call(path.constData(), propertiesInterface, "Get",
-                                                  g_variant_new("(ss)", NM_DBUS_INTERFACE_DEVICE, "Interface"), "(v)"));
-    }
-    round.wait();
-
-    // A profile active on several devices counts with its first activation, in NetworkManager's order.
-    QHash<QByteArray, Activation> activations;
-    for (const CallRound::Answer *answer : activeAnswers) {
-        if (!answer->reply) {
-            if (NetworkManagerCall::isGone(answer->error))
-                continue;
-            return std::unexpected(failureOf(answer->error));
-        }
-        const GVariantPtr properties(g_variant_get_child_value(answer->reply.get(), 0));
-        const char *profilePath = nullptr;
-        guint32 state = NM_ACTIVE_CONNECTION_STATE_UNKNOWN;
-        if (!g_variant_lookup(properties.get(), "Connection", "&o", &profilePath) || activations.contains(profilePath))
-            continue;
-        g_variant_lookup(properties.get(), "State", "u", &state);
-        const GVariantPtr devices(g_variant_lookup_value(properties.get(), "Devices", G_VARIANT_TYPE("ao")));
-        activations.insert(profilePath, Activation{state == NM_ACTIVE_CONNECTION_STATE_ACTIVATING ||
-                                                       state == NM_ACTIVE_CONNECTION_STATE_ACTIVATED,
-                                                   objectPaths(devices.get()).value(0)});
-    }
+    const auto activations = activationsOf(details.activations);
+    if (!activations)
+        return std::unexpected(activations.error());
 
     auto snapshot = std::make_shared<NetworkManagerSnapshot>();
-    snapshot->m_profiles.reserve(size_t(profilePaths.size()));
-    for (qsizetype i = 0; i < profilePaths.size(); ++i) {
-        CallRound::Answer &answer = *settingsAnswers.at(size_t(i));
+    snapshot->m_profiles.reserve(size_t(listing->profiles.size()));
+    for (qsizetype i = 0; i < listing->profiles.size(); ++i) {
+        CallRound::Answer &answer = *details.settings.at(size_t(i));
         if (!answer.reply) {
             // Deleted since the listing.
             if (NetworkManagerCall::isGone(answer.error))
@@ -222,16 +266,12 @@ NetworkManagerSnapshot::take()
             return std::unexpected(failureOf(answer.error));
         }
         Profile &profile = snapshot->m_profiles.emplace_back(
-            profilePaths.at(i), GVariantPtr(g_variant_get_child_value(answer.reply.get(), 0)));
-        const Activation activation = activations.value(profilePaths.at(i));
+            listing->profiles.at(i), GVariantPtr(g_variant_get_child_value(answer.reply.get(), 0)));
+        const Activation activation = activations->value(listing->profiles.at(i));
         profile.m_active = activation.active;
         // The device it runs on before the one it is bound to.
-        if (const CallRound::Answer *interface = interfaceAnswers.value(activation.device);
-            interface && interface->reply) {
-            const GVariantPtr name = NetworkManagerCall::propertyValue(interface->reply.get());
-            if (g_variant_is_of_type(name.get(), G_VARIANT_TYPE_STRING) && *g_variant_get_string(name.get(), nullptr))
-                profile.m_device = QString::fromUtf8(g_variant_get_string(name.get(), nullptr));
-        }
+        if (const std::optional<QString> device = interfaceName(details.interfaces.value(activation.device)))
+            profile.m_device = *device;
     }
     return snapshot;
 }
