@@ -330,58 +330,90 @@ ExitStatus CommandLine::change(const CliCommand &command)
     const std::optional<AppSettings> loaded = loadSettings();
     if (!loaded)
         return ExitStatus::failed;
-    const AppSettings &settings = *loaded;
 
-    QStringList servers;
-    DnsEncryption encryption = DnsEncryption::none;
-    QString chosen = tr("automatic DNS");
+    const auto choice = chosenDns(command, *loaded, *network);
+    if (!choice)
+        return choice.error();
+    const auto targets = targetConnections(command, *loaded, *network);
+    if (!targets)
+        return targets.error();
+    if (const std::optional<ExitStatus> refused = clearGlobalDns(command, *targets, choice->text))
+        return *refused;
+
+    ExitStatus result = ExitStatus::done;
+    for (const NetworkServiceInfo &service : *targets) {
+        const ExitStatus changed = changeConnection(*network, service, *choice, command.only);
+        // Without the right, the other connections would fail the same way: nothing more is tried.
+        if (changed == ExitStatus::notAuthorized)
+            return changed;
+        if (changed != ExitStatus::done)
+            result = changed;
+    }
+    return result;
+}
+
+std::expected<CommandLine::DnsChoice, ExitStatus>
+CommandLine::chosenDns(const CliCommand &command, const AppSettings &settings, const NetworkConfig &network)
+{
+    DnsChoice choice{{}, DnsEncryption::none, tr("automatic DNS")};
     if (command.kind == CliCommand::Kind::use) {
         const QList<DNSPreset> presets = presetsNamed(managed().allWith(settings.presets), command.preset);
         if (presets.isEmpty()) {
-            return fail(ExitStatus::usage, tr("no preset is named \"%1\"; \"nimbrel presets\" lists them")
-                                               .arg(TerminalText::visible(command.preset)));
+            return std::unexpected(
+                fail(ExitStatus::usage, tr("no preset is named \"%1\"; \"nimbrel presets\" lists them")
+                                            .arg(TerminalText::visible(command.preset))));
         }
         if (presets.size() > 1) {
             QStringList ids;
             for (const DNSPreset &preset : presets)
                 ids.append(presetIdText(preset.id));
-            return fail(ExitStatus::usage,
-                        tr("%n presets are named \"%1\"; name one by its id: %2", nullptr, int(presets.size()))
-                            .arg(TerminalText::visible(command.preset), ids.join(QStringLiteral(", "))));
+            return std::unexpected(
+                fail(ExitStatus::usage,
+                     tr("%n presets are named \"%1\"; name one by its id: %2", nullptr, int(presets.size()))
+                         .arg(TerminalText::visible(command.preset), ids.join(QStringLiteral(", ")))));
         }
-        if (!managed().allowsApplying(presets.first().id)) {
-            return fail(ExitStatus::failed,
-                        tr("your administrator allows only the presets they provide, and \"%1\" is not one of them; "
-                           "\"nimbrel presets\" lists them")
-                            .arg(TerminalText::visible(presets.first().name)));
+        const DNSPreset &preset = presets.first();
+        if (!managed().allowsApplying(preset.id)) {
+            return std::unexpected(
+                fail(ExitStatus::failed,
+                     tr("your administrator allows only the presets they provide, and \"%1\" is not one of them; "
+                        "\"nimbrel presets\" lists them")
+                         .arg(TerminalText::visible(preset.name))));
         }
-        servers = presets.first().servers;
-        encryption = servers.isEmpty() ? DnsEncryption::none : presets.first().encryption;
+        choice.servers = preset.servers;
+        choice.encryption = choice.servers.isEmpty() ? DnsEncryption::none : preset.encryption;
         // Nothing is written that the system would ignore.
-        if (encryption != DnsEncryption::none && !network->supportsEncryption())
-            return fail(ExitStatus::failed, EncryptionTexts::unavailable());
-        chosen = presets.first().name;
-        if (!servers.isEmpty())
-            chosen += QStringLiteral(" (") + servers.join(QStringLiteral(", ")) + u')';
+        if (choice.encryption != DnsEncryption::none && !network.supportsEncryption())
+            return std::unexpected(fail(ExitStatus::failed, EncryptionTexts::unavailable()));
+        choice.text = preset.name;
+        if (!choice.servers.isEmpty())
+            choice.text += QStringLiteral(" (") + choice.servers.join(QStringLiteral(", ")) + u')';
     }
     // A preset without servers means automatic DNS too.
-    if (servers.isEmpty() && !managed().allowsAutomatic()) {
-        return fail(ExitStatus::failed, tr("your administrator does not allow automatic DNS; choose one of the "
-                                           "presets they provide (\"nimbrel presets\" lists them)."));
+    if (choice.servers.isEmpty() && !managed().allowsAutomatic()) {
+        return std::unexpected(
+            fail(ExitStatus::failed, tr("your administrator does not allow automatic DNS; choose one of the "
+                                        "presets they provide (\"nimbrel presets\" lists them).")));
     }
+    return choice;
+}
 
-    const QList<NetworkServiceInfo> services = network->services();
+std::expected<QList<NetworkServiceInfo>, ExitStatus>
+CommandLine::targetConnections(const CliCommand &command, const AppSettings &settings, const NetworkConfig &network)
+{
+    const QList<NetworkServiceInfo> services = network.services();
     QList<NetworkServiceInfo> targets;
     for (const QString &name : command.connections) {
         const QList<NetworkServiceInfo> found = servicesNamed(services, name);
         if (found.isEmpty()) {
-            return fail(ExitStatus::usage, tr("no connection is named \"%1\"; \"nimbrel status --all\" lists them")
-                                               .arg(TerminalText::visible(name)));
+            return std::unexpected(
+                fail(ExitStatus::usage, tr("no connection is named \"%1\"; \"nimbrel status --all\" lists them")
+                                            .arg(TerminalText::visible(name))));
         }
         if (found.size() > 1) {
-            return fail(ExitStatus::usage,
-                        tr("%n connections are named \"%1\"; name one by its UUID", nullptr, int(found.size()))
-                            .arg(TerminalText::visible(name)));
+            return std::unexpected(fail(ExitStatus::usage, tr("%n connections are named \"%1\"; name one by its UUID",
+                                                              nullptr, int(found.size()))
+                                                               .arg(TerminalText::visible(name))));
         }
         if (!targets.contains(found.first()))
             targets.append(found.first());
@@ -392,53 +424,50 @@ ExitStatus CommandLine::change(const CliCommand &command)
                 targets.append(service);
         }
         if (targets.isEmpty()) {
-            return fail(ExitStatus::failed, tr("none of the shown connections is active now. Name one with "
-                                               "--connection NAME|UUID (\"nimbrel status --all\" lists them)."));
+            return std::unexpected(
+                fail(ExitStatus::failed, tr("none of the shown connections is active now. Name one with "
+                                            "--connection NAME|UUID (\"nimbrel status --all\" lists them).")));
         }
     }
+    return targets;
+}
 
-    if (const std::optional<ExitStatus> refused = clearGlobalDns(command, targets, chosen))
-        return *refused;
-
-    ExitStatus result = ExitStatus::done;
-    for (const NetworkServiceInfo &service : std::as_const(targets)) {
-        // A preset without servers switches to automatic, as its menu line does.
-        const auto applied = servers.isEmpty() ? network->applyAutomatic(service.id)
-                                               : network->apply(servers, service.id,
-                                                                command.only ? NetworkConfig::Reach::exclusive
-                                                                             : NetworkConfig::Reach::shared,
-                                                                encryption);
-        if (applied) {
-            m_out << TerminalText::visible(service.name) << ": " << TerminalText::visible(chosen) << '\n';
-            if (!applied->isQuiet()) {
-                //: A connection's name, then what happened to it and why, as one line
-                m_err << "nimbrel: "
-                      << tr("%1: %2. %3")
-                             .arg(TerminalText::visible(service.name), ChangeTexts::noticeTitle(*applied),
-                                  TerminalText::visible(ChangeTexts::noticeText(*applied).replace(u'\n', u' ')))
-                      << '\n';
-            }
-            continue;
+ExitStatus CommandLine::changeConnection(NetworkConfig &network, const NetworkServiceInfo &service,
+                                         const DnsChoice &choice, bool only)
+{
+    // A preset without servers switches to automatic, as its menu line does.
+    const auto applied =
+        choice.servers.isEmpty()
+            ? network.applyAutomatic(service.id)
+            : network.apply(choice.servers, service.id,
+                            only ? NetworkConfig::Reach::exclusive : NetworkConfig::Reach::shared, choice.encryption);
+    if (applied) {
+        m_out << TerminalText::visible(service.name) << ": " << TerminalText::visible(choice.text) << '\n';
+        if (!applied->isQuiet()) {
+            //: A connection's name, then what happened to it and why, as one line
+            m_err << "nimbrel: "
+                  << tr("%1: %2. %3")
+                         .arg(TerminalText::visible(service.name), ChangeTexts::noticeTitle(*applied),
+                              TerminalText::visible(ChangeTexts::noticeText(*applied).replace(u'\n', u' ')))
+                  << '\n';
         }
-        const DNSApplyError &error = applied.error();
-        // Without the right, the other connections would fail the same way: nothing more is tried.
-        if (error.kind == DNSApplyError::Kind::cancelled) {
-            return fail(ExitStatus::notAuthorized, tr("%1: authorization was cancelled; its DNS was not changed.")
-                                                       .arg(TerminalText::visible(service.name)));
-        }
-        if (error.kind == DNSApplyError::Kind::noAuthenticationAgent) {
-            return fail(
-                ExitStatus::notAuthorized,
-                tr("%1: %2. %3").arg(TerminalText::visible(service.name), ChangeTexts::failureTitle(), noAgentText()));
-        }
-        const QString message = tr("%1: %2. %3")
-                                    .arg(TerminalText::visible(service.name), ChangeTexts::failureTitle(),
-                                         TerminalText::visible(ChangeTexts::failureText(error)));
-        if (ChangeTexts::isAuthorizationRefused(error))
-            return fail(ExitStatus::notAuthorized, message);
-        result = fail(ExitStatus::failed, message);
+        return ExitStatus::done;
     }
-    return result;
+    const DNSApplyError &error = applied.error();
+    if (error.kind == DNSApplyError::Kind::cancelled) {
+        return fail(
+            ExitStatus::notAuthorized,
+            tr("%1: authorization was cancelled; its DNS was not changed.").arg(TerminalText::visible(service.name)));
+    }
+    if (error.kind == DNSApplyError::Kind::noAuthenticationAgent) {
+        return fail(
+            ExitStatus::notAuthorized,
+            tr("%1: %2. %3").arg(TerminalText::visible(service.name), ChangeTexts::failureTitle(), noAgentText()));
+    }
+    const QString message = tr("%1: %2. %3")
+                                .arg(TerminalText::visible(service.name), ChangeTexts::failureTitle(),
+                                     TerminalText::visible(ChangeTexts::failureText(error)));
+    return fail(ChangeTexts::isAuthorizationRefused(error) ? ExitStatus::notAuthorized : ExitStatus::failed, message);
 }
 
 std::optional<GlobalDnsState> CommandLine::globalDnsInForce()

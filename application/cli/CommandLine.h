@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QTextStream>
+#include <expected>
 #include <functional>
 #include <optional>
 
@@ -59,7 +60,28 @@ public:
 
 private:
     ExitStatus status(const CliCommand &command);
+    // What `use` or `auto` switches to: the servers (none for automatic DNS) and how they are reached, with the
+    // words that name it on `out`.
+    struct DnsChoice
+    {
+        QStringList servers;
+        DnsEncryption encryption = DnsEncryption::none;
+        QString text;
+    };
+
     ExitStatus change(const CliCommand &command);
+    // The preset `use` names, or automatic DNS for `auto`, when the administrator allows it; else the exit
+    // status, having said why.
+    std::expected<DnsChoice, ExitStatus> chosenDns(const CliCommand &command, const AppSettings &settings,
+                                                   const NetworkConfig &network);
+    // The connections named with --connection, else the shown ones that are active; else the exit status, having
+    // said why.
+    std::expected<QList<NetworkServiceInfo>, ExitStatus>
+    targetConnections(const CliCommand &command, const AppSettings &settings, const NetworkConfig &network);
+    // Applies the choice to one connection and says what happened; notAuthorized when no other connection would
+    // fare better.
+    ExitStatus changeConnection(NetworkConfig &network, const NetworkServiceInfo &service, const DnsChoice &choice,
+                                bool only);
     ExitStatus listPresets(const CliCommand &command);
     ExitStatus exportPresets(const CliCommand &command);
     ExitStatus importPresets(const CliCommand &command);
