@@ -1,9 +1,9 @@
 #include "core/SettingsDocument.h"
 #include "core/SettingsStore.h"
-#include "tests/store/FifoReaderRelease.h"
-#include "tests/store/FolderSnapshot.h"
-#include "tests/store/NumberedSettings.h"
-#include "tests/store/OpenRefusals.h"
+#include "tests/core/FifoReaderRelease.h"
+#include "tests/core/NumberedSettings.h"
+#include "tests/support/FolderSnapshot.h"
+#include "tests/support/OpenRefusals.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "core/SettingsCache.h"
 #include "core/SettingsDocument.h"
-#include "tests/store/FifoReaderRelease.h"
-#include "tests/store/OpenRefusals.h"
+#include "tests/core/FifoReaderRelease.h"
+#include "tests/support/OpenRefusals.h"
 
 #include <QDir>
 #include <QFile>

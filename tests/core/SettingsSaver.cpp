@@ -3,7 +3,7 @@
 // "saved <number>" after each save that returned.
 
 #include "core/SettingsStore.h"
-#include "tests/store/NumberedSettings.h"
+#include "tests/core/NumberedSettings.h"
 
 #include <QElapsedTimer>
 #include <csignal>
