@@ -1,5 +1,6 @@
 #include "core/ManagedConfiguration.h"
 #include "core/PresetTransfer.h"
+#include "tests/support/PresetNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,13 +39,7 @@ QByteArray presetsFile(const QList<DNSPreset> &presets)
     return PresetTransfer::document(presets);
 }
 
-QStringList names(const QList<DNSPreset> &presets)
-{
-    QStringList names;
-    for (const DNSPreset &preset : presets)
-        names.append(preset.name);
-    return names;
-}
+using nimbrel::test::names;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "core/PresetMatching.h"
 #include "core/PresetOrdering.h"
 #include "core/PresetRules.h"
+#include "tests/support/PresetNames.h"
 
 #include <QTest>
 
@@ -13,13 +14,7 @@ DNSPreset named(const QString &name, QStringList servers = {})
     return DNSPreset{QUuid::createUuid(), name, std::move(servers)};
 }
 
-QStringList namesOf(const QList<DNSPreset> &presets)
-{
-    QStringList names;
-    for (const DNSPreset &p : presets)
-        names.append(p.name);
-    return names;
-}
+using nimbrel::test::names;
 
 } // namespace
 
@@ -188,7 +183,7 @@ void TestPresetRules::moving()
         std::find_if(presets.cbegin(), presets.cend(), [&](const DNSPreset &p) { return p.name == which; });
     const QUuid id = found == presets.cend() ? QUuid::createUuid() : found->id;
 
-    QCOMPARE(namesOf(PresetOrdering::moving(presets, id, by)), expected);
+    QCOMPARE(names(PresetOrdering::moving(presets, id, by)), expected);
     QCOMPARE(PresetOrdering::canMove(presets, id, by), expected != QStringList({"A", "B", "C"}));
     QVERIFY(!PresetOrdering::canMove({}, id, by));
 }
@@ -200,7 +195,7 @@ void TestPresetRules::duplicateIdsMoveTheFirstOnly()
     twin.name = "twin";
     const QList<DNSPreset> presets{named("A"), first, twin};
 
-    QCOMPARE(namesOf(PresetOrdering::moving(presets, first.id, -1)), (QStringList{"first", "A", "twin"}));
+    QCOMPARE(names(PresetOrdering::moving(presets, first.id, -1)), (QStringList{"first", "A", "twin"}));
     QVERIFY(PresetOrdering::canMove(presets, first.id, 1));
     QVERIFY(!PresetOrdering::canMove(presets, first.id, 2));
 }

@@ -1,6 +1,7 @@
 #include "application/menu/MenuController.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "tests/support/ManagedFolder.h"
+#include "tests/support/MenuLines.h"
 #include "tests/support/RecordingAlerts.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/ScriptedAuthority.h"
@@ -19,17 +20,10 @@
 
 using namespace nimbrel;
 using nimbrel::test::Sandbox;
+using nimbrel::test::titles;
 using nimbrel::test::UnusedLoginItem;
 
 namespace {
-
-QStringList titlesOf(const QList<MenuLine> &lines)
-{
-    QStringList titles;
-    for (const MenuLine &line : lines)
-        titles.append(line.title);
-    return titles;
-}
 
 // The texts of the rendered menu's top level.
 QStringList shown(const MenuController &controller)
@@ -113,14 +107,14 @@ void TestMenuOverNetworkManager::followsNetworkManagerAwayAndBack()
     MenuController &controller = tray.controller;
 
     const QString wired = QStringLiteral("Wired Manual  \u00b7  9.9.9.9, 149.112.112.112");
-    QTRY_VERIFY(titlesOf(controller.describeMenu()).contains(wired));
+    QTRY_VERIFY(titles(controller.describeMenu()).contains(wired));
 
     QVERIFY(m_sandbox->run({"stop-nm"}));
-    QTRY_COMPARE(titlesOf(controller.describeMenu()).at(2), "NetworkManager is not running.");
-    QVERIFY(!titlesOf(controller.describeMenu()).contains("No network services selected"));
+    QTRY_COMPARE(titles(controller.describeMenu()).at(2), "NetworkManager is not running.");
+    QVERIFY(!titles(controller.describeMenu()).contains("No network services selected"));
 
     QVERIFY(m_sandbox->run({"start-nm"}));
-    QTRY_VERIFY_WITH_TIMEOUT(titlesOf(controller.describeMenu()).contains(wired), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(titles(controller.describeMenu()).contains(wired), 30000);
 
     // And a switch goes through again.
     std::optional<PresetSelection> automatic;

@@ -1,22 +1,11 @@
 #include "tests/settings/SettingsFixture.h"
+#include "tests/support/PresetNames.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace nimbrel;
 using namespace nimbrel::test;
-
-namespace {
-
-QStringList names(const QList<DNSPreset> &presets)
-{
-    QStringList names;
-    for (const DNSPreset &preset : presets)
-        names.append(preset.name);
-    return names;
-}
-
-} // namespace
 
 class TestSettingsModel : public QObject
 {

@@ -4,9 +4,19 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace nimbrel::test {
+
+// The lines' titles, in their order; a separator's is empty.
+inline QStringList titles(const QList<MenuLine> &lines)
+{
+    QStringList titles;
+    for (const MenuLine &line : lines)
+        titles.append(line.title);
+    return titles;
+}
 
 // What choosing a preset's line under a connection's title line selects, as the menu describes its lines; none
 // when the connection shows no such line.

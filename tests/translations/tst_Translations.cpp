@@ -27,6 +27,7 @@
 #include "core/ServiceID.h"
 #include "core/SettingsDocument.h"
 #include "tests/settings/SettingsFixture.h"
+#include "tests/support/MenuLines.h"
 #include "tests/support/ScriptedDNSQueryClient.h"
 
 #include <QApplication>
@@ -45,18 +46,6 @@
 
 using namespace nimbrel;
 using namespace nimbrel::test;
-
-namespace {
-
-QStringList titles(const QList<MenuLine> &lines)
-{
-    QStringList found;
-    for (const MenuLine &line : lines)
-        found.append(line.title);
-    return found;
-}
-
-} // namespace
 
 class TranslationsTest : public QObject
 {
