@@ -360,10 +360,10 @@ void TestTrayEndToEnd::namesArriveAsTyped()
                       .toUtf8());
 
     const QList<DBusMenuItem> menu = m_host->openMenu(m_item);
-    // Qt sends the first '&' of a label as dbusmenu's '_'; underscores of the name arrive doubled.
+    // An '&' arrives as it is; an underscore doubled, as dbusmenu writes one that marks no access key.
     QCOMPARE(labelsOf(menu).mid(2, 9),
-             (QStringList{"AT_&T LAN  \u00b7  DHCP", "    R_&D", "    Quad__9", "    Automatic (DHCP)", QString(),
-                          "HOME__5G  \u00b7  DHCP", "    R_&D", "    Quad__9", "    Automatic (DHCP)"}));
+             (QStringList{"AT&T LAN  \u00b7  DHCP", "    R&D", "    Quad__9", "    Automatic (DHCP)", QString(),
+                          "HOME__5G  \u00b7  DHCP", "    R&D", "    Quad__9", "    Automatic (DHCP)"}));
     QStringList shown;
     for (const QString &label : labelsOf(menu).mid(2, 9))
         shown.append(shownByPanel(label));
