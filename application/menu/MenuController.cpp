@@ -84,6 +84,10 @@ void MenuController::attach(std::unique_ptr<PanelItem> panelItem)
     // What the opening drew stays in Qt's pixmap cache, whose timer would wake the idle process half a minute later
     // to tidy it; emptied once the menu closes, it has nothing to tidy and the timer stops.
     connect(m_menu.get(), &QMenu::aboutToHide, this, [] { QPixmapCache::clear(); });
+    // Until its first opening the menu holds the application's own lines, read from nowhere: a panel that draws the
+    // menu asks for an update only of a menu that has lines, and takes the whole one at the opening.
+    StatusMenu::Input unread{QCoreApplication::applicationVersion(), AppSettings{}, {}, true};
+    m_renderer->render(StatusMenu::describe(unread), std::numeric_limits<int>::max());
 
     if (panelItem)
         m_statusItem = std::make_unique<PanelTrayItem>(*m_menu, TrayIcon::make(), std::move(panelItem));
