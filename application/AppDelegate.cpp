@@ -10,9 +10,10 @@
 namespace nimbrel {
 
 AppDelegate::AppDelegate(std::unique_ptr<MenuController> menuController, std::unique_ptr<TrayAvailability> trays,
-                         AlertPresenter &alerts, QSettings &defaults, std::function<void()> restart)
-    : m_menuController(std::move(menuController)), m_trays(std::move(trays)), m_alerts(alerts), m_defaults(defaults),
-      m_restart(std::move(restart))
+                         PanelItemFactory makePanelItem, AlertPresenter &alerts, QSettings &defaults,
+                         std::function<void()> restart)
+    : m_menuController(std::move(menuController)), m_trays(std::move(trays)), m_makePanelItem(std::move(makePanelItem)),
+      m_alerts(alerts), m_defaults(defaults), m_restart(std::move(restart))
 {
     m_restartDelay.setSingleShot(true);
     m_restartDelay.setInterval(restartDelay);
@@ -41,7 +42,8 @@ void AppDelegate::traysChanged(const TrayPlan::Trays &trays)
         break;
     case TrayPlan::IconStep::make:
         m_icon = m_trays->kindMadeNow();
-        m_menuController->attach();
+        m_menuController->attach(m_icon == TrayPlan::Icon::statusNotifier && m_makePanelItem ? m_makePanelItem()
+                                                                                             : nullptr);
         break;
     case TrayPlan::IconStep::restart:
         // A panel that ends takes both its kinds of tray along, one a moment after the other.

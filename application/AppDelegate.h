@@ -23,8 +23,13 @@ public:
     // How long only the other kind of tray must remain before Nimbrel starts anew.
     static constexpr std::chrono::milliseconds restartDelay{1500};
 
+    // Makes the icon a panel draws where the desktop hosts StatusNotifierItems; null when it cannot, and Qt makes
+    // the icon then.
+    using PanelItemFactory = std::function<std::unique_ptr<PanelItem>()>;
+
     AppDelegate(std::unique_ptr<MenuController> menuController, std::unique_ptr<TrayAvailability> trays,
-                AlertPresenter &alerts, QSettings &defaults, std::function<void()> restart);
+                PanelItemFactory makePanelItem, AlertPresenter &alerts, QSettings &defaults,
+                std::function<void()> restart);
     ~AppDelegate();
     AppDelegate(const AppDelegate &) = delete;
     AppDelegate &operator=(const AppDelegate &) = delete;
@@ -47,6 +52,7 @@ private:
 
     std::unique_ptr<MenuController> m_menuController;
     std::unique_ptr<TrayAvailability> m_trays;
+    PanelItemFactory m_makePanelItem;
     AlertPresenter &m_alerts;
     QSettings &m_defaults;
     std::function<void()> m_restart;

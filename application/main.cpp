@@ -12,6 +12,7 @@
 #include "platform/linux/PolkitAuthorityBackend.h"
 #include "platform/linux/ResolvedLinkResolver.h"
 #include "platform/linux/SslDNSOverTLSClient.h"
+#include "platform/linux/StatusNotifierPanelItem.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QApplication>
@@ -98,12 +99,25 @@ int runTray(int &argc, char *argv[], QString &restartProgram)
     // NetworkManager's global DNS, followed once the menu first reads it.
     NetworkManagerGlobalDns globalDns;
 
+    // The icon and menu a panel draws: Nimbrel's own StatusNotifierItem, whose menu answers a panel from what it
+    // built the last time the menu changed.
+    const auto makePanelItem = []() -> std::unique_ptr<PanelItem> {
+        auto item =
+            StatusNotifierPanelItem::start(QCoreApplication::applicationName(), QCoreApplication::applicationName());
+        if (!item) {
+            printError(QCoreApplication::translate("main", "Nimbrel could not put its own icon on the panel (%1) and "
+                                                           "uses Qt's instead.")
+                           .arg(item.error()));
+            return nullptr;
+        }
+        return std::move(*item);
+    };
     AppDelegate delegate(std::make_unique<MenuController>(
                              SettingsStore::defaultDirectory(), authority, openNetworkStore,
                              std::make_unique<Updater>(defaults, alerts), alerts, loginItem, speedTest,
                              SwitchChecking{dnsClient, systemResolver, notifier, checkOptions, &linkResolver},
                              &globalDns),
-                         std::make_unique<TrayAvailability>(), alerts, defaults, [&restartProgram] {
+                         std::make_unique<TrayAvailability>(), makePanelItem, alerts, defaults, [&restartProgram] {
                              restartProgram = QCoreApplication::applicationFilePath();
                              QCoreApplication::exit(0);
                          });

@@ -19,6 +19,10 @@
         <source>Nimbrel could not start anew for the new system tray (%1): %2</source>
         <translation>Nimbrel konnte sich für den neuen Systembereich nicht neu starten (%1): %2</translation>
     </message>
+    <message>
+        <source>Nimbrel could not put its own icon on the panel (%1) and uses Qt&apos;s instead.</source>
+        <translation>Nimbrel konnte sein eigenes Symbol nicht in die Leiste setzen (%1) und verwendet stattdessen das von Qt.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel</name>

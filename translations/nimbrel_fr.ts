@@ -19,6 +19,10 @@
         <source>Nimbrel could not start anew for the new system tray (%1): %2</source>
         <translation>Nimbrel n’a pas pu redémarrer pour la nouvelle zone de notification (%1) : %2</translation>
     </message>
+    <message>
+        <source>Nimbrel could not put its own icon on the panel (%1) and uses Qt&apos;s instead.</source>
+        <translation>Nimbrel n’a pas pu placer sa propre icône dans le tableau de bord (%1) et utilise celle de Qt.</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel</name>

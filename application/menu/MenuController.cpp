@@ -9,6 +9,8 @@
 #include "application/menu/StatusMenu.h"
 #include "application/menu/TrayIcon.h"
 #include "application/settings/SettingsWindowController.h"
+#include "application/tray/PanelTrayItem.h"
+#include "application/tray/SystemTrayItem.h"
 #include "core/OtherServers.h"
 #include "core/ServerEntry.h"
 #include "core/ServiceFilter.h"
@@ -21,7 +23,6 @@
 #include <QPixmapCache>
 #include <QPointer>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
@@ -75,7 +76,7 @@ NetworkConfig &MenuController::network()
     return *m_network;
 }
 
-void MenuController::attach()
+void MenuController::attach(std::unique_ptr<PanelItem> panelItem)
 {
     m_menu = std::make_unique<QMenu>();
     m_renderer = std::make_unique<MenuRenderer>(*m_menu, [this](const MenuLine &line) { choose(line); });
@@ -83,18 +84,20 @@ void MenuController::attach()
     // What the opening drew stays in Qt's pixmap cache, whose timer would wake the idle process half a minute later
     // to tidy it; emptied once the menu closes, it has nothing to tidy and the timer stops.
     connect(m_menu.get(), &QMenu::aboutToHide, this, [] { QPixmapCache::clear(); });
+    // Until its first opening the menu holds the application's own lines, read from nowhere: a panel that draws the
+    // menu asks for an update only of a menu that has lines, and takes the whole one at the opening.
+    StatusMenu::Input unread{QCoreApplication::applicationVersion(), AppSettings{}, {}, true};
+    m_renderer->render(StatusMenu::describe(unread), std::numeric_limits<int>::max());
 
-    m_statusItem = std::make_unique<QSystemTrayIcon>();
-    m_statusItem->setIcon(TrayIcon::make());
+    if (panelItem)
+        m_statusItem = std::make_unique<PanelTrayItem>(*m_menu, TrayIcon::make(), std::move(panelItem));
+    else
+        m_statusItem = std::make_unique<SystemTrayItem>(*m_menu, TrayIcon::make());
     m_statusItem->setToolTip(QStringLiteral("Nimbrel"));
-    m_statusItem->setContextMenu(m_menu.get());
     // A left click opens the same menu as a right click: the menu is all there is. It opens once the click has
     // been answered, with the panel's tooltip put away first: opened inside the activation, it came up under a
     // tooltip that then stayed on screen.
-    connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason != QSystemTrayIcon::Trigger)
-            return;
-        const QPoint pointer = QCursor::pos();
+    connect(m_statusItem.get(), &TrayItem::activated, this, [this](QPoint pointer) {
         QTimer::singleShot(0, this, [this, pointer] {
             QToolTip::hideText();
             const QRect icon = m_statusItem ? m_statusItem->geometry() : QRect();
@@ -103,7 +106,6 @@ void MenuController::attach()
                 MenuPlacement::topLeft(icon, m_menu->sizeHint(), screen ? screen->geometry() : QRect(), pointer));
         });
     });
-    m_statusItem->show();
 }
 
 StatusMenu::Input MenuController::readMenuInput()
@@ -231,8 +233,8 @@ void MenuController::menuWillOpen()
 void MenuController::showToolTip(const StatusMenu::Input &input)
 {
     // The same tooltip again would go to the panel again.
-    if (const QString toolTip = StatusMenu::toolTip(input); m_statusItem && m_statusItem->toolTip() != toolTip)
-        m_statusItem->setToolTip(toolTip);
+    if (m_statusItem)
+        m_statusItem->setToolTip(StatusMenu::toolTip(input));
 }
 
 void MenuController::refreshToolTip()

@@ -10,6 +10,7 @@
 #include "core/LoginItem.h"
 #include "core/ManagedConfiguration.h"
 #include "core/NetworkConfig.h"
+#include "core/PanelItem.h"
 #include "core/SettingsCache.h"
 #include "core/SettingsStore.h"
 #include "core/SpeedTest.h"
@@ -22,11 +23,11 @@
 #include <optional>
 
 class QMenu;
-class QSystemTrayIcon;
 
 namespace nimbrel {
 
 class MenuRenderer;
+class TrayItem;
 class SettingsWindowController;
 class SwitchFollowUp;
 
@@ -51,8 +52,9 @@ public:
                    QObject *parent = nullptr);
     ~MenuController() override;
 
-    // Creates the tray icon with its (still empty) menu.
-    void attach();
+    // Creates the tray icon with its (still empty) menu: drawn by the panel that hosts the item when given one, else
+    // as Qt makes it.
+    void attach(std::unique_ptr<PanelItem> panelItem = nullptr);
 
     // Brings the menu up to date with the settings and the network: called just before it opens. Lines that did
     // not change keep their actions; when nothing the menu shows changed since the last time (the settings file,
@@ -68,7 +70,7 @@ public:
     void quit();
 
     QMenu *menu() const { return m_menu.get(); }
-    QSystemTrayIcon *statusItem() const { return m_statusItem.get(); }
+    TrayItem *statusItem() const { return m_statusItem.get(); }
     SettingsWindowController *settingsWindowController() const { return m_settingsWindowController.get(); }
     // What follows each change; none without the parts for it.
     SwitchFollowUp *followUp() const { return m_followUp.get(); }
@@ -122,7 +124,7 @@ private:
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<MenuRenderer> m_renderer; // goes before the menu
-    std::unique_ptr<QSystemTrayIcon> m_statusItem;
+    std::unique_ptr<TrayItem> m_statusItem;
     std::unique_ptr<SettingsWindowController> m_settingsWindowController;
     std::optional<SwitchChecking> m_checking;
     std::unique_ptr<SwitchFollowUp> m_followUp;

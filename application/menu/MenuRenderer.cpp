@@ -14,7 +14,6 @@
 #include <QStyle>
 #include <QWidgetAction>
 #include <algorithm>
-#include <qpa/qplatformmenu.h>
 
 namespace nimbrel {
 
@@ -22,7 +21,6 @@ namespace {
 
 constexpr int menuLeadingInset = 14;
 constexpr const char *mixedProperty = "nimbrelMixed";
-constexpr const char *exportedProperty = "nimbrelExported";
 
 // A short horizontal bar in the menu's text colour, the size of a small icon.
 QIcon dashIcon()
@@ -82,27 +80,10 @@ QString headerText(const MenuLine &line)
     return line.detail.isEmpty() ? line.title : line.title + u' ' + line.detail;
 }
 
-// Sets the text an action shows where Qt draws it, and the text a panel reads where the menu is exported.
+// Sets the text an action shows: the title as typed, where Qt draws it and where a panel does (PanelTrayItem).
 void setTitle(QAction &action, const QString &title)
 {
-    action.setProperty(exportedProperty, title);
     action.setText(MenuText::forQMenu(title));
-}
-
-// Where the menu is exported over D-Bus, Qt copies each action's text into the item a panel reads, and
-// does so again whenever the action changes. That item gets the text a panel shows as typed.
-void exportTitle(QMenu &menu, QAction *action)
-{
-    const auto write = [&menu, action] {
-        QPlatformMenu *exported = menu.platformMenu();
-        QPlatformMenuItem *item = exported ? exported->menuItemForTag(reinterpret_cast<quintptr>(action)) : nullptr;
-        if (!item)
-            return;
-        item->setText(MenuText::forDBusMenu(action->property(exportedProperty).toString()));
-        exported->syncMenuItem(item);
-    };
-    write();
-    QObject::connect(action, &QAction::changed, &menu, write);
 }
 
 // A line that names what is below it, and is not to be chosen.
@@ -214,7 +195,6 @@ void MenuRenderer::build(QMenu &menu, const QList<MenuLine> &lines)
             setTitle(*header, headerText(line));
             header->setEnabled(false);
             menu.addAction(header);
-            exportTitle(menu, header);
             m_actions.append(header);
             continue;
         }
@@ -228,7 +208,6 @@ void MenuRenderer::build(QMenu &menu, const QList<MenuLine> &lines)
             QAction *opens = submenu->menuAction();
             setTitle(*opens, line.title);
             m_actions.append(opens);
-            exportTitle(menu, opens);
             build(*submenu, line.children);
             continue;
         }
@@ -241,7 +220,6 @@ void MenuRenderer::build(QMenu &menu, const QList<MenuLine> &lines)
             if (chosen.enabled && chosen.action != MenuLine::Action::none)
                 m_chosen(chosen);
         });
-        exportTitle(menu, action);
     }
 }
 

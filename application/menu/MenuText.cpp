@@ -7,9 +7,23 @@ QString forQMenu(const QString &title)
     return QString(title).replace(u'&', QStringLiteral("&&"));
 }
 
-QString forDBusMenu(const QString &title)
+QString forPanel(const QString &text)
 {
-    return forQMenu(title).replace(u'_', QStringLiteral("__"));
+    QString panel;
+    panel.reserve(text.size() + 4);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text.at(i);
+        if (c == u'&' && i + 1 < text.size()) {
+            c = text.at(++i);
+            // "&&" is one '&'; '&' before another character marks it as the access key.
+            if (c != u'&')
+                panel += u'_';
+        }
+        if (c == u'_')
+            panel += u'_';
+        panel += c;
+    }
+    return panel;
 }
 
 } // namespace nimbrel::MenuText

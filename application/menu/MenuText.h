@@ -9,9 +9,9 @@ namespace nimbrel::MenuText {
 // The QAction text for a menu Qt draws: every '&' doubled, so that none becomes an accelerator.
 QString forQMenu(const QString &title);
 
-// The text handed to Qt's D-Bus menu export. Qt turns the first '&' of it into dbusmenu's mnemonic marker '_'
-// and leaves the rest alone; dbusmenu reads "__" as one '_'. So '_' is doubled and '&' too: "HOME_5G" goes out
-// as "HOME__5G", "AT&T LAN" as "AT_&T LAN", and a panel shows both as typed.
-QString forDBusMenu(const QString &title);
+// The text a panel draws for a QAction's text: Qt's access key marker '&' becomes the panel's '_', "&&" one '&',
+// and each '_' is doubled, since a panel reads "__" as one '_'. "HOME_5G" goes out as "HOME__5G", "AT&&T LAN" as
+// "AT&T LAN", and a panel shows both as typed.
+QString forPanel(const QString &text);
 
 } // namespace nimbrel::MenuText

@@ -4,10 +4,10 @@
 
 namespace nimbrel {
 
-// What to do with the tray icon and the no-tray window when the desktop's trays change. Qt exports a
-// QSystemTrayIcon in one of two ways and decides which once per process, when the first icon is made: as a
-// StatusNotifierItem when a host is registered then, else docked into an X system tray (XEmbed). Deleting the icon
-// and making a new one keeps that decision; only a new process decides again.
+// What to do with the tray icon and the no-tray window when the desktop's trays change. The first icon is made once
+// the trays are known: Nimbrel's own StatusNotifierItem when a host is registered then, else Qt's QSystemTrayIcon
+// docked into an X system tray (XEmbed). Qt decides how it exports a QSystemTrayIcon once per process, and a panel
+// restarting takes its X tray away for a moment: the icon stays of its kind, and a new process decides again.
 namespace TrayPlan {
 
 // The trays the desktop has now.

@@ -90,16 +90,35 @@ QList<DBusMenuItem> StatusNotifierHost::openMenu(const QString &service, const Q
         QDBusMessage::createMethodCall(service, menuPath, menuInterface, QStringLiteral("AboutToShow"));
     aboutToShow << 0;
     m_bus.call(aboutToShow);
+    const auto root = layout(service, 0, -1, {}, menuPath);
+    return root ? root->second.children : QList<DBusMenuItem>();
+}
 
+std::optional<bool> StatusNotifierHost::aboutToShow(const QString &service, int id)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/MenuBar"), menuInterface,
+                                                       QStringLiteral("AboutToShow"));
+    call << id;
+    const QDBusMessage reply = m_bus.call(call);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return reply.arguments().first().toBool();
+}
+
+std::expected<std::pair<uint, DBusMenuItem>, QString> StatusNotifierHost::layout(const QString &service, int parent,
+                                                                                 int depth,
+                                                                                 const QStringList &properties,
+                                                                                 const QString &menuPath)
+{
     QDBusMessage getLayout =
         QDBusMessage::createMethodCall(service, menuPath, menuInterface, QStringLiteral("GetLayout"));
-    getLayout << 0 << -1 << QStringList();
+    getLayout << parent << depth << properties;
     const QDBusMessage reply = m_bus.call(getLayout);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
-        return {};
+        return std::unexpected(reply.errorMessage());
     DBusMenuItem root;
     readItem(reply.arguments().at(1).value<QDBusArgument>(), root);
-    return root.children;
+    return std::pair{reply.arguments().at(0).toUInt(), root};
 }
 
 QVariant StatusNotifierHost::itemProperty(const QString &service, const QString &name)

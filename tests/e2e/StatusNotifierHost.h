@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+#include <expected>
+#include <optional>
 
 namespace nimbrel::test {
 
@@ -52,6 +54,12 @@ public:
     // The item's menu after AboutToShow(0), as the panel would draw it now; the menu's object path as Qt exports it
     // unless given.
     QList<DBusMenuItem> openMenu(const QString &service, const QString &menuPath = QStringLiteral("/MenuBar"));
+    // The answer to AboutToShow(id): whether the item says the menu needs updating; none on an error.
+    std::optional<bool> aboutToShow(const QString &service, int id = 0);
+    // GetLayout(parent, depth, properties): the revision and the entry asked for; an error's message.
+    std::expected<std::pair<uint, DBusMenuItem>, QString> layout(const QString &service, int parent, int depth,
+                                                                 const QStringList &properties = {},
+                                                                 const QString &menuPath = QStringLiteral("/MenuBar"));
     // The object path the item registered at: Qt's /StatusNotifierItem, or the path an item named in place of its
     // bus name.
     QString itemPath(const QString &service) const;

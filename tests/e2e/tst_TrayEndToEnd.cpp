@@ -74,6 +74,10 @@ class TestTrayEndToEnd : public QObject
 {
     Q_OBJECT
 
+public Q_SLOTS:
+    // The menu's LayoutUpdated signal.
+    void layoutUpdated(uint revision, int parent) { m_layoutUpdates.append({revision, parent}); }
+
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
@@ -82,6 +86,7 @@ private Q_SLOTS:
     void switchAsksThePasswordOnce_data();
     void switchAsksThePasswordOnce();
     void namesArriveAsTyped();
+    void panelFetchesOnlyWhatChanged();
     void secondStartBringsTheSettingsForward();
     void waitsInAWindowForAPanel();
     void waitsInAWindowForAnXTray();
@@ -97,6 +102,7 @@ private:
     QProcess m_app;
     std::unique_ptr<StatusNotifierHost> m_host;
     QString m_item;
+    QList<std::pair<uint, int>> m_layoutUpdates;
 
     QString nmcli(const QStringList &arguments)
     {
@@ -360,10 +366,10 @@ void TestTrayEndToEnd::namesArriveAsTyped()
                       .toUtf8());
 
     const QList<DBusMenuItem> menu = m_host->openMenu(m_item);
-    // Qt sends the first '&' of a label as dbusmenu's '_'; underscores of the name arrive doubled.
+    // An '&' arrives as it is; an underscore doubled, as dbusmenu writes one that marks no access key.
     QCOMPARE(labelsOf(menu).mid(2, 9),
-             (QStringList{"AT_&T LAN  \u00b7  DHCP", "    R_&D", "    Quad__9", "    Automatic (DHCP)", QString(),
-                          "HOME__5G  \u00b7  DHCP", "    R_&D", "    Quad__9", "    Automatic (DHCP)"}));
+             (QStringList{"AT&T LAN  \u00b7  DHCP", "    R&D", "    Quad__9", "    Automatic (DHCP)", QString(),
+                          "HOME__5G  \u00b7  DHCP", "    R&D", "    Quad__9", "    Automatic (DHCP)"}));
     QStringList shown;
     for (const QString &label : labelsOf(menu).mid(2, 9))
         shown.append(shownByPanel(label));
@@ -375,6 +381,57 @@ void TestTrayEndToEnd::namesArriveAsTyped()
 
     for (const QString &id : ids)
         nmcli({"connection", "delete", id});
+    writeSettings(versionOneSettings);
+}
+
+void TestTrayEndToEnd::panelFetchesOnlyWhatChanged()
+{
+    // Once the settings file and NetworkManager have settled, an opening finds nothing to update.
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->aboutToShow(m_item), std::optional(false), 10000);
+    const auto before = m_host->layout(m_item, 0, -1);
+    QVERIFY2(before, before ? "" : qPrintable(before.error()));
+    QCOMPARE(m_host->aboutToShow(m_item), std::optional(false));
+    QCOMPARE(m_host->layout(m_item, 0, -1)->first, before->first);
+
+    QVERIFY(QDBusConnection::sessionBus().connect(m_item, "/MenuBar", "com.canonical.dbusmenu", "LayoutUpdated", this,
+                                                  SLOT(layoutUpdated(uint, int))));
+    m_layoutUpdates.clear();
+    QByteArray renamed = versionOneSettings;
+    writeSettings(renamed.replace("\"Cloudflare\"", "\"Cloudflare Family\""));
+    QCOMPARE(m_host->aboutToShow(m_item), std::optional(true));
+    const auto after = m_host->layout(m_item, 0, -1);
+    QVERIFY2(after, after ? "" : qPrintable(after.error()));
+    QCOMPARE_GT(after->first, before->first);
+    QTRY_VERIFY(m_layoutUpdates.contains(std::pair{after->first, 0}));
+    // Lines of the same kinds keep their ids: the panel redraws only the renamed one.
+    const auto idOf = [](const QList<DBusMenuItem> &menu, const QString &label) {
+        const auto item = itemUnder(menu, "Wired Auto", label);
+        return item ? item->id : 0;
+    };
+    QCOMPARE(idOf(after->second.children, "    Cloudflare Family"), idOf(before->second.children, "    Cloudflare"));
+    QCOMPARE(idOf(after->second.children, "    Automatic (DHCP)"),
+             idOf(before->second.children, "    Automatic (DHCP)"));
+    QVERIFY(idOf(after->second.children, "    Automatic (DHCP)") != 0);
+
+    // Parts of the menu, with only the properties asked for; the defaults are left out.
+    const auto labels = m_host->layout(m_item, 0, 1, {"label", "toggle-state"});
+    QVERIFY2(labels, labels ? "" : qPrintable(labels.error()));
+    QCOMPARE(labels->second.children.size(), after->second.children.size());
+    for (const DBusMenuItem &item : labels->second.children) {
+        QVERIFY(item.children.isEmpty());
+        for (const QString &name : item.properties.keys())
+            QVERIFY2(name == "label" || name == "toggle-state", qPrintable(name));
+    }
+    const DBusMenuItem automatic = *itemUnder(labels->second.children, "Wired Auto", "    Automatic (DHCP)");
+    QCOMPARE(automatic.properties.value("toggle-state"), QVariant(1));
+    const auto one = m_host->layout(m_item, automatic.id, 0);
+    QVERIFY2(one, one ? "" : qPrintable(one.error()));
+    QCOMPARE(one->second.label(), "    Automatic (DHCP)");
+    QCOMPARE(one->second.properties.value("toggle-type"), QVariant("checkmark"));
+    QVERIFY(!one->second.properties.contains("enabled"));
+    QVERIFY(!m_host->layout(m_item, 99999, -1));
+    QCOMPARE(m_host->aboutToShow(m_item, 99999), std::nullopt);
+
     writeSettings(versionOneSettings);
 }
 

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void othersAskedWarnAndAreNamed();
     void menuTexts_data();
     void menuTexts();
+    void accessKeysForAPanel_data();
+    void accessKeysForAPanel();
     void failureTexts_data();
     void failureTexts();
 };
@@ -572,32 +574,54 @@ void TestStatusMenu::menuTexts_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("qmenu");
-    QTest::addColumn<QString>("dbusMenu"); // before Qt turns its first '&' into '_'
+    QTest::addColumn<QString>("panel"); // as a panel reads it: "__" is one '_', '_' before a letter an access key
 
     QTest::newRow("plain name") << "    Cloudflare"
                                 << "    Cloudflare"
                                 << "    Cloudflare";
     QTest::newRow("ampersand") << "AT&T LAN"
                                << "AT&&T LAN"
-                               << "AT&&T LAN";
+                               << "AT&T LAN";
     QTest::newRow("two ampersands") << "R&D & Co"
                                     << "R&&D && Co"
-                                    << "R&&D && Co";
+                                    << "R&D & Co";
     QTest::newRow("underscore") << "HOME_5G"
                                 << "HOME_5G"
                                 << "HOME__5G";
     QTest::newRow("both, and at the ends") << "&Wi_Fi_"
                                            << "&&Wi_Fi_"
-                                           << "&&Wi__Fi__";
+                                           << "&Wi__Fi__";
 }
 
 void TestStatusMenu::menuTexts()
 {
     QFETCH(QString, title);
     QFETCH(QString, qmenu);
-    QFETCH(QString, dbusMenu);
+    QFETCH(QString, panel);
     QCOMPARE(MenuText::forQMenu(title), qmenu);
-    QCOMPARE(MenuText::forDBusMenu(title), dbusMenu);
+    QCOMPARE(MenuText::forPanel(qmenu), panel);
+}
+
+void TestStatusMenu::accessKeysForAPanel_data()
+{
+    QTest::addColumn<QString>("qmenu");
+    QTest::addColumn<QString>("panel");
+
+    QTest::newRow("access key") << "&Quit"
+                                << "_Quit";
+    QTest::newRow("access key on an underscore") << "a&_b"
+                                                 << "a___b";
+    QTest::newRow("ampersand at the end") << "Q&"
+                                          << "Q&";
+    QTest::newRow("doubled, then a key") << "&&&Go"
+                                         << "&_Go";
+}
+
+void TestStatusMenu::accessKeysForAPanel()
+{
+    QFETCH(QString, qmenu);
+    QFETCH(QString, panel);
+    QCOMPARE(MenuText::forPanel(qmenu), panel);
 }
 
 QTEST_GUILESS_MAIN(TestStatusMenu)
