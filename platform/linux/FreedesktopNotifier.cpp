@@ -74,6 +74,12 @@ void FreedesktopNotifier::show(Notice notice)
 
 void FreedesktopNotifier::send(Notice notice)
 {
+    // A notice replaces the one before by its id: until the service has given that id, the next one waits, and of
+    // several waiting, the latest goes.
+    if (m_sending) {
+        m_next = std::move(notice);
+        return;
+    }
     QStringList actions;
     if (!notice.button.isEmpty()) {
         if (!m_capabilities->actions) {
@@ -90,12 +96,16 @@ void FreedesktopNotifier::send(Notice notice)
                             {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}};
     call << QStringLiteral("Nimbrel") << m_shownID << QStringLiteral("org.nimbrel.Nimbrel") << notice.summary
          << (m_capabilities->bodyMarkup ? notice.body.toHtmlEscaped() : notice.body) << actions << hints << -1;
+    m_sending = true;
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, timeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
+        m_sending = false;
         const QDBusPendingReply<uint> reply = *watcher;
         if (!reply.isError())
             m_shownID = reply.value();
+        if (std::optional<Notice> next = std::exchange(m_next, std::nullopt))
+            send(std::move(*next));
     });
 }
 

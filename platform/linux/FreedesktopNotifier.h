@@ -54,6 +54,8 @@ private:
     bool m_askingCapabilities = false;
     std::optional<Notice> m_waiting; // the latest notice while the capabilities are asked
     uint m_shownID = 0;
+    bool m_sending = false;          // a notice is on its way and its id not back yet
+    std::optional<Notice> m_next;    // the latest notice sent meanwhile
     std::function<void()> m_invoked; // the button of the notice shown last, if it has one
     bool m_listening = false;
 };

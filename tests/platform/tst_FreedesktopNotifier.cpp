@@ -98,6 +98,7 @@ class TestFreedesktopNotifier : public QObject
 private Q_SLOTS:
     void initTestCase();
     void showsANoticeAndReplacesIt();
+    void quickNoticesReplaceOneAnother();
     void bodyIsPlainText_data();
     void bodyIsPlainText();
     void withoutAServiceNothingBreaks();
@@ -130,6 +131,33 @@ void TestFreedesktopNotifier::showsANoticeAndReplacesIt()
     notifier.notify("Office LAN now uses Automatic (DHCP)", {});
     QTRY_COMPARE(server.received.size(), 2);
     QCOMPARE(server.received.last().replaces, 41u);
+}
+
+void TestFreedesktopNotifier::quickNoticesReplaceOneAnother()
+{
+    TestNotificationServer server("first");
+    QVERIFY(server.start());
+    FreedesktopNotifier notifier;
+    notifier.notify("Office LAN now uses Cloudflare", {});
+    QTRY_COMPARE(server.received.size(), 1);
+    QTest::qWait(100);
+    // Sent one after the other at once: each waits for the id of the one before, which it replaces, and of those
+    // waiting only the latest goes.
+    notifier.notify("Office LAN now uses Quad9", {});
+    notifier.notify("Office LAN now uses Router", {});
+    notifier.notify("Office LAN now uses Automatic (DHCP)", {});
+    QTRY_COMPARE(server.received.size(), 3);
+    QTest::qWait(200);
+    QStringList summaries;
+    QList<uint> replaced;
+    for (const TestNotificationServer::Received &notice : server.received) {
+        summaries.append(notice.summary);
+        replaced.append(notice.replaces);
+    }
+    QCOMPARE(summaries, (QStringList{"Office LAN now uses Cloudflare", "Office LAN now uses Quad9",
+                                     "Office LAN now uses Automatic (DHCP)"}));
+    // This service hands out a new id for each notice.
+    QCOMPARE(replaced, (QList<uint>{0, 41, 42}));
 }
 
 void TestFreedesktopNotifier::bodyIsPlainText_data()
