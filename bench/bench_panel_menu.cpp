@@ -49,8 +49,17 @@ struct Opening
     Figures figures;
     Figures aboutToShow; // of the pair: AboutToShow alone
     qsizetype lines = 0; // of the top level
+    qsizetype items = 0; // in all, submenus' included
     QString error;
 };
+
+qsizetype countItems(const QList<test::DBusMenuItem> &items)
+{
+    qsizetype count = items.size();
+    for (const test::DBusMenuItem &item : items)
+        count += countItems(item.children);
+    return count;
+}
 
 Opening timeOpenings(const PanelItem &item)
 {
@@ -75,7 +84,9 @@ Opening timeOpenings(const PanelItem &item)
         }
     });
     opening.aboutToShow = figuresOf(shownMicros.mid(shownMicros.size() - runs));
-    opening.lines = test::StatusNotifierHost(bus).openMenu(item.service, item.menuPath).size();
+    const QList<test::DBusMenuItem> menu = test::StatusNotifierHost(bus).openMenu(item.service, item.menuPath);
+    opening.lines = menu.size();
+    opening.items = countItems(menu);
     return opening;
 }
 
@@ -124,8 +135,8 @@ void stop(QProcess &process)
 void print(QTextStream &out, const QString &label, const Opening &opening)
 {
     out << "  " << label << opening.figures.median / 1000.0 << " ms  (min " << opening.figures.min / 1000.0 << ", max "
-        << opening.figures.max / 1000.0 << "; " << opening.lines << " top-level lines; AboutToShow alone "
-        << opening.aboutToShow.median / 1000.0 << " ms)\n";
+        << opening.figures.max / 1000.0 << "; " << opening.lines << " top-level lines, " << opening.items
+        << " in all; AboutToShow alone " << opening.aboutToShow.median / 1000.0 << " ms)\n";
 }
 
 } // namespace
