@@ -26,10 +26,11 @@ QString tr(const char *text)
 const QStringList knownOptions{QStringLiteral("launchAtLogin"), QStringLiteral("showNotifications"),
                                QStringLiteral("switchesExclusively"), QStringLiteral("automaticallyChecksForUpdates")};
 
-// The file's bytes; none when there is no file; an error for anything else that keeps it from being read.
+// The file's bytes; none when there is no file; an error for anything else that keeps it from being read. A
+// symbolic link is followed to a regular file: configuration management often puts a link in /etc.
 std::expected<std::optional<QByteArray>, QString> readFile(const QString &path)
 {
-    const auto bytes = RegularFile::read(path, SettingsStore::maxDocumentBytes);
+    const auto bytes = RegularFile::read(path, SettingsStore::maxDocumentBytes, RegularFile::Links::followed);
     if (bytes)
         return *bytes;
     if (bytes.error().kind == RegularFile::ReadFailure::Kind::missing)

@@ -12,7 +12,7 @@ namespace nimbrel {
 
 // What an administrator sets for every user of a machine, in files that configuration management deploys:
 // "Nimbrel/presets.json" (the export format, an id for every preset) and "Nimbrel/policy.json" in each folder of
-// $XDG_CONFIG_DIRS. Nimbrel only ever reads them.
+// $XDG_CONFIG_DIRS. Nimbrel only ever reads them; a symbolic link there is followed to the regular file it leads to.
 //
 // The policy file is one object of optional members; a folder that says nothing keeps the user's freedom, and a
 // lock in any folder holds:

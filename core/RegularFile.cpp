@@ -166,7 +166,7 @@ std::expected<std::optional<mode_t>, QString> replaceableAt(const QString &path)
 
 } // namespace
 
-std::expected<QByteArray, ReadFailure> read(const QString &path, qint64 maxBytes)
+std::expected<QByteArray, ReadFailure> read(const QString &path, qint64 maxBytes, Links links)
 {
     using Kind = ReadFailure::Kind;
     const QByteArray native = nativePath(path);
@@ -180,16 +180,30 @@ std::expected<QByteArray, ReadFailure> read(const QString &path, qint64 maxBytes
     {};
     if (::lstat(native.constData(), &status) != 0)
         return std::unexpected(failure(errno));
+    const bool following = links == Links::followed && S_ISLNK(status.st_mode);
+    if (following && ::stat(native.constData(), &status) != 0) {
+        const int error = errno;
+        // The link is there: one that leads nowhere is named, not taken for a missing file.
+        if (error == ENOENT || error == ENOTDIR)
+            return std::unexpected(ReadFailure{Kind::notRegular, tr("a symbolic link to nothing")});
+        return std::unexpected(ReadFailure{Kind::failed, systemText(error)});
+    }
+    auto notRegular = [following](mode_t mode) {
+        //: %1 is what the link leads to, such as "a folder"
+        return ReadFailure{Kind::notRegular,
+                           following ? tr("a symbolic link to %1").arg(kindText(mode)) : kindText(mode)};
+    };
     if (!S_ISREG(status.st_mode))
-        return std::unexpected(ReadFailure{Kind::notRegular, kindText(status.st_mode)});
-    // In case something else took its place meanwhile: no link is followed and nothing waits.
-    const Descriptor file(openRetrying(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        return std::unexpected(notRegular(status.st_mode));
+    // In case something else took its place meanwhile: no link is followed unless asked, and nothing waits.
+    const int noFollow = links == Links::followed ? 0 : O_NOFOLLOW;
+    const Descriptor file(openRetrying(native.constData(), O_RDONLY | noFollow | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.fd < 0)
         return std::unexpected(failure(errno));
     if (::fstat(file.fd, &status) != 0)
         return std::unexpected(failure(errno));
     if (!S_ISREG(status.st_mode))
-        return std::unexpected(ReadFailure{Kind::notRegular, kindText(status.st_mode)});
+        return std::unexpected(notRegular(status.st_mode));
     if (status.st_size > maxBytes)
         return std::unexpected(ReadFailure{Kind::tooLarge, systemText(EFBIG)});
 

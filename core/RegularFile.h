@@ -9,8 +9,16 @@ namespace nimbrel {
 // Reading and replacing regular files only, and never through a symbolic link at the last name: a link,
 // folder, FIFO, socket or device at the path is reported and left exactly as it was, and is never opened
 // (so that neither a FIFO nor a device can make a call wait). Links in the folders above are the caller's
-// choice and are followed.
+// choice and are followed. Only a reader of files that others deploy and Nimbrel never writes may have a link at the
+// last name followed too (Links::followed).
 namespace RegularFile {
+
+// Whether read() follows a symbolic link at the path itself.
+enum class Links {
+    refused,  // a link is reported as such and not followed
+    followed, // a link whose final target is a regular file is read as that file; a link that leads nowhere, or to
+              // anything else, is reported as "a symbolic link to ..." (notRegular), never as a missing file
+};
 
 // Why read() gave no bytes.
 struct ReadFailure
@@ -27,7 +35,7 @@ struct ReadFailure
 
 // All bytes of the regular file at the path, at most maxBytes of them (a file that grows beyond that while it
 // is read counts as too large).
-std::expected<QByteArray, ReadFailure> read(const QString &path, qint64 maxBytes);
+std::expected<QByteArray, ReadFailure> read(const QString &path, qint64 maxBytes, Links links = Links::refused);
 
 // Makes the path a regular file holding exactly these bytes, or, when it returns an error, leaves it as it was.
 // A regular file there is replaced whole (its permission bits are kept); any other thing there is refused. The

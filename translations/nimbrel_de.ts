@@ -1317,6 +1317,15 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
         <source>Could not replace &quot;%1&quot;: %2</source>
         <translation>„%1“ konnte nicht ersetzt werden: %2</translation>
     </message>
+    <message>
+        <source>a symbolic link to nothing</source>
+        <translation>eine symbolische Verknüpfung ins Leere</translation>
+    </message>
+    <message>
+        <source>a symbolic link to %1</source>
+        <extracomment>%1 is what the link leads to, such as &quot;a folder&quot;</extracomment>
+        <translation>eine symbolische Verknüpfung (Ziel: %1)</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ResolvedLinkResolver</name>

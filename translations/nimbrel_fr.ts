@@ -1317,6 +1317,15 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
         <source>Could not replace &quot;%1&quot;: %2</source>
         <translation>Impossible de remplacer «&#xa0;%1&#xa0;»&#xa0;: %2</translation>
     </message>
+    <message>
+        <source>a symbolic link to nothing</source>
+        <translation>un lien symbolique qui ne mène nulle part</translation>
+    </message>
+    <message>
+        <source>a symbolic link to %1</source>
+        <extracomment>%1 is what the link leads to, such as &quot;a folder&quot;</extracomment>
+        <translation>un lien symbolique vers %1</translation>
+    </message>
 </context>
 <context>
     <name>nimbrel::ResolvedLinkResolver</name>

@@ -1,5 +1,6 @@
 #include "application/checks/CheckOptions.h"
 
+#include "core/GeneralOption.h"
 #include "core/SpeedTestRules.h"
 
 namespace nimbrel {
@@ -37,7 +38,7 @@ std::chrono::milliseconds CheckOptions::timeout() const
 
 bool CheckOptions::showsNotifications() const
 {
-    return m_settings.value(notificationsKey, true).toBool();
+    return GeneralOption::value(m_settings, QStringLiteral("showNotifications"), notificationsKey, true).toBool();
 }
 
 void CheckOptions::setShowsNotifications(bool shown)
@@ -47,7 +48,7 @@ void CheckOptions::setShowsNotifications(bool shown)
 
 bool CheckOptions::switchesExclusively() const
 {
-    return m_settings.value(exclusiveKey, false).toBool();
+    return GeneralOption::value(m_settings, QStringLiteral("switchesExclusively"), exclusiveKey, false).toBool();
 }
 
 void CheckOptions::setSwitchesExclusively(bool exclusive)

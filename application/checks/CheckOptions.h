@@ -14,6 +14,7 @@ namespace nimbrel {
 // and of the switch itself:
 //   switch/onlyChosenServers  whether a switch in the menu sends every lookup to the chosen servers, the other
 //                             connections' servers being asked no more (default false; the General tab)
+// The General tab's two are read through GeneralOption::value: an administrator's lock holds for them.
 class CheckOptions
 {
 public:

@@ -242,13 +242,17 @@ void PresetsTab::refreshOnce()
     }
     m_add->setEnabled(!managed.presetsLocked);
     m_import->setEnabled(!managed.presetsLocked);
-    m_managedLine->setText(managed.presetsLocked
-                               ? tr("Your administrator manages the presets on this computer: they cannot be added, "
-                                    "changed or imported here.")
-                           : managed.onlyManagedPresets
-                               ? tr("On this computer only the presets your administrator provides can be applied.")
-                               : QString());
-    m_managedLine->setVisible(!m_managedLine->text().isEmpty());
+    QStringList managedLines;
+    if (managed.presetsLocked) {
+        managedLines.append(tr("Your administrator manages the presets on this computer: they cannot be added, "
+                               "changed or imported here."));
+    } else if (managed.onlyManagedPresets) {
+        managedLines.append(tr("On this computer only the presets your administrator provides can be applied."));
+    }
+    // A file of the administrator's that could not be used, with its path and why, as the tray names it.
+    managedLines.append(managed.problems);
+    m_managedLine->setText(managedLines.join(u'\n'));
+    m_managedLine->setVisible(!managedLines.isEmpty());
 
     QList<Entry> previous = m_entries;
     QList<Entry> current;

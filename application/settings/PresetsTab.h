@@ -56,7 +56,8 @@ public:
     QProgressBar *speedProgress() const { return m_speedProgress; }
     QPushButton *cancelSpeedButton() const { return m_cancelSpeed; }
     QLabel *speedLine() const { return m_speedLine; }
-    // Why presets cannot be added or changed, or applied, where the administrator says so; hidden otherwise.
+    // Why presets cannot be added or changed, or applied, where the administrator says so, and each file of the
+    // administrator's that could not be used; hidden when there is neither.
     QLabel *managedLine() const { return m_managedLine; }
     StatusLine *statusLine() const { return m_status; }
 

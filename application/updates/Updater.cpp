@@ -4,6 +4,7 @@
 #include "application/updates/UpdateFeed.h"
 #include "application/updates/UpdateSchedule.h"
 #include "application/updates/UpdateUrlPolicy.h"
+#include "core/GeneralOption.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -54,7 +55,8 @@ void Updater::checkNow()
 
 bool Updater::automaticChecksEnabled() const
 {
-    return m_settings.value(automaticChecksKey, true).toBool();
+    return GeneralOption::value(m_settings, QStringLiteral("automaticallyChecksForUpdates"), automaticChecksKey, true)
+        .toBool();
 }
 
 void Updater::setAutomaticChecksEnabled(bool enabled)

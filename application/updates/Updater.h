@@ -40,7 +40,8 @@ struct UpdaterOptions
 // Started at creation: with automatic checks on, it checks once soon after creation when the last completed
 // check is a day old or there was none, then once a day while the application runs. Automatic checks are
 // silent unless they find a newer version. Kept in the settings it is given (the application's QSettings, which
-// the entry point holds; tests pass an INI file of their own): "updates/automaticChecksEnabled" (default true),
+// the entry point holds; tests pass an INI file of their own): "updates/automaticChecksEnabled" (default true; read
+// through GeneralOption::value, so that an administrator's lock holds),
 // "updates/lastCheckDate" (UTC, ISO 8601), and the last failed check since then, "updates/lastFailedCheckDate"
 // with "updates/lastFailureReason". Everything happens on the main thread.
 class Updater : public QObject

@@ -1,5 +1,6 @@
 #include "core/ManagedConfiguration.h"
 #include "core/PresetTransfer.h"
+#include "core/SettingsStore.h"
 #include "tests/support/PresetNames.h"
 
 #include <QDir>
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void presets();
     void policy_data();
     void policy();
+    void links_data();
+    void links();
     void systemFolders_data();
     void systemFolders();
 };
@@ -171,6 +174,60 @@ void TestManagedConfiguration::policy()
         QCOMPARE(configuration.problems.size(), 1);
         QVERIFY2(configuration.problems.first().contains(problem), qPrintable(configuration.problems.first()));
     }
+}
+
+void TestManagedConfiguration::links_data()
+{
+    QTest::addColumn<QString>("file");    // the file in the first folder that is a symbolic link
+    QTest::addColumn<QString>("leadsTo"); // what the link leads to
+    QTest::addColumn<QString>("problem"); // the end of the one problem named; empty: none
+
+    for (const QString file : {"presets.json", "policy.json"}) {
+        const QByteArray name = file.toUtf8();
+        QTest::addRow("%s: a link to a regular file is read", name.constData()) << file << "file" << QString();
+        QTest::addRow("%s: a link to a link to a regular file is read", name.constData())
+            << file << "link" << QString();
+        QTest::addRow("%s: a link that leads nowhere is named", name.constData())
+            << file << "nothing"
+            << "could not be used (a symbolic link to nothing); Nimbrel goes on without it.";
+        QTest::addRow("%s: a link to a folder is named", name.constData())
+            << file << "folder"
+            << "could not be used (a symbolic link to a folder); Nimbrel goes on without it.";
+    }
+    QTest::newRow("presets.json: a link to a file over the limit is named")
+        << "presets.json"
+        << "large"
+        << "could not be used (File too large); Nimbrel goes on without it.";
+}
+
+// As configuration management deploys files into /etc: a link into a package's folder.
+void TestManagedConfiguration::links()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, leadsTo);
+    QFETCH(QString, problem);
+    Folders folders;
+    const bool presets = file == QLatin1StringView("presets.json");
+    // The file the administrator meant, in a folder of its own; the other one in place as usual.
+    folders.put("package", file, presets ? presetsFile({office}) : QByteArray(R"({"lockPresets": true})"));
+    folders.put("package", "large.json", QByteArray(SettingsStore::maxDocumentBytes + 1, ' '));
+    folders.put("first", presets ? "policy.json" : "presets.json", presets ? QByteArray("{}") : presetsFile({office}));
+    const QString target = leadsTo == QLatin1StringView("file")      ? folders.folder("package/Nimbrel/" + file)
+                           : leadsTo == QLatin1StringView("link")    ? folders.folder("package/Nimbrel/link.json")
+                           : leadsTo == QLatin1StringView("nothing") ? folders.folder("package/Nimbrel/gone.json")
+                           : leadsTo == QLatin1StringView("folder")  ? folders.folder("package/Nimbrel")
+                                                                     : folders.folder("package/Nimbrel/large.json");
+    QVERIFY(QFile::link(folders.folder("package/Nimbrel/" + file), folders.folder("package/Nimbrel/link.json")));
+    const QString link = folders.folder("first/Nimbrel/" + file);
+    QVERIFY(QFile::link(target, link));
+
+    const ManagedConfiguration configuration = folders.read();
+    // A file that could not be used counts as absent.
+    QCOMPARE(names(configuration.presets), presets && !problem.isEmpty() ? QStringList() : QStringList{"Office"});
+    QCOMPARE(configuration.presetsLocked, !presets && problem.isEmpty());
+    QCOMPARE(configuration.problems, problem.isEmpty() ? QStringList() : QStringList{'"' + link + "\" " + problem});
+    // Left as it was.
+    QCOMPARE(QFile::symLinkTarget(link), target);
 }
 
 void TestManagedConfiguration::systemFolders_data()

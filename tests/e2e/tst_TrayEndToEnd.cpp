@@ -1,6 +1,8 @@
 #include "StatusNotifierHost.h"
 #include "X11Windows.h"
+#include "core/PresetTransfer.h"
 #include "core/SettingsDocument.h"
+#include "tests/support/ManagedFolder.h"
 #include "tests/support/PasswordAgent.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/StagedNimbrel.h"
@@ -8,6 +10,7 @@
 #include "tests/support/UnprivilegedUser.h"
 
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -91,6 +94,7 @@ private Q_SLOTS:
     void waitsInAWindowForAPanel();
     void waitsInAWindowForAnXTray();
     void showsAPresetImportedOnTheCommandLine();
+    void appliesAManagedPresetFromThePanel();
     void refusesToRunAsRoot();
 
 private:
@@ -99,6 +103,8 @@ private:
     std::optional<UnprivilegedUser> m_user;
     QString m_binary;
     QString m_home;
+    // The tray's $XDG_CONFIG_DIRS: root's, readable by all, as /etc/xdg is; empty unless a test fills it.
+    QString m_systemConfig;
     QProcess m_app;
     std::unique_ptr<StatusNotifierHost> m_host;
     QString m_item;
@@ -196,6 +202,9 @@ void TestTrayEndToEnd::initTestCase()
     QVERIFY(QFile::copy(QStringLiteral(NIMBREL_SOURCE_DIR "/packaging/org.nimbrel.Nimbrel-symbolic.svg"), icon));
     QVERIFY(m_user->give(icon));
     environment.insert("XDG_DATA_DIRS", m_home + "/share:/usr/local/share:/usr/share");
+    m_systemConfig = m_user->folder() + "/system";
+    QVERIFY(QDir().mkpath(m_systemConfig + "/Nimbrel"));
+    environment.insert("XDG_CONFIG_DIRS", m_systemConfig);
     m_app.setProcessEnvironment(environment);
     m_app.setProcessChannelMode(QProcess::ForwardedChannels);
 
@@ -521,6 +530,45 @@ void TestTrayEndToEnd::showsAPresetImportedOnTheCommandLine()
 
     QVERIFY(itemUnder(m_host->openMenu(m_item), "Wired Auto", "    From the Shell").has_value());
     QCOMPARE(m_app.state(), QProcess::Running);
+}
+
+// The administrator's files, put in place while the tray runs, count at the next opening: their preset comes first
+// and the user's own are not offered, and choosing it writes its servers into the profile.
+void TestTrayEndToEnd::appliesAManagedPresetFromThePanel()
+{
+    const QString presetsPath = m_systemConfig + "/Nimbrel/presets.json";
+    const QString policyPath = m_systemConfig + "/Nimbrel/policy.json";
+    const auto removeFiles = qScopeGuard([&] {
+        QFile::remove(presetsPath);
+        QFile::remove(policyPath);
+    });
+    for (const auto &[path, bytes] : {std::pair{presetsPath, PresetTransfer::document({ManagedFolder::office()})},
+                                      std::pair{policyPath, QByteArray(R"({"onlyManagedPresets": true})")}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    QList<DBusMenuItem> menu = m_host->openMenu(m_item);
+    const QStringList labels = labelsOf(menu);
+    // The whole label matches.
+    const qsizetype title = labels.indexOf(QRegularExpression(QStringLiteral("Wired Auto  \u00b7  .*")));
+    QVERIFY2(title >= 0, qPrintable(labels.join(u'|')));
+    QCOMPARE(labels.mid(title + 1, 3), (QStringList{"    Office", "    Automatic (DHCP)", QString()}));
+    for (const QString own : {"    Cloudflare", "    Quad9 Dual", "    From the Shell"})
+        QVERIFY2(!labels.contains(own), qPrintable(own));
+
+    const QString activeBefore = activeConnectionPath();
+    QVERIFY(m_host->click(m_item, itemUnder(menu, "Wired Auto", "    Office")->id));
+    QTRY_COMPARE_WITH_TIMEOUT(nmcli({"-g", "ipv4.dns", "connection", "show", "Wired Auto"}), "10.0.0.53", 10000);
+    QCOMPARE(nmcli({"-g", "ipv6.dns", "connection", "show", "Wired Auto"}), QString());
+    QCOMPARE(activeConnectionPath(), activeBefore);
+    menu = m_host->openMenu(m_item);
+    QCOMPARE(itemUnder(menu, "Wired Auto", "    Office")->toggleState(), 1);
+
+    // Back to automatic, which this policy leaves to the user.
+    QVERIFY(m_host->click(m_item, itemUnder(menu, "Wired Auto", "    Automatic (DHCP)")->id));
+    QTRY_COMPARE_WITH_TIMEOUT(nmcli({"-g", "ipv4.dns", "connection", "show", "Wired Auto"}), QString(), 10000);
 }
 
 // polkit authorizes root without asking, so a tray run as root would change DNS with no prompt.

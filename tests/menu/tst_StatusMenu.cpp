@@ -182,16 +182,17 @@ void TestStatusMenu::globalDns_data()
     QTest::addColumn<bool>("allNetworks");
     QTest::addColumn<QStringList>("titles");
     QTest::addColumn<QList<MenuLine::State>>("states"); // of the All Networks block's Cloudflare, Router, Automatic
+    QTest::addColumn<bool>("automatic");                // whether "Automatic (DHCP)" may be chosen
 
     using S = MenuLine::State;
     const QStringList wifiBlock{"Wi-Fi  \u00b7  DHCP", "    Cloudflare", "    Router", "    Automatic (DHCP)", "---"};
     QTest::newRow("none, where it would not reach the resolver")
-        << GlobalDnsState{} << false << QStringList{"Nimbrel", "---"} + wifiBlock << QList<S>{};
+        << GlobalDnsState{} << false << QStringList{"Nimbrel", "---"} + wifiBlock << QList<S>{} << true;
     QTest::newRow("set, where it would not reach the resolver")
         << GlobalDnsState{true, {"1.1.1.1", "1.0.0.1"}, false} << false
         << QStringList{"Nimbrel", "NetworkManager's global DNS (1.1.1.1, 1.0.0.1) overrides every connection", "---"} +
                wifiBlock
-        << QList<S>{};
+        << QList<S>{} << true;
     QTest::newRow("none, offered for every network") << GlobalDnsState{} << true
                                                      << QStringList{"Nimbrel",
                                                                     "---",
@@ -201,7 +202,7 @@ void TestStatusMenu::globalDns_data()
                                                                     "    Automatic (DHCP)",
                                                                     "---"} +
                                                             wifiBlock
-                                                     << QList<S>{S::off, S::off, S::on};
+                                                     << QList<S>{S::off, S::off, S::on} << true;
     QTest::newRow("one server of a preset, offered for every network")
         << GlobalDnsState{true, {"1.1.1.1"}, false} << true
         << QStringList{"Nimbrel",
@@ -213,7 +214,7 @@ void TestStatusMenu::globalDns_data()
                        "    Automatic (DHCP)",
                        "---"} +
                wifiBlock
-        << QList<S>{S::mixed, S::off, S::off};
+        << QList<S>{S::mixed, S::off, S::off} << true;
     QTest::newRow("set without servers") << GlobalDnsState{true, {}, false} << true
                                          << QStringList{"Nimbrel",
                                                         "NetworkManager's global DNS overrides every connection",
@@ -224,7 +225,21 @@ void TestStatusMenu::globalDns_data()
                                                         "    Automatic (DHCP)",
                                                         "---"} +
                                                 wifiBlock
-                                         << QList<S>{S::off, S::off, S::off};
+                                         << QList<S>{S::off, S::off, S::off} << true;
+    // Where the administrator forbids automatic DNS it is offered for no network: for every network it would clear
+    // the global DNS.
+    QTest::newRow("offered for every network, automatic locked") << GlobalDnsState{} << true
+                                                                 << QStringList{"Nimbrel",
+                                                                                "---",
+                                                                                "All Networks  \u00b7  per connection",
+                                                                                "    Cloudflare",
+                                                                                "    Router",
+                                                                                "---",
+                                                                                "Wi-Fi  \u00b7  DHCP",
+                                                                                "    Cloudflare",
+                                                                                "    Router",
+                                                                                "---"}
+                                                                 << QList<S>{S::off, S::off} << false;
 }
 
 void TestStatusMenu::globalDns()
@@ -233,10 +248,12 @@ void TestStatusMenu::globalDns()
     QFETCH(bool, allNetworks);
     QFETCH(QStringList, titles);
     QFETCH(QList<MenuLine::State>, states);
+    QFETCH(bool, automatic);
 
     StatusMenu::Input input{"1.0", twoPresets, {{wifi, DNSReadResult::notConfigured()}}, true};
     input.globalDns = global;
     input.allNetworks = allNetworks;
+    input.offersAutomatic = automatic;
     const auto lines = StatusMenu::describe(input);
     QCOMPARE(titlesOf(lines).mid(0, titles.size()), titles);
     QList<MenuLine::State> marked;
@@ -247,7 +264,7 @@ void TestStatusMenu::globalDns()
         }
     }
     QCOMPARE(marked, states);
-    if (allNetworks) {
+    if (allNetworks && automatic) {
         QCOMPARE(lineTitled(lines, "    Cloudflare").selection->servers, (QStringList{"1.1.1.1", "1.0.0.1"}));
         // "Automatic (DHCP)" for every network clears the global DNS.
         QVERIFY(lineTitled(lines, "    Automatic (DHCP)").selection->servers.isEmpty());

@@ -485,7 +485,7 @@ void TestSettingsWindow::managedPresets_data()
     QTest::addColumn<QByteArray>("policy"); // Nimbrel/policy.json; empty: none
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<bool>("mayAdd");
-    QTest::addColumn<QString>("line"); // the line over the rows; empty: hidden
+    QTest::addColumn<QString>("line"); // the line over the rows, "{policy}" for policy.json's path; empty: hidden
 
     QTest::newRow("the administrator's first, the user's copy left out")
         << QByteArray() << QStringList{"Office", "Cloudflare", "Router"} << true << QString();
@@ -496,6 +496,9 @@ void TestSettingsWindow::managedPresets_data()
     QTest::newRow("only managed presets applied: the user's stay editable")
         << QByteArray(R"({"onlyManagedPresets": true})") << QStringList{"Office", "Cloudflare", "Router"} << true
         << "On this computer only the presets your administrator provides can be applied.";
+    QTest::newRow("an unusable policy named, the presets used")
+        << QByteArray(R"({"lockPresets": "yes"})") << QStringList{"Office", "Cloudflare", "Router"} << true
+        << "\"{policy}\" could not be used (lockPresets: not true or false); Nimbrel goes on without it.";
 }
 
 void TestSettingsWindow::managedPresets()
@@ -523,7 +526,8 @@ void TestSettingsWindow::managedPresets()
     QCOMPARE(f.tab->addButton()->isEnabled(), mayAdd);
     QCOMPARE(f.tab->importButton()->isEnabled(), mayAdd);
     QCOMPARE(f.tab->managedLine()->isHidden(), line.isEmpty());
-    QCOMPARE(f.tab->managedLine()->text(), line);
+    QCOMPARE(f.tab->managedLine()->text(), QString(line).replace("{policy}", system.path("Nimbrel/policy.json")));
+    QCOMPARE(f.tab->managedLine()->textFormat(), Qt::PlainText);
     for (PresetRow *row : f.tab->rows().sliced(1)) {
         QVERIFY(!row->isManaged());
         QVERIFY(!row->nameField()->isReadOnly());
