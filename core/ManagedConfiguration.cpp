@@ -1,6 +1,7 @@
 #include "core/ManagedConfiguration.h"
 
 #include "core/JsonRead.h"
+#include "core/PresetMatching.h"
 #include "core/PresetTransfer.h"
 #include "core/RegularFile.h"
 #include "core/SettingsStore.h"
@@ -89,6 +90,23 @@ QString unusable(const QString &path, const QString &why)
 bool ManagedConfiguration::isManaged(const QUuid &id) const
 {
     return std::ranges::any_of(presets, [&id](const DNSPreset &preset) { return preset.id == id; });
+}
+
+bool ManagedConfiguration::allowsGoingBackTo(const DNSReadResult &dns) const
+{
+    if (!onlyManagedPresets)
+        return true;
+    switch (dns.kind) {
+    case DNSReadResult::Kind::notConfigured:
+        return allowsAutomatic();
+    case DNSReadResult::Kind::unrecognizedService:
+        return false;
+    case DNSReadResult::Kind::servers:
+        break;
+    }
+    return std::ranges::any_of(presets, [&dns](const DNSPreset &preset) {
+        return PresetMatching::matchKind(preset, dns) == PresetMatchKind::exact;
+    });
 }
 
 QList<DNSPreset> ManagedConfiguration::shownWith(const QList<DNSPreset> &own) const

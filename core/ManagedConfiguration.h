@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DNSPreset.h"
+#include "core/DNSReadResult.h"
 #include "core/FileStamp.h"
 
 #include <QList>
@@ -47,6 +48,10 @@ struct ManagedConfiguration
     bool allowsAutomatic() const { return !(onlyManagedPresets && automaticLocked); }
     // Whether a preset of this id may be applied.
     bool allowsApplying(const QUuid &id) const { return !onlyManagedPresets || isManaged(id); }
+    // Whether a connection may be set back to the DNS it had (going back after a switch whose servers did not
+    // answer): any DNS where the user's own presets may be applied; else automatic DNS where that may be chosen, or
+    // exactly a managed preset's servers.
+    bool allowsGoingBackTo(const DNSReadResult &dns) const;
 
     // The folders of $XDG_CONFIG_DIRS, most important first: "/etc/xdg" when it is unset or names no absolute
     // folder.

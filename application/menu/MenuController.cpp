@@ -338,9 +338,8 @@ void MenuController::followUp(const PresetSelection &selection, const DNSReadRes
     const QString choice = selection.choice.isEmpty() ? written.join(QStringLiteral(", ")) : selection.choice;
     m_followUp->changed(SwitchFollowUp::Change{
         *service, choice, written, before.kind == DNSReadResult::Kind::servers ? before.servers : QStringList(),
-        CheckTexts::choiceLabel(before, readManaged().allWith(settings.presets)), notice, true,
-        reach == NetworkConfig::Reach::exclusive, network().services(), selection.encryption,
-        before.kind == DNSReadResult::Kind::servers ? before.encryption : DnsEncryption::none});
+        goingBackLabel(before, settings), notice, true, reach == NetworkConfig::Reach::exclusive, network().services(),
+        selection.encryption, before.kind == DNSReadResult::Kind::servers ? before.encryption : DnsEncryption::none});
 }
 
 void MenuController::goBack(const NetworkServiceInfo &service, const QStringList &servers, DnsEncryption encryption,
@@ -420,9 +419,15 @@ void MenuController::changeAllNetworks(const PresetSelection &selection)
         before.set ? DNSReadResult::withServers(before.servers) : DNSReadResult::notConfigured();
     const QStringList written = ServerEntry::withoutRepeats(selection.servers);
     const QString choice = selection.choice.isEmpty() ? written.join(QStringLiteral(", ")) : selection.choice;
-    m_followUp->changed(SwitchFollowUp::Change{
-        allNetworks(), choice, written, previous.servers,
-        CheckTexts::choiceLabel(previous, readManaged().allWith(settings.presets)), DNSApplyNotice(), true});
+    m_followUp->changed(SwitchFollowUp::Change{allNetworks(), choice, written, previous.servers,
+                                               goingBackLabel(previous, settings), DNSApplyNotice(), true});
+}
+
+QString MenuController::goingBackLabel(const DNSReadResult &before, const AppSettings &settings)
+{
+    const ManagedConfiguration managed = readManaged();
+    return managed.allowsGoingBackTo(before) ? CheckTexts::choiceLabel(before, managed.allWith(settings.presets))
+                                             : QString();
 }
 
 NetworkServiceInfo MenuController::allNetworks()

@@ -100,6 +100,9 @@ private:
     // What follows a change that was made.
     void followUp(const PresetSelection &selection, const DNSReadResult &before, const DNSApplyNotice &notice,
                   NetworkConfig::Reach reach);
+    // What the DNS before a change is called where going back to it is offered; empty where it is not (it could not
+    // be read, or the administrator allows only their presets and it is none of them).
+    QString goingBackLabel(const DNSReadResult &before, const AppSettings &settings);
     void goBack(const NetworkServiceInfo &service, const QStringList &servers, DnsEncryption encryption,
                 const QString &label);
     // Whether a connection may be switched now: with NetworkManager's global DNS in force, only once the user had

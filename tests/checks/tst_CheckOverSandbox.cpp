@@ -1,10 +1,12 @@
 #include "application/checks/SwitchFollowUp.h"
 #include "application/menu/MenuController.h"
+#include "core/PresetTransfer.h"
 #include "core/SpeedTest.h"
 #include "platform/linux/AresDNSQueryClient.h"
 #include "platform/linux/LinuxSystemResolver.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "tests/support/DnsResponder.h"
+#include "tests/support/ManagedFolder.h"
 #include "tests/support/MenuLines.h"
 #include "tests/support/RecordingAlerts.h"
 #include "tests/support/Sandbox.h"
@@ -186,13 +188,23 @@ void TestCheckOverSandbox::silentServerGoBackOrKeep_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("goBackLabel");
     QTest::addColumn<QString>("dnsAfter");
+    QTest::addColumn<QByteArray>("policy"); // of an administrator who provides "Silent"; none when empty
 
     QTest::newRow("go back to the servers before") << "Wired Manual" << 0 << "Go Back to 9.9.9.9, 149.112.112.112"
-                                                   << "9.9.9.9,149.112.112.112";
+                                                   << "9.9.9.9,149.112.112.112" << QByteArray();
     QTest::newRow("keep") << "Wired Manual" << 1 << "Go Back to 9.9.9.9, 149.112.112.112"
-                          << "10.87.1.99";
+                          << "10.87.1.99" << QByteArray();
     QTest::newRow("go back to automatic") << "Wired Auto" << 0 << "Go Back to Automatic (DHCP)"
-                                          << "";
+                                          << "" << QByteArray();
+    // Where only the administrator's presets may be applied, going back goes only where a switch could.
+    QTest::newRow("administrator's presets only: not back to other servers")
+        << "Wired Manual" << 0 << QString() << "10.87.1.99" << QByteArray(R"({"onlyManagedPresets": true})");
+    QTest::newRow("administrator's presets only: back to automatic")
+        << "Wired Auto" << 0 << "Go Back to Automatic (DHCP)"
+        << "" << QByteArray(R"({"onlyManagedPresets": true})");
+    QTest::newRow("administrator's presets only, no automatic")
+        << "Wired Auto" << 0 << QString() << "10.87.1.99"
+        << QByteArray(R"({"onlyManagedPresets": true, "lockAutomatic": true})");
 }
 
 void TestCheckOverSandbox::silentServerGoBackOrKeep()
@@ -201,21 +213,31 @@ void TestCheckOverSandbox::silentServerGoBackOrKeep()
     QFETCH(int, answer);
     QFETCH(QString, goBackLabel);
     QFETCH(QString, dnsAfter);
+    QFETCH(QByteArray, policy);
+    std::optional<ManagedFolder> managed;
+    if (!policy.isEmpty()) {
+        managed.emplace(policy);
+        managed->put(
+            "presets.json",
+            PresetTransfer::document({DNSPreset{
+                QUuid::fromString(QStringLiteral("6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1A02")), "Silent", {"10.87.1.99"}}}));
+    }
 
     writeResolvConf("nameserver 10.87.1.99\n");
     m_alerts.answers = {answer};
     choose(service, "Silent");
     QCOMPARE(m_notifier.shown.first().body, "10.87.1.99 did not answer. In use by the system.");
-    QCOMPARE(m_alerts.shown.first(), (Alert{"The server of \u201cSilent\u201d did not answer (10.87.1.99).",
-                                            "Names may not resolve on " + service + " now.",
-                                            Alert::Style::warning,
-                                            {goBackLabel, "Keep"}}));
+    QCOMPARE(m_alerts.shown.first(),
+             (Alert{"The server of \u201cSilent\u201d did not answer (10.87.1.99).",
+                    "Names may not resolve on " + service + " now.", Alert::Style::warning,
+                    goBackLabel.isEmpty() ? QStringList{"Keep"} : QStringList{goBackLabel, "Keep"}}));
     QCOMPARE(nmcli({"-g", "ipv4.dns", "connection", "show", service}), dnsAfter);
     QTRY_VERIFY(nmcli({"-g", "IP4.DNS", "device", "show", service == "Wired Auto" ? "veth1" : "veth0"})
                     .contains(dnsAfter.section(u',', 0, 0)));
-    if (answer != 0 || dnsAfter.isEmpty()) {
+    const bool wentBack = answer == 0 && !goBackLabel.isEmpty();
+    if (!wentBack || dnsAfter.isEmpty()) {
         // Kept, or back to automatic, which has nothing to check: one alert.
-        QCOMPARE(m_notifier.shown.size(), answer != 0 ? 1 : 2);
+        QCOMPARE(m_notifier.shown.size(), wentBack ? 2 : 1);
         QCOMPARE(m_alerts.shown.size(), 1);
         return;
     }

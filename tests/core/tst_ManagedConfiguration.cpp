@@ -45,6 +45,8 @@ using nimbrel::test::names;
 } // namespace
 
 // The files an administrator deploys, as Nimbrel reads them beside the user's own presets.
+Q_DECLARE_METATYPE(nimbrel::DNSReadResult)
+
 class TestManagedConfiguration : public QObject
 {
     Q_OBJECT
@@ -58,6 +60,8 @@ private Q_SLOTS:
     void links();
     void systemFolders_data();
     void systemFolders();
+    void goingBackOnlyWhereAllowed_data();
+    void goingBackOnlyWhereAllowed();
 };
 
 void TestManagedConfiguration::presets_data()
@@ -260,6 +264,39 @@ void TestManagedConfiguration::systemFolders()
     else
         qunsetenv("XDG_CONFIG_DIRS");
     QCOMPARE(read, folders);
+}
+
+void TestManagedConfiguration::goingBackOnlyWhereAllowed_data()
+{
+    QTest::addColumn<bool>("onlyManaged");
+    QTest::addColumn<bool>("automaticLocked");
+    QTest::addColumn<DNSReadResult>("before");
+    QTest::addColumn<bool>("allowed");
+
+    const DNSReadResult officeServers = DNSReadResult::withServers(office.servers);
+    const DNSReadResult ownServers = DNSReadResult::withServers(own.servers);
+    QTest::newRow("own presets allowed: anything") << false << false << ownServers << true;
+    QTest::newRow("managed only: a managed preset's servers") << true << false << officeServers << true;
+    QTest::newRow("managed only: other servers") << true << false << ownServers << false;
+    QTest::newRow("managed only: part of a managed preset")
+        << true << false << DNSReadResult::withServers(filter.servers.mid(0, 1)) << false;
+    QTest::newRow("managed only: automatic") << true << false << DNSReadResult::notConfigured() << true;
+    QTest::newRow("managed only, automatic locked: automatic")
+        << true << true << DNSReadResult::notConfigured() << false;
+    QTest::newRow("managed only: unreadable") << true << false << DNSReadResult::unrecognizedService() << false;
+}
+
+void TestManagedConfiguration::goingBackOnlyWhereAllowed()
+{
+    QFETCH(bool, onlyManaged);
+    QFETCH(bool, automaticLocked);
+    QFETCH(DNSReadResult, before);
+    QFETCH(bool, allowed);
+    ManagedConfiguration configuration;
+    configuration.presets = {office, filter};
+    configuration.onlyManagedPresets = onlyManaged;
+    configuration.automaticLocked = automaticLocked;
+    QCOMPARE(configuration.allowsGoingBackTo(before), allowed);
 }
 
 QTEST_GUILESS_MAIN(TestManagedConfiguration)
