@@ -5,11 +5,12 @@
 
 namespace nimbrel {
 
-std::optional<FileStamp> FileStamp::of(const QString &path)
+std::optional<FileStamp> FileStamp::of(const QString &path, Link link)
 {
     struct stat status
     {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    const QByteArray name = QFile::encodeName(path);
+    if ((link == Link::followed ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status)) != 0)
         return std::nullopt;
 #ifdef Q_OS_MACOS
     const timespec &modified = status.st_mtimespec;

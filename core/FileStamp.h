@@ -17,8 +17,11 @@ struct FileStamp
     qint64 modifiedNs = 0;
     qint64 changedNs = 0;
 
-    // The stamp of the file at the path, following links; nothing when there is none or it cannot be read.
-    static std::optional<FileStamp> of(const QString &path);
+    enum class Link { followed, itself };
+
+    // The stamp of the file at the path, following a link unless asked for the link itself; nothing when there is
+    // none or it cannot be read.
+    static std::optional<FileStamp> of(const QString &path, Link link = Link::followed);
 
     // File systems keep timestamps in steps (a clock tick of a few milliseconds, or whole seconds, two on FAT): a
     // change made within the same step as the last one can leave all of the stamp as it was. Every change sets

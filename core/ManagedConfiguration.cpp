@@ -141,8 +141,12 @@ QList<std::optional<FileStamp>> ManagedConfiguration::stamps(const QStringList &
 {
     QList<std::optional<FileStamp>> stamps;
     for (const QString &folder : folders) {
-        for (const char *name : {"Nimbrel/presets.json", "Nimbrel/policy.json"})
-            stamps.append(FileStamp::of(QDir(folder).filePath(QLatin1StringView(name))));
+        for (const char *name : {"Nimbrel/presets.json", "Nimbrel/policy.json"}) {
+            // The file a link leads to, and the link itself: a link that leads nowhere is a change too.
+            const QString path = QDir(folder).filePath(QLatin1StringView(name));
+            stamps.append(FileStamp::of(path));
+            stamps.append(FileStamp::of(path, FileStamp::Link::itself));
+        }
     }
     return stamps;
 }

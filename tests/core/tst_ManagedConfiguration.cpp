@@ -223,7 +223,10 @@ void TestManagedConfiguration::links()
                                                                      : folders.folder("package/Nimbrel/large.json");
     QVERIFY(QFile::link(folders.folder("package/Nimbrel/" + file), folders.folder("package/Nimbrel/link.json")));
     const QString link = folders.folder("first/Nimbrel/" + file);
+    const QList<std::optional<FileStamp>> before = ManagedConfiguration::stamps({folders.folder("first")});
     QVERIFY(QFile::link(target, link));
+    // The link is noticed at the next opening, also where it leads nowhere.
+    QVERIFY(ManagedConfiguration::stamps({folders.folder("first")}) != before);
 
     const ManagedConfiguration configuration = folders.read();
     // A file that could not be used counts as absent.
