@@ -1,5 +1,6 @@
 #include "platform/linux/DBusMenuServer.h"
 
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 
@@ -136,13 +137,13 @@ GVariant *propertiesOf(const PanelMenuEntry &entry, const QStringList &names)
 }
 
 // The item as GetLayout gives it, (ia{sv}av), with its children to the depth asked (-1: all).
-GVariant *layoutOf(const PanelMenuEntry &entry, int depth, const QStringList &names)
+GVariant *layoutOf(const PanelMenuEntry &entry, int depth, const QStringList &names, const QSet<int> &opened)
 {
     GVariantBuilder children;
     g_variant_builder_init(&children, G_VARIANT_TYPE("av"));
-    if (depth != 0) {
+    if (depth != 0 && (!entry.submenu || opened.contains(entry.id))) {
         for (const PanelMenuEntry &child : entry.children)
-            g_variant_builder_add(&children, "v", layoutOf(child, depth < 0 ? depth : depth - 1, names));
+            g_variant_builder_add(&children, "v", layoutOf(child, depth < 0 ? depth : depth - 1, names, opened));
     }
     return g_variant_new("(i@a{sv}av)", entry.id, propertiesOf(entry, names), &children);
 }
@@ -234,7 +235,8 @@ GVariant *DBusMenuServer::layout(int parent, int depth, const QStringList &names
     // Panels ask with a few sets of arguments; any others are answered without being kept.
     if (m_answers.size() >= 8)
         m_answers.clear();
-    GVariant *answer = g_variant_ref_sink(g_variant_new("(u@(ia{sv}av))", m_revision, layoutOf(*entry, depth, names)));
+    GVariant *answer =
+        g_variant_ref_sink(g_variant_new("(u@(ia{sv}av))", m_revision, layoutOf(*entry, depth, names, m_opened)));
     m_answers.emplace(key, GVariantPtr(answer));
     return answer;
 }
@@ -257,6 +259,13 @@ bool DBusMenuServer::aboutToShow(int id)
     const quint32 before = m_revision;
     if (id == 0 && m_handlers.aboutToShow)
         m_handlers.aboutToShow();
+    if (const PanelMenuEntry *entry = m_entries.value(id); entry && entry->submenu && !m_opened.contains(id)) {
+        m_opened.insert(id);
+        m_answers.clear();
+        ++m_revision;
+        g_dbus_connection_emit_signal(m_bus.get(), nullptr, m_path.toUtf8().constData(), interfaceName, "LayoutUpdated",
+                                      g_variant_new("(ui)", m_revision, id), nullptr);
+    }
     return m_revision != before;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/linux/GObjectPtr.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <expected>
 #include <functional>
@@ -64,6 +65,7 @@ private:
     PanelMenuEntry m_root;
     QHash<int, const PanelMenuEntry *> m_entries; // every item of m_root's tree by id, the root included
     quint32 m_revision = 1;
+    QSet<int> m_opened;
     // The answers of this revision to the GetLayout calls panels make, by their arguments.
     std::map<QString, GVariantPtr> m_answers;
 };
