@@ -90,6 +90,7 @@ private Q_SLOTS:
     void switchAsksThePasswordOnce();
     void namesArriveAsTyped();
     void panelFetchesOnlyWhatChanged();
+    void submenusArriveWhenOpened();
     void secondStartBringsTheSettingsForward();
     void waitsInAWindowForAPanel();
     void waitsInAWindowForAnXTray();
@@ -213,6 +214,8 @@ void TestTrayEndToEnd::initTestCase()
     QVERIFY2(m_app.waitForStarted(), qPrintable(m_app.errorString()));
     QVERIFY2(registered.wait(20000), "Nimbrel registered no tray item with the panel");
     m_item = registered.first().first().toString();
+    QVERIFY(QDBusConnection::sessionBus().connect(m_item, "/MenuBar", "com.canonical.dbusmenu", "LayoutUpdated", this,
+                                                  SLOT(layoutUpdated(uint, int))));
 }
 
 void TestTrayEndToEnd::cleanupTestCase()
@@ -402,8 +405,6 @@ void TestTrayEndToEnd::panelFetchesOnlyWhatChanged()
     QCOMPARE(m_host->aboutToShow(m_item), std::optional(false));
     QCOMPARE(m_host->layout(m_item, 0, -1)->first, before->first);
 
-    QVERIFY(QDBusConnection::sessionBus().connect(m_item, "/MenuBar", "com.canonical.dbusmenu", "LayoutUpdated", this,
-                                                  SLOT(layoutUpdated(uint, int))));
     m_layoutUpdates.clear();
     QByteArray renamed = versionOneSettings;
     writeSettings(renamed.replace("\"Cloudflare\"", "\"Cloudflare Family\""));
@@ -442,6 +443,46 @@ void TestTrayEndToEnd::panelFetchesOnlyWhatChanged()
     QCOMPARE(m_host->aboutToShow(m_item, 99999), std::nullopt);
 
     writeSettings(versionOneSettings);
+}
+
+void TestTrayEndToEnd::submenusArriveWhenOpened()
+{
+    // Twenty presets under two connections are too tall for the screen: each connection's go into a submenu.
+    QStringList presets;
+    for (int i = 0; i < 20; ++i)
+        presets.append(QStringLiteral(R"({"id": "6A1F0C1E-5D2B-4C55-9E61-0B7B3C7F1B%1", "name": "Preset %2",
+                                          "servers": ["10.0.%2.1"]})")
+                           .arg(i, 2, 10, QLatin1Char('0'))
+                           .arg(i));
+    const QString automatic = nmcli({"-g", "connection.uuid", "connection", "show", "Wired Auto"});
+    const QString manual = nmcli({"-g", "connection.uuid", "connection", "show", "Wired Manual"});
+    writeSettings(QStringLiteral(R"({"version": 2, "presets": [%1], "visibleServices": ["%2", "%3"]})")
+                      .arg(presets.join(u','), automatic, manual)
+                      .toUtf8());
+    auto restore = qScopeGuard([this] { writeSettings(versionOneSettings); });
+    m_layoutUpdates.clear();
+
+    // The panel gets the submenus' lines, without their items.
+    const QList<DBusMenuItem> menu = m_host->openMenu(m_item);
+    const auto submenu = std::ranges::find_if(
+        menu, [](const DBusMenuItem &item) { return item.label().startsWith("Wired Auto  \u00b7  "); });
+    QVERIFY2(submenu != menu.end(), qPrintable(labelsOf(menu).join(u'|')));
+    QCOMPARE(submenu->properties.value("children-display"), QVariant("submenu"));
+    QCOMPARE(submenu->children.size(), 0);
+
+    // Opening one sends its items, once.
+    QCOMPARE(m_host->aboutToShow(m_item, submenu->id), std::optional(true));
+    const auto opened = m_host->layout(m_item, submenu->id, -1);
+    QVERIFY2(opened, opened ? "" : qPrintable(opened.error()));
+    QCOMPARE(opened->second.children.size(), 21);
+    QCOMPARE(opened->second.children.last().label(), "Automatic (DHCP)");
+    QTRY_VERIFY(m_layoutUpdates.contains(std::pair{opened->first, submenu->id}));
+    QCOMPARE(m_host->aboutToShow(m_item, submenu->id), std::optional(false));
+    // And so does the whole layout from then on.
+    const QList<DBusMenuItem> after = m_host->openMenu(m_item);
+    const auto same = std::ranges::find_if(after, [&](const DBusMenuItem &item) { return item.id == submenu->id; });
+    QVERIFY(same != after.end());
+    QCOMPARE(same->children.size(), 21);
 }
 
 void TestTrayEndToEnd::secondStartBringsTheSettingsForward()
