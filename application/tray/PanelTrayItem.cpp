@@ -87,9 +87,9 @@ void PanelTrayItem::setToolTip(const QString &text)
     if (text == m_toolTip)
         return;
     m_toolTip = text;
-    // The first line is the tooltip's title, the rest its description.
-    const qsizetype lineEnd = text.indexOf(u'\n');
-    m_item->setToolTip(text.left(lineEnd), lineEnd < 0 ? QString() : text.mid(lineEnd + 1));
+    // All of it as the title, which panels show as plain text: the description may be read as markup, and the
+    // connections' names in the text are not.
+    m_item->setToolTip(text, QString());
 }
 
 bool PanelTrayItem::eventFilter(QObject *watched, QEvent *event)
