@@ -188,6 +188,8 @@ void DBusMenuServer::setLayout(QList<PanelMenuEntry> items)
     m_root.children = std::move(items);
     m_entries.clear();
     index(m_root);
+    // Submenus that are gone are forgotten.
+    m_opened.removeIf([this](int id) { return !m_entries.contains(id); });
     m_answers.clear();
     ++m_revision;
     if (m_registration)
