@@ -23,10 +23,10 @@ struct MenuRig
 {
     explicit MenuRig(AlertPresenter &alerts)
         : loginItem(folder.filePath(QStringLiteral("autostart")), QCoreApplication::applicationFilePath()),
-          defaults(folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat),
+          storedOptions(folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat),
           controller(
               folder.path(), authority, [this]() -> NetworkStore & { return store; },
-              std::make_unique<Updater>(defaults, alerts), alerts, loginItem, speedTest),
+              std::make_unique<Updater>(storedOptions, alerts), alerts, loginItem, speedTest),
           holder(authority), network(store, holder)
     {}
 
@@ -60,7 +60,7 @@ struct MenuRig
     NetworkManagerStore store;
     PolkitAuthorityBackend authority;
     XdgAutostartLoginItem loginItem;
-    QSettings defaults;
+    QSettings storedOptions;
     // Never started here: the menu only needs one to hand to the settings window.
     AresDNSQueryClient dnsClient;
     SpeedTest speedTest{dnsClient};

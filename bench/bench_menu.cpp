@@ -6,7 +6,7 @@
 #include "BenchFigures.h"
 #include "MenuRig.h"
 #include "RawDBusSwitch.h"
-#include "application/MessageBoxPresenter.h"
+#include "application/tray/MessageBoxPresenter.h"
 #include "core/SettingsCache.h"
 
 #include <QApplication>

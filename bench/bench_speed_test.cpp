@@ -10,15 +10,16 @@
 // scripts/bench does), it runs itself again inside it through `scripts/nm-sandbox exec --netns`, for the sandbox
 // that NIMBREL_SANDBOX_DIR names. Needs root, as the sandbox does.
 #include "BenchFigures.h"
-#include "application/SpeedTestSetup.h"
 #include "application/settings/PresetsTab.h"
 #include "application/settings/SettingsView.h"
 #include "application/settings/SettingsWindowController.h"
+#include "application/shared/SpeedTestSetup.h"
 #include "application/updates/Updater.h"
 #include "core/AuthorizationHolder.h"
 #include "core/NetworkConfig.h"
 #include "core/SettingsStore.h"
 #include "core/SpeedTest.h"
+#include "core/StoredOptions.h"
 #include "platform/linux/AresDNSQueryClient.h"
 #include "platform/linux/NetworkManagerStore.h"
 #include "platform/linux/PolkitAuthorityBackend.h"
@@ -114,11 +115,11 @@ public:
         settings.presets = presets;
         if (const auto saved = m_store.save(settings); !saved)
             return std::unexpected(saved.error());
-        m_defaults.setValue(QLatin1String(SpeedTestSetup::domainKey), QStringLiteral("nimbrel.test"));
-        m_defaults.setValue(QStringLiteral("updates/feedUrl"), QString());
-        m_defaults.sync();
-        m_speedTest = std::make_unique<SpeedTest>(m_dnsClient, m_tlsClient, SpeedTestSetup::options(m_defaults));
-        m_updater = std::make_unique<Updater>(m_defaults, m_alerts);
+        m_storedOptions.setValue(StoredOptions::speedTestDomain.key, QStringLiteral("nimbrel.test"));
+        m_storedOptions.setValue(QStringLiteral("updates/feedUrl"), QString());
+        m_storedOptions.sync();
+        m_speedTest = std::make_unique<SpeedTest>(m_dnsClient, m_tlsClient, SpeedTestSetup::options(m_storedOptions));
+        m_updater = std::make_unique<Updater>(m_storedOptions, m_alerts);
         m_window =
             std::make_unique<SettingsWindowController>(m_store, m_network, *m_updater, m_loginItem, *m_speedTest);
         m_window->show();
@@ -184,7 +185,8 @@ private:
     QTemporaryDir m_folder;
     SettingsStore m_store{m_folder.filePath(QStringLiteral("Nimbrel"))};
     // Where `nimbrel test` reads the speed test's domain.
-    QSettings m_defaults{m_folder.filePath(QStringLiteral("Nimbrel/org.nimbrel.Nimbrel.conf")), QSettings::IniFormat};
+    QSettings m_storedOptions{m_folder.filePath(QStringLiteral("Nimbrel/org.nimbrel.Nimbrel.conf")),
+                              QSettings::IniFormat};
     NetworkManagerStore m_networkStore;
     PolkitAuthorityBackend m_authority;
     AuthorizationHolder m_holder{m_authority};

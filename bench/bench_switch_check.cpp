@@ -96,10 +96,10 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QSettings defaults(folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
-    defaults.setValue(QStringLiteral("updates/feedUrl"), QString());
-    defaults.setValue(QStringLiteral("checks/queryName"), QString::fromLatin1(test::DnsResponder::answeredName));
-    CheckOptions options(defaults);
+    QSettings storedOptions(folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    storedOptions.setValue(QStringLiteral("updates/feedUrl"), QString());
+    storedOptions.setValue(QStringLiteral("checks/queryName"), QString::fromLatin1(test::DnsResponder::answeredName));
+    CheckOptions options(storedOptions);
     NetworkManagerStore store;
     PolkitAuthorityBackend authority;
     XdgAutostartLoginItem loginItem(folder.filePath(QStringLiteral("autostart")),
@@ -111,7 +111,7 @@ int main(int argc, char *argv[])
     SpeedTest speedTest(queries);
     MenuController controller(
         folder.path(), authority, [&store]() -> NetworkStore & { return store; },
-        std::make_unique<Updater>(defaults, alerts), alerts, loginItem, speedTest,
+        std::make_unique<Updater>(storedOptions, alerts), alerts, loginItem, speedTest,
         SwitchChecking{queries, resolver, notifier, options});
 
     AuthorizationHolder holder(authority);

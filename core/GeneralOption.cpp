@@ -4,16 +4,17 @@
 
 namespace nimbrel::GeneralOption {
 
-QVariant value(const QSettings &settings, const QString &option, const QString &key, const QVariant &builtIn)
+bool isOn(const QSettings &storedOptions, const StoredOptions::Option<bool> &option)
 {
-    if (!ManagedConfiguration::read(ManagedConfiguration::systemFolders()).lockedOptions.contains(option))
-        return settings.value(key, builtIn);
-    if (settings.organizationName().isEmpty())
-        return builtIn;
+    const QString key = option.key;
+    if (!ManagedConfiguration::read(ManagedConfiguration::systemFolders()).lockedOptions.contains(option.lockName))
+        return storedOptions.value(key, option.byDefault).toBool();
+    if (storedOptions.organizationName().isEmpty())
+        return option.byDefault;
     // The system-wide files alone, as Qt finds them for the user's.
-    const QSettings system(settings.format(), QSettings::SystemScope, settings.organizationName(),
-                           settings.applicationName());
-    return system.value(key, builtIn);
+    const QSettings system(storedOptions.format(), QSettings::SystemScope, storedOptions.organizationName(),
+                           storedOptions.applicationName());
+    return system.value(key, option.byDefault).toBool();
 }
 
 } // namespace nimbrel::GeneralOption

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "core/AppIdentity.h"
+
 #include <QLatin1String>
 
 // Names shared by the network configuration gateway and every store behind it.
 namespace nimbrel::NetworkKeys {
 
 // Every preferences reference is opened under the application's name.
-inline constexpr QLatin1String preferencesName("Nimbrel");
+inline constexpr QLatin1String preferencesName = AppIdentity::name;
 // The DNS protocol entity of a service.
 inline constexpr QLatin1String dnsProtocolType("DNS");
 // In the DNS configuration dictionary: the manual servers, a list of strings, each an address with or without a

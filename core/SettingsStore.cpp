@@ -1,5 +1,6 @@
 #include "core/SettingsStore.h"
 
+#include "core/AppIdentity.h"
 #include "core/RegularFile.h"
 #include "core/SettingsDocument.h"
 
@@ -34,7 +35,7 @@ QString SettingsStore::defaultDirectory()
 #else
     constexpr auto location = QStandardPaths::GenericConfigLocation; // $XDG_CONFIG_HOME or ~/.config
 #endif
-    return QDir(QStandardPaths::writableLocation(location)).filePath(QStringLiteral("Nimbrel"));
+    return QDir(QStandardPaths::writableLocation(location)).filePath(AppIdentity::name);
 }
 
 QString SettingsStore::directory() const

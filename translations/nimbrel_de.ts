@@ -566,7 +566,7 @@ oder in diesem Terminal, wenn keiner läuft. Als root fragt polkit nichts.
     </message>
 </context>
 <context>
-    <name>nimbrel::ConnectionText</name>
+    <name>nimbrel::ConnectionTexts</name>
     <message>
         <source>Wi-Fi</source>
         <translation>WLAN</translation>

@@ -566,7 +566,7 @@ ce terminal s&apos;il n&apos;y en a aucun. Exécuté en tant que root, polkit ne
     </message>
 </context>
 <context>
-    <name>nimbrel::ConnectionText</name>
+    <name>nimbrel::ConnectionTexts</name>
     <message>
         <source>Wi-Fi</source>
         <translation>Wi-Fi</translation>

@@ -2,58 +2,52 @@
 
 #include "core/GeneralOption.h"
 #include "core/SpeedTestRules.h"
+#include "core/StoredOptions.h"
 
 namespace nimbrel {
 
-namespace {
-
-const QString afterSwitchKey = QStringLiteral("checks/afterSwitch");
-const QString queryNameKey = QStringLiteral("checks/queryName");
-const QString timeoutKey = QStringLiteral("checks/timeoutMs");
-const QString notificationsKey = QStringLiteral("checks/notifications");
-const QString exclusiveKey = QStringLiteral("switch/onlyChosenServers");
-
-} // namespace
-
 bool CheckOptions::checksAfterSwitch() const
 {
-    return m_settings.value(afterSwitchKey, true).toBool();
+    return m_storedOptions.value(StoredOptions::checksAfterSwitch.key, StoredOptions::checksAfterSwitch.byDefault)
+        .toBool();
 }
 
 QString CheckOptions::queryName() const
 {
     // A name no server could look up would make every server look silent: such a setting is passed over.
-    const std::optional<QString> name = SpeedTestRules::checkedDomain(m_settings.value(queryNameKey).toString());
-    return name ? *name : QString::fromLatin1(defaultQueryName);
+    const std::optional<QString> name =
+        SpeedTestRules::checkedDomain(m_storedOptions.value(StoredOptions::checkQueryName.key).toString());
+    return name ? *name : QString(StoredOptions::checkQueryName.byDefault);
 }
 
 std::chrono::milliseconds CheckOptions::timeout() const
 {
     bool number = false;
-    const qint64 milliseconds = m_settings.value(timeoutKey).toLongLong(&number);
-    if (!number || milliseconds < 100 || milliseconds > 10000)
-        return defaultTimeout;
+    const qint64 milliseconds = m_storedOptions.value(StoredOptions::checkTimeout.key).toLongLong(&number);
+    if (!number || milliseconds < StoredOptions::shortestCheckTimeout.count() ||
+        milliseconds > StoredOptions::longestCheckTimeout.count())
+        return StoredOptions::checkTimeout.byDefault;
     return std::chrono::milliseconds(milliseconds);
 }
 
 bool CheckOptions::showsNotifications() const
 {
-    return GeneralOption::value(m_settings, QStringLiteral("showNotifications"), notificationsKey, true).toBool();
+    return GeneralOption::isOn(m_storedOptions, StoredOptions::showsNotifications);
 }
 
 void CheckOptions::setShowsNotifications(bool shown)
 {
-    m_settings.setValue(notificationsKey, shown);
+    m_storedOptions.setValue(StoredOptions::showsNotifications.key, shown);
 }
 
 bool CheckOptions::switchesExclusively() const
 {
-    return GeneralOption::value(m_settings, QStringLiteral("switchesExclusively"), exclusiveKey, false).toBool();
+    return GeneralOption::isOn(m_storedOptions, StoredOptions::switchesExclusively);
 }
 
 void CheckOptions::setSwitchesExclusively(bool exclusive)
 {
-    m_settings.setValue(exclusiveKey, exclusive);
+    m_storedOptions.setValue(StoredOptions::switchesExclusively.key, exclusive);
 }
 
 } // namespace nimbrel

@@ -6,27 +6,18 @@
 
 namespace nimbrel {
 
-// The settings of the checks after a switch, kept in the application's QSettings (not in settings.json):
-//   checks/afterSwitch    whether a switch is followed by the checks at all (default true); off, no DNS query is sent
-//   checks/queryName      the name each new server is asked for (default "example.com")
-//   checks/timeoutMs      how long a server may take to answer, and the system to take the servers up (default 2000)
-//   checks/notifications  whether each change ends with a desktop notification (default true; the General tab)
-// and of the switch itself:
-//   switch/onlyChosenServers  whether a switch in the menu sends every lookup to the chosen servers, the other
-//                             connections' servers being asked no more (default false; the General tab)
-// The General tab's two are read through GeneralOption::value: an administrator's lock holds for them.
+// The options of the checks after a switch and of the switch itself, kept in the application's stored options (not
+// in settings.json; core/StoredOptions.h names each with its default). The General tab's two are read through
+// GeneralOption::isOn: an administrator's lock holds for them.
 class CheckOptions
 {
 public:
-    static constexpr char defaultQueryName[] = "example.com";
-    static constexpr std::chrono::milliseconds defaultTimeout{2000};
-
-    explicit CheckOptions(QSettings &settings) : m_settings(settings) {}
+    explicit CheckOptions(QSettings &storedOptions) : m_storedOptions(storedOptions) {}
 
     bool checksAfterSwitch() const;
     // A blank name is the default one.
     QString queryName() const;
-    // Within 100 ms and 10 s; anything else, or no number, is the default.
+    // Within the shortest and the longest check timeout; anything else, or no number, is the default.
     std::chrono::milliseconds timeout() const;
     bool showsNotifications() const;
     void setShowsNotifications(bool shown);
@@ -34,7 +25,7 @@ public:
     void setSwitchesExclusively(bool exclusive);
 
 private:
-    QSettings &m_settings;
+    QSettings &m_storedOptions;
 };
 
 } // namespace nimbrel

@@ -1,7 +1,7 @@
 #include "application/checks/CheckTexts.h"
 
-#include "application/EncryptionTexts.h"
-#include "application/LookupTexts.h"
+#include "application/shared/EncryptionTexts.h"
+#include "application/shared/LookupTexts.h"
 #include "core/PresetMatching.h"
 #include "core/SwitchCheckRules.h"
 

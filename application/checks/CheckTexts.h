@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/Alert.h"
+#include "application/shared/Alert.h"
 #include "core/DNSPreset.h"
 #include "core/DNSReadResult.h"
 #include "core/SwitchCheckResult.h"

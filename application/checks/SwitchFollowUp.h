@@ -1,7 +1,7 @@
 #pragma once
 
-#include "application/Alert.h"
 #include "application/checks/SwitchChecking.h"
+#include "application/shared/Alert.h"
 #include "core/DNSApplyNotice.h"
 #include "core/DNSReadResult.h"
 #include "core/DnsEncryption.h"

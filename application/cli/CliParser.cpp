@@ -1,6 +1,6 @@
 #include "application/cli/CliParser.h"
 
-#include "application/cli/TerminalText.h"
+#include "application/shared/TerminalText.h"
 
 #include <QCoreApplication>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "application/Alert.h"
 #include "application/checks/SwitchChecking.h"
 #include "application/menu/MenuLine.h"
 #include "application/menu/StatusMenu.h"
+#include "application/shared/Alert.h"
 #include "application/updates/Updater.h"
 #include "core/AuthorizationHolder.h"
 #include "core/GlobalDnsConfig.h"

@@ -1,7 +1,7 @@
 #include "application/menu/MenuRenderer.h"
 
+#include "application/menu/MenuLabel.h"
 #include "application/menu/MenuLayout.h"
-#include "application/menu/MenuText.h"
 #include "application/menu/MenuTitleStyle.h"
 
 #include <QApplication>
@@ -83,7 +83,7 @@ QString headerText(const MenuLine &line)
 // Sets the text an action shows: the title as typed, where Qt draws it and where a panel does (PanelTrayItem).
 void setTitle(QAction &action, const QString &title)
 {
-    action.setText(MenuText::forQMenu(title));
+    action.setText(MenuLabel::forQMenu(title));
 }
 
 // A line that names what is below it, and is not to be chosen.

@@ -1,9 +1,9 @@
 #include "application/menu/StatusMenu.h"
 
-#include "application/ChangeTexts.h"
-#include "application/EncryptionTexts.h"
-#include "application/GlobalDnsTexts.h"
-#include "application/LookupTexts.h"
+#include "application/shared/ChangeTexts.h"
+#include "application/shared/EncryptionTexts.h"
+#include "application/shared/GlobalDnsTexts.h"
+#include "application/shared/LookupTexts.h"
 #include "core/PresetMatching.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "application/settings/ConnectionRow.h"
 
-#include "application/settings/ConnectionText.h"
+#include "application/settings/ConnectionTexts.h"
 #include "application/settings/SettingsLook.h"
 
 #include <QCheckBox>
@@ -43,7 +43,7 @@ void ConnectionRow::display(const NetworkServiceInfo &service, const QString &ti
     // A name is shown as it is: an ampersand in it marks no shortcut.
     m_toggle->setText(QString(title).replace(u'&', QStringLiteral("&&")));
     m_toggle->setChecked(visible);
-    m_detail->setText(ConnectionText::detailLine(service));
+    m_detail->setText(ConnectionTexts::detailLine(service));
     m_toggle->setAccessibleDescription(m_detail->text());
 }
 

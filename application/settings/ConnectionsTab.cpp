@@ -1,7 +1,7 @@
 #include "application/settings/ConnectionsTab.h"
 
 #include "application/settings/ConnectionRow.h"
-#include "application/settings/ConnectionText.h"
+#include "application/settings/ConnectionTexts.h"
 #include "application/settings/FieldFrame.h"
 #include "application/settings/SettingsModel.h"
 #include "core/ServiceFilter.h"
@@ -62,7 +62,7 @@ void ConnectionsTab::refresh()
     QSet<ServiceID> shown;
     // The loopback profile carries nothing to a DNS server: it is never offered.
     QList<NetworkServiceInfo> services = m_model.services();
-    services.removeIf(ConnectionText::isLoopback);
+    services.removeIf(ConnectionTexts::isLoopback);
     for (const NetworkServiceInfo &service : std::as_const(services)) {
         // Should the gateway ever list an identifier twice, the first of them is the service.
         if (shown.contains(service.id))
@@ -79,7 +79,7 @@ void ConnectionsTab::refresh()
             connect(entry.row, &ConnectionRow::toggled, this,
                     [this, id = service.id](bool visible) { toggled(id, visible); });
         }
-        entry.row->display(service, ConnectionText::title(service, services),
+        entry.row->display(service, ConnectionTexts::title(service, services),
                            ServiceFilter::isVisible(service, m_model.settings()));
         current.append(entry);
     }

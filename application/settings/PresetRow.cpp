@@ -1,9 +1,9 @@
 #include "application/settings/PresetRow.h"
 
-#include "application/EncryptionTexts.h"
 #include "application/settings/FieldFrame.h"
 #include "application/settings/PresetInput.h"
 #include "application/settings/SettingsLook.h"
+#include "application/shared/EncryptionTexts.h"
 #include "core/PresetRules.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "application/settings/PresetsTab.h"
 
-#include "application/SpeedTexts.h"
 #include "application/settings/PresetRow.h"
 #include "application/settings/SettingsLook.h"
 #include "application/settings/SettingsModel.h"
 #include "application/settings/StatusLine.h"
+#include "application/shared/SpeedTexts.h"
 #include "core/LimitedRead.h"
 #include "core/PresetOrdering.h"
 #include "core/PresetTransfer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/Alert.h"
+#include "application/shared/Alert.h"
 #include "application/updates/UpdateRelease.h"
 
 #include <QString>

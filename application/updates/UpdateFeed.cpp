@@ -125,7 +125,7 @@ std::expected<UpdateRelease, QString> newestRelease(const QByteArray &document)
         xml.readNext();
     if (xml.hasError())
         return std::unexpected(tr("The update feed is damaged and could not be read."));
-    if (!id.isEmpty() && id != QLatin1String(applicationId))
+    if (!id.isEmpty() && id != applicationId)
         return std::unexpected(tr("The update feed is for another application (%1).").arg(id));
     if (!newest)
         return std::unexpected(tr("The update feed lists no releases."));

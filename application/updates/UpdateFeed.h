@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/updates/UpdateRelease.h"
+#include "core/AppIdentity.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,7 +17,7 @@
 namespace nimbrel::UpdateFeed {
 
 // The identifier the feed's <id> must carry when it has one.
-inline constexpr auto applicationId = "org.nimbrel.Nimbrel";
+inline constexpr QLatin1String applicationId = AppIdentity::id;
 
 // The release with the highest version (the first of equal ones), or why the document cannot tell.
 std::expected<UpdateRelease, QString> newestRelease(const QByteArray &document);

@@ -5,6 +5,7 @@
 #include "application/updates/UpdateSchedule.h"
 #include "application/updates/UpdateUrlPolicy.h"
 #include "core/GeneralOption.h"
+#include "core/StoredOptions.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -19,20 +20,14 @@ namespace nimbrel {
 
 namespace {
 
-const QString automaticChecksKey = QStringLiteral("updates/automaticChecksEnabled");
-const QString lastCheckDateKey = QStringLiteral("updates/lastCheckDate");
-const QString feedUrlKey = QStringLiteral("updates/feedUrl");
-const QString lastFailedCheckDateKey = QStringLiteral("updates/lastFailedCheckDate");
-const QString lastFailureReasonKey = QStringLiteral("updates/lastFailureReason");
-
 // The schedule looks at the wall clock at least this often: QTimer's clock stands still while the computer
 // sleeps, the wall clock does not.
 constexpr std::chrono::milliseconds longestWait = std::chrono::hours(1);
 
 } // namespace
 
-Updater::Updater(QSettings &settings, AlertPresenter &alerts, UpdaterOptions options, QObject *parent)
-    : QObject(parent), m_settings(settings), m_alerts(alerts),
+Updater::Updater(QSettings &storedOptions, AlertPresenter &alerts, UpdaterOptions options, QObject *parent)
+    : QObject(parent), m_storedOptions(storedOptions), m_alerts(alerts),
       m_runningVersion(options.runningVersion.isEmpty() ? QCoreApplication::applicationVersion()
                                                         : options.runningVersion),
       m_clock(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTimeUtc(); }),
@@ -55,15 +50,14 @@ void Updater::checkNow()
 
 bool Updater::automaticChecksEnabled() const
 {
-    return GeneralOption::value(m_settings, QStringLiteral("automaticallyChecksForUpdates"), automaticChecksKey, true)
-        .toBool();
+    return GeneralOption::isOn(m_storedOptions, StoredOptions::automaticUpdateChecks);
 }
 
 void Updater::setAutomaticChecksEnabled(bool enabled)
 {
     const bool changed = enabled != automaticChecksEnabled();
-    m_settings.setValue(automaticChecksKey, enabled);
-    m_settings.sync();
+    m_storedOptions.setValue(StoredOptions::automaticUpdateChecks.key, enabled);
+    m_storedOptions.sync();
     scheduleNextAutomaticCheck();
     if (changed)
         Q_EMIT automaticChecksEnabledChanged(enabled);
@@ -71,7 +65,8 @@ void Updater::setAutomaticChecksEnabled(bool enabled)
 
 std::optional<QDateTime> Updater::lastCheckDate() const
 {
-    const QDateTime date = QDateTime::fromString(m_settings.value(lastCheckDateKey).toString(), Qt::ISODateWithMs);
+    const QDateTime date =
+        QDateTime::fromString(m_storedOptions.value(StoredOptions::lastUpdateCheck.key).toString(), Qt::ISODateWithMs);
     if (!date.isValid())
         return std::nullopt;
     return date;
@@ -79,11 +74,11 @@ std::optional<QDateTime> Updater::lastCheckDate() const
 
 std::optional<UpdateCheckFailure> Updater::lastCheckFailure() const
 {
-    const QDateTime date =
-        QDateTime::fromString(m_settings.value(lastFailedCheckDateKey).toString(), Qt::ISODateWithMs);
+    const QDateTime date = QDateTime::fromString(
+        m_storedOptions.value(StoredOptions::lastFailedUpdateCheck.key).toString(), Qt::ISODateWithMs);
     if (!date.isValid())
         return std::nullopt;
-    return UpdateCheckFailure{date, m_settings.value(lastFailureReasonKey).toString()};
+    return UpdateCheckFailure{date, m_storedOptions.value(StoredOptions::lastUpdateFailureReason.key).toString()};
 }
 
 bool Updater::hasFeed() const
@@ -93,8 +88,9 @@ bool Updater::hasFeed() const
 
 QUrl Updater::feedUrl() const
 {
-    const QString text = m_settings.contains(feedUrlKey) ? m_settings.value(feedUrlKey).toString()
-                                                         : QStringLiteral(NIMBREL_UPDATE_FEED_URL);
+    const QString text = m_storedOptions.contains(StoredOptions::updateFeedUrl.key)
+                             ? m_storedOptions.value(StoredOptions::updateFeedUrl.key).toString()
+                             : QStringLiteral(NIMBREL_UPDATE_FEED_URL);
     if (text.trimmed().isEmpty())
         return {};
     return QUrl(text.trimmed());
@@ -165,18 +161,18 @@ void Updater::finishCheck(const UpdateCheckResult &result)
 {
     if (result.kind == UpdateCheckResult::Kind::newerVersion || result.kind == UpdateCheckResult::Kind::upToDate) {
         const QDateTime completed = now().toUTC();
-        m_settings.setValue(lastCheckDateKey, completed.toString(Qt::ISODateWithMs));
-        const bool hadFailed = m_settings.contains(lastFailedCheckDateKey);
-        m_settings.remove(lastFailedCheckDateKey);
-        m_settings.remove(lastFailureReasonKey);
-        m_settings.sync();
+        m_storedOptions.setValue(StoredOptions::lastUpdateCheck.key, completed.toString(Qt::ISODateWithMs));
+        const bool hadFailed = m_storedOptions.contains(StoredOptions::lastFailedUpdateCheck.key);
+        m_storedOptions.remove(StoredOptions::lastFailedUpdateCheck.key);
+        m_storedOptions.remove(StoredOptions::lastUpdateFailureReason.key);
+        m_storedOptions.sync();
         Q_EMIT lastCheckDateChanged(completed);
         if (hadFailed)
             Q_EMIT lastCheckFailureChanged();
     } else if (result.kind == UpdateCheckResult::Kind::failed) {
-        m_settings.setValue(lastFailedCheckDateKey, now().toUTC().toString(Qt::ISODateWithMs));
-        m_settings.setValue(lastFailureReasonKey, result.reason);
-        m_settings.sync();
+        m_storedOptions.setValue(StoredOptions::lastFailedUpdateCheck.key, now().toUTC().toString(Qt::ISODateWithMs));
+        m_storedOptions.setValue(StoredOptions::lastUpdateFailureReason.key, result.reason);
+        m_storedOptions.sync();
         Q_EMIT lastCheckFailureChanged();
     }
     // Still marked as checking while a dialog is open, so that another request does not open a second one.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/Alert.h"
+#include "application/shared/Alert.h"
 #include "application/updates/UpdateCheckFailure.h"
 #include "application/updates/UpdateCheckResult.h"
 #include "application/updates/UpdateFetcher.h"
@@ -33,24 +33,23 @@ struct UpdaterOptions
 // a newer version exists, offers to open its page in the web browser; it never downloads or runs anything.
 // Its dialogs go through the application's AlertPresenter (UpdateAlerts words them).
 //
-// The feed address is built in (the CMake option NIMBREL_UPDATE_FEED_URL, empty by default); the settings key
-// "updates/feedUrl", when present, replaces it (an empty value means no feed). A build without a feed says so
-// when asked to check and never checks by itself.
+// The feed address is built in (the CMake option NIMBREL_UPDATE_FEED_URL, empty by default); the stored option
+// StoredOptions::updateFeedUrl, when present, replaces it (an empty value means no feed). A build without a feed says
+// so when asked to check and never checks by itself.
 //
 // Started at creation: with automatic checks on, it checks once soon after creation when the last completed
 // check is a day old or there was none, then once a day while the application runs. Automatic checks are
-// silent unless they find a newer version. Kept in the settings it is given (the application's QSettings, which
-// the entry point holds; tests pass an INI file of their own): "updates/automaticChecksEnabled" (default true; read
-// through GeneralOption::value, so that an administrator's lock holds),
-// "updates/lastCheckDate" (UTC, ISO 8601), and the last failed check since then, "updates/lastFailedCheckDate"
-// with "updates/lastFailureReason". Everything happens on the main thread.
+// silent unless they find a newer version. Kept in the stored options it is given (the application's, which the
+// entry point holds; tests pass an INI file of their own): whether it checks by itself (read through
+// GeneralOption::isOn, so that an administrator's lock holds), when the last check ended well, and the last failed
+// check since then with its reason (core/StoredOptions.h). Everything happens on the main thread.
 class Updater : public QObject
 {
     Q_OBJECT
 
 public:
     // settings and alerts must outlive the updater.
-    Updater(QSettings &settings, AlertPresenter &alerts, UpdaterOptions options = {}, QObject *parent = nullptr);
+    Updater(QSettings &storedOptions, AlertPresenter &alerts, UpdaterOptions options = {}, QObject *parent = nullptr);
     ~Updater() override;
 
     // Starts a check asked for by the person: its outcome is always shown. While a check is running this only
@@ -89,7 +88,7 @@ private:
     void onScheduleTimer();
     QDateTime now() const;
 
-    QSettings &m_settings;
+    QSettings &m_storedOptions;
     AlertPresenter &m_alerts;
     QString m_runningVersion;
     std::function<QDateTime()> m_clock;

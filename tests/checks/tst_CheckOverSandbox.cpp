@@ -82,7 +82,7 @@ private:
     std::optional<Sandbox> m_sandbox;
     std::unique_ptr<DnsResponder> m_responder;
     QTemporaryDir m_dir;
-    std::unique_ptr<QSettings> m_defaults;
+    std::unique_ptr<QSettings> m_storedOptions;
     std::unique_ptr<CheckOptions> m_options;
     std::unique_ptr<NetworkManagerStore> m_store;
     ScriptedAuthority m_authority;
@@ -121,12 +121,12 @@ void TestCheckOverSandbox::init()
     settings.write(presets);
     settings.close();
 
-    m_defaults = std::make_unique<QSettings>(m_dir.filePath("defaults.ini"), QSettings::IniFormat);
-    m_defaults->clear();
-    m_defaults->setValue("updates/feedUrl", QString());
-    m_defaults->setValue("checks/queryName", DnsResponder::answeredName);
-    m_defaults->setValue("checks/timeoutMs", 1000);
-    m_options = std::make_unique<CheckOptions>(*m_defaults);
+    m_storedOptions = std::make_unique<QSettings>(m_dir.filePath("defaults.ini"), QSettings::IniFormat);
+    m_storedOptions->clear();
+    m_storedOptions->setValue("updates/feedUrl", QString());
+    m_storedOptions->setValue("checks/queryName", DnsResponder::answeredName);
+    m_storedOptions->setValue("checks/timeoutMs", 1000);
+    m_options = std::make_unique<CheckOptions>(*m_storedOptions);
     m_speedTest = std::make_unique<SpeedTest>(m_queries);
     m_store = std::make_unique<NetworkManagerStore>();
     m_resolver = std::make_unique<LinuxSystemResolver>(m_dir.filePath("resolv.conf"));
@@ -136,7 +136,7 @@ void TestCheckOverSandbox::init()
     m_alerts.shown.clear();
     m_controller = std::make_unique<MenuController>(
         m_dir.filePath("settings"), m_authority, [this]() -> NetworkStore & { return *m_store; },
-        std::make_unique<Updater>(*m_defaults, m_alerts), m_alerts, m_loginItem, *m_speedTest,
+        std::make_unique<Updater>(*m_storedOptions, m_alerts), m_alerts, m_loginItem, *m_speedTest,
         SwitchChecking{m_queries, *m_resolver, m_notifier, *m_options});
 }
 

@@ -84,7 +84,7 @@ private:
     std::unique_ptr<DnsResponder> m_plain;
     std::optional<bool> m_globalTls;
     QTemporaryDir m_dir;
-    std::unique_ptr<QSettings> m_defaults;
+    std::unique_ptr<QSettings> m_storedOptions;
     std::unique_ptr<CheckOptions> m_options;
     std::unique_ptr<NetworkManagerStore> m_store;
     ScriptedAuthority m_authority;
@@ -134,12 +134,12 @@ void TestEncryptedDnsOverSandbox::init()
     if (!inResolvedMode())
         return;
     m_controller.reset();
-    m_defaults = std::make_unique<QSettings>(m_dir.filePath("defaults.ini"), QSettings::IniFormat);
-    m_defaults->clear();
-    m_defaults->setValue("updates/feedUrl", QString());
-    m_defaults->setValue("checks/queryName", DotServer::answeredName);
-    m_defaults->setValue("checks/timeoutMs", 3000);
-    m_options = std::make_unique<CheckOptions>(*m_defaults);
+    m_storedOptions = std::make_unique<QSettings>(m_dir.filePath("defaults.ini"), QSettings::IniFormat);
+    m_storedOptions->clear();
+    m_storedOptions->setValue("updates/feedUrl", QString());
+    m_storedOptions->setValue("checks/queryName", DotServer::answeredName);
+    m_storedOptions->setValue("checks/timeoutMs", 3000);
+    m_options = std::make_unique<CheckOptions>(*m_storedOptions);
     m_speedTest = std::make_unique<SpeedTest>(m_queries);
     m_store = std::make_unique<NetworkManagerStore>();
     m_notifier.shown.clear();
@@ -147,7 +147,7 @@ void TestEncryptedDnsOverSandbox::init()
     m_alerts.answers = {1}; // Keep
     m_controller = std::make_unique<MenuController>(
         m_dir.filePath("config/Nimbrel"), m_authority, [this]() -> NetworkStore & { return *m_store; },
-        std::make_unique<Updater>(*m_defaults, m_alerts), m_alerts, m_loginItem, *m_speedTest,
+        std::make_unique<Updater>(*m_storedOptions, m_alerts), m_alerts, m_loginItem, *m_speedTest,
         SwitchChecking{m_queries, m_resolver, m_notifier, *m_options, &m_links});
 }
 

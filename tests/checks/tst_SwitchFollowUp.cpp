@@ -49,8 +49,8 @@ struct Fixture
     test::ScriptedSystemResolver resolver;
     test::ScriptedLinkResolver links;
     RecordingNotifier notifier;
-    QSettings defaults{dir.filePath("defaults.ini"), QSettings::IniFormat};
-    CheckOptions options{defaults};
+    QSettings storedOptions{dir.filePath("defaults.ini"), QSettings::IniFormat};
+    CheckOptions options{storedOptions};
     SpeedTest speedTest{queries};
     MenuController controller{dir.filePath("settings"),
                               authority,
@@ -83,8 +83,8 @@ struct Fixture
 
     std::unique_ptr<Updater> offlineUpdater()
     {
-        defaults.setValue(QStringLiteral("updates/feedUrl"), QString());
-        return std::make_unique<Updater>(defaults, alerts);
+        storedOptions.setValue(QStringLiteral("updates/feedUrl"), QString());
+        return std::make_unique<Updater>(storedOptions, alerts);
     }
 
     // Chooses the line "    <title>" under the service, as the menu would.
@@ -263,7 +263,7 @@ void TestSwitchFollowUp::useOnlyKeepsTheEncryption()
     f.writeSettings();
     f.notifier.showsButtons = true;
     f.options.setShowsNotifications(true);
-    f.defaults.setValue("checks/timeoutMs", 200);
+    f.storedOptions.setValue("checks/timeoutMs", 200);
     f.resolver.readings = {QStringList{"10.8.0.1"}}; // a VPN's server, say
     f.choose(wifi, "Private");
     QVERIFY(f.checked());
@@ -335,7 +335,7 @@ void TestSwitchFollowUp::serversTheSystemDoesNotUseAreMarked()
     Fixture f;
     f.options.setShowsNotifications(true);
     f.notifier.showsButtons = true; // the offer to use only these servers rides on the notification
-    f.defaults.setValue("checks/timeoutMs", 200);
+    f.storedOptions.setValue("checks/timeoutMs", 200);
     f.queries.automatic = {{"192.168.88.1", DNSQueryResult::answer(4ms)}};
     f.resolver.readings = {QStringList{"10.0.0.1"}}; // a VPN's server, say
     f.choose(wifi, "Router");
@@ -388,7 +388,7 @@ void TestSwitchFollowUp::automaticAndSwitchedOffSendNoQuery()
     QCOMPARE(f.notifier.shown, (QList<Notice>{{"Wi-Fi now uses Automatic (DHCP)", {}}}));
 
     // Checks switched off: the change alone, and its notification; notifications off too: nothing.
-    f.defaults.setValue("checks/afterSwitch", false);
+    f.storedOptions.setValue("checks/afterSwitch", false);
     f.choose(wifi, "Router");
     QCOMPARE(f.notifier.shown.last(), (Notice{"Wi-Fi now uses Router", {}}));
     f.options.setShowsNotifications(false);
@@ -427,7 +427,7 @@ void TestSwitchFollowUp::notificationSwitchOnTheGeneralTab()
     QCOMPARE(toggle->text(), "Show a notification after each change");
     QVERIFY(toggle->isChecked()); // on by default
     toggle->click();
-    QCOMPARE(f.defaults.value("checks/notifications").toBool(), false);
+    QCOMPARE(f.storedOptions.value("checks/notifications").toBool(), false);
     QVERIFY(!f.options.showsNotifications());
     toggle->click();
     QVERIFY(f.options.showsNotifications());
@@ -457,7 +457,7 @@ void TestSwitchFollowUp::notInUseOffersToUseOnly()
     Fixture f;
     f.options.setShowsNotifications(notifications);
     f.notifier.showsButtons = buttons;
-    f.defaults.setValue("checks/timeoutMs", 200);
+    f.storedOptions.setValue("checks/timeoutMs", 200);
     f.queries.automatic = {{"192.168.88.1", DNSQueryResult::answer(4ms)}};
     f.resolver.readings = {QStringList{"10.8.0.1"}}; // a VPN's server, say
     if (answer != -2)
@@ -513,7 +513,7 @@ void TestSwitchFollowUp::onlyChosenServersSetting()
     QVERIFY(!toggle->isChecked()); // off by default
     QVERIFY(!f.options.switchesExclusively());
     toggle->click();
-    QCOMPARE(f.defaults.value("switch/onlyChosenServers").toBool(), true);
+    QCOMPARE(f.storedOptions.value("switch/onlyChosenServers").toBool(), true);
 
     // A switch from the menu is then exclusive, and not offered as such again.
     f.notifier.showsButtons = true;
@@ -549,7 +549,7 @@ void TestSwitchFollowUp::othersAlsoAskedOfferToUseOnlyInTheNotification()
 
     Fixture f;
     f.notifier.showsButtons = buttons;
-    f.defaults.setValue("checks/timeoutMs", 200);
+    f.storedOptions.setValue("checks/timeoutMs", 200);
     f.queries.automatic = {{"192.168.88.1", DNSQueryResult::answer(4ms)}};
     f.resolver.readings = {QStringList{"192.168.88.1"}};
     f.resolver.targetReadings = {QList<LookupTarget>{{LookupTarget::Source::connection, "wlan0", {}, {"192.168.88.1"}},
@@ -579,10 +579,10 @@ void TestSwitchFollowUp::queryNameIsAHostName()
     QFETCH(QVariant, setting);
     QFETCH(QString, asked);
     QTemporaryDir dir;
-    QSettings defaults(dir.filePath("defaults.ini"), QSettings::IniFormat);
+    QSettings storedOptions(dir.filePath("defaults.ini"), QSettings::IniFormat);
     if (setting.isValid())
-        defaults.setValue("checks/queryName", setting);
-    QCOMPARE(CheckOptions(defaults).queryName(), asked);
+        storedOptions.setValue("checks/queryName", setting);
+    QCOMPARE(CheckOptions(storedOptions).queryName(), asked);
 }
 
 #include "tst_SwitchFollowUp.moc"

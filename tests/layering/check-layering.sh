@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Checks that the modules include only downwards: core/ knows neither platform/ nor application/, and platform/
 # knows no application/, so that the core builds on any system and a backend builds without the application.
+# Within application/, shared/ is below both programs and knows neither; the command (cli/) knows nothing of the
+# tray; the tray's features (menu/, settings/, checks/, updates/) know neither the command nor the tray's own
+# parts (tray/), which put them together.
 # Usage: check-layering.sh <source folder>
 set -euo pipefail
 source=$1
@@ -20,4 +23,10 @@ forbid() {
 
 forbid core application platform
 forbid platform application
+forbid application/shared application/cli application/tray application/menu application/settings application/checks \
+    application/updates
+forbid application/cli application/tray application/menu application/settings application/checks application/updates
+for feature in menu settings checks updates; do
+    forbid application/$feature application/cli application/tray
+done
 exit $status

@@ -40,7 +40,7 @@ struct Fixture
     ScriptedAuthority authority;
     test::RecordingAlerts alerts;
     UnusedLoginItem loginItem;
-    QSettings updaterSettings{dir.filePath("updater.ini"), QSettings::IniFormat};
+    QSettings storedOptions{dir.filePath("updater.ini"), QSettings::IniFormat};
     test::ScriptedDNSQueryClient dnsClient;
     SpeedTest speedTest{dnsClient};
     int storeRequests = 0;
@@ -50,7 +50,7 @@ struct Fixture
                                   ++storeRequests;
                                   return store;
                               },
-                              offlineUpdater(updaterSettings, alerts),
+                              offlineUpdater(storedOptions, alerts),
                               alerts,
                               loginItem,
                               speedTest};

@@ -1,7 +1,7 @@
-#include "application/ChangeTexts.h"
+#include "application/menu/MenuLabel.h"
 #include "application/menu/MenuLayout.h"
-#include "application/menu/MenuText.h"
 #include "application/menu/StatusMenu.h"
+#include "application/shared/ChangeTexts.h"
 
 #include <QTest>
 
@@ -615,8 +615,8 @@ void TestStatusMenu::menuTexts()
     QFETCH(QString, title);
     QFETCH(QString, qmenu);
     QFETCH(QString, panel);
-    QCOMPARE(MenuText::forQMenu(title), qmenu);
-    QCOMPARE(MenuText::forPanel(qmenu), panel);
+    QCOMPARE(MenuLabel::forQMenu(title), qmenu);
+    QCOMPARE(MenuLabel::forPanel(qmenu), panel);
 }
 
 void TestStatusMenu::accessKeysForAPanel_data()
@@ -638,7 +638,7 @@ void TestStatusMenu::accessKeysForAPanel()
 {
     QFETCH(QString, qmenu);
     QFETCH(QString, panel);
-    QCOMPARE(MenuText::forPanel(qmenu), panel);
+    QCOMPARE(MenuLabel::forPanel(qmenu), panel);
 }
 
 QTEST_GUILESS_MAIN(TestStatusMenu)

@@ -1,5 +1,5 @@
-#include "application/GlobalDnsTexts.h"
 #include "application/menu/MenuController.h"
+#include "application/shared/GlobalDnsTexts.h"
 #include "core/SpeedTest.h"
 #include "platform/linux/AresDNSQueryClient.h"
 #include "platform/linux/NetworkManagerGlobalDns.h"
@@ -94,7 +94,7 @@ private:
     QString m_rulesFile;
     QString m_confFile;
     QTemporaryDir m_dir;
-    std::unique_ptr<QSettings> m_defaults;
+    std::unique_ptr<QSettings> m_storedOptions;
     ScriptedAuthority m_authority;
     RecordingAlerts m_alerts;
     UnusedLoginItem m_loginItem;
@@ -147,14 +147,14 @@ void TestGlobalDnsOverSandbox::initTestCase()
     QVERIFY(m_user->give(m_config + "/Nimbrel"));
     QVERIFY(m_user->give(m_config + "/Nimbrel/settings.json"));
 
-    m_defaults = std::make_unique<QSettings>(m_dir.filePath("defaults.ini"), QSettings::IniFormat);
-    m_defaults->setValue("updates/feedUrl", QString());
+    m_storedOptions = std::make_unique<QSettings>(m_dir.filePath("defaults.ini"), QSettings::IniFormat);
+    m_storedOptions->setValue("updates/feedUrl", QString());
     m_speedTest = std::make_unique<SpeedTest>(m_queries);
     m_store = std::make_unique<NetworkManagerStore>();
     m_globalDns = std::make_unique<NetworkManagerGlobalDns>();
     m_controller = std::make_unique<MenuController>(
         m_dir.filePath("settings"), m_authority, [this]() -> NetworkStore & { return *m_store; },
-        std::make_unique<Updater>(*m_defaults, m_alerts), m_alerts, m_loginItem, *m_speedTest, std::nullopt,
+        std::make_unique<Updater>(*m_storedOptions, m_alerts), m_alerts, m_loginItem, *m_speedTest, std::nullopt,
         m_globalDns.get());
 }
 

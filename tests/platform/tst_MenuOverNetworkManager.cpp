@@ -58,13 +58,13 @@ struct Tray
     test::ScriptedAuthority authority;
     test::RecordingAlerts alerts;
     UnusedLoginItem loginItem;
-    QSettings updaterSettings{dir.filePath("updater.ini"), QSettings::IniFormat};
+    QSettings storedOptions{dir.filePath("updater.ini"), QSettings::IniFormat};
     test::ScriptedDNSQueryClient dnsClient;
     SpeedTest speedTest{dnsClient};
     MenuController controller{dir.filePath("settings"),
                               authority,
                               [this]() -> NetworkStore & { return store; },
-                              offlineUpdater(updaterSettings, alerts),
+                              offlineUpdater(storedOptions, alerts),
                               alerts,
                               loginItem,
                               speedTest};

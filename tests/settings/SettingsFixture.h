@@ -1,7 +1,7 @@
 #pragma once
 
-#include "application/Alert.h"
 #include "application/settings/SettingsModel.h"
+#include "application/shared/Alert.h"
 #include "application/updates/Updater.h"
 #include "core/SettingsStore.h"
 #include "core/SpeedTest.h"
@@ -33,7 +33,7 @@ struct SettingsFixture
     ServiceID ethernet = net.store.addService({ServiceID("eth-uuid"), "Wired", "Ethernet", "", true});
     ServiceID vpn = net.store.addService({ServiceID("vpn-uuid"), "Office VPN", "VPN", "", false});
     SettingsStore store{dir.filePath("Nimbrel")};
-    QSettings updaterSettings{dir.filePath("updater.ini"), QSettings::IniFormat};
+    QSettings storedOptions{dir.filePath("updater.ini"), QSettings::IniFormat};
     RecordingAlerts alerts;
     std::unique_ptr<Updater> updater;
     QString autostart = dir.filePath("autostart");
@@ -45,8 +45,8 @@ struct SettingsFixture
     SettingsFixture()
     {
         // No feed, whatever the build was configured with: nothing here ever reaches the network.
-        updaterSettings.setValue("updates/feedUrl", QString());
-        updater = std::make_unique<Updater>(updaterSettings, alerts);
+        storedOptions.setValue("updates/feedUrl", QString());
+        updater = std::make_unique<Updater>(storedOptions, alerts);
     }
 
     QString settingsFile() const { return store.directory() + "/settings.json"; }

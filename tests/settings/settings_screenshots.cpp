@@ -1,10 +1,10 @@
 // Renders the three tabs of the settings window to PNG files, over sample connections and presets held in a
 // temporary folder. scripts/settings-screenshots runs it under Xvfb:
 //     settings-screenshots <folder>   writes settings-presets.png, settings-connections.png, settings-general.png
-#include "application/Alert.h"
 #include "application/checks/CheckOptions.h"
 #include "application/settings/SettingsView.h"
 #include "application/settings/SettingsWindowController.h"
+#include "application/shared/Alert.h"
 #include "application/updates/Updater.h"
 #include "core/SettingsStore.h"
 #include "core/SpeedTest.h"
@@ -62,17 +62,17 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QSettings updaterSettings(dir.filePath("updater.ini"), QSettings::IniFormat);
-    updaterSettings.setValue("updates/feedUrl", QString());
-    updaterSettings.setValue("updates/lastCheckDate",
-                             QDateTime(QDate(2026, 3, 2), QTime(9, 41), Qt::UTC).toString(Qt::ISODateWithMs));
+    QSettings storedOptions(dir.filePath("updater.ini"), QSettings::IniFormat);
+    storedOptions.setValue("updates/feedUrl", QString());
+    storedOptions.setValue("updates/lastCheckDate",
+                           QDateTime(QDate(2026, 3, 2), QTime(9, 41), Qt::UTC).toString(Qt::ISODateWithMs));
     SilentAlerts alerts;
-    Updater updater(updaterSettings, alerts);
+    Updater updater(storedOptions, alerts);
     XdgAutostartLoginItem loginItem(dir.filePath("autostart"), QCoreApplication::applicationFilePath());
 
     test::ScriptedDNSQueryClient dnsClient;
     SpeedTest speedTest(dnsClient);
-    CheckOptions checkOptions(updaterSettings);
+    CheckOptions checkOptions(storedOptions);
 
     SettingsWindowController controller(store, net.config, updater, loginItem, speedTest, &checkOptions);
     controller.show();

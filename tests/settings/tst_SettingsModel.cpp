@@ -375,7 +375,7 @@ void TestSettingsModel::updateSwitchIsWrittenThroughEvenWhenUnchanged()
 
     // The date of the last check is read again only when asked.
     const QDateTime checked(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC);
-    f.updaterSettings.setValue("updates/lastCheckDate", checked.toString(Qt::ISODateWithMs));
+    f.storedOptions.setValue("updates/lastCheckDate", checked.toString(Qt::ISODateWithMs));
     QCOMPARE(model->lastUpdateCheck(), std::nullopt);
     model->refreshUpdateStatus();
     QCOMPARE(model->lastUpdateCheck(), std::optional(checked));

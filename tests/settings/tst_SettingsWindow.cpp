@@ -1,4 +1,3 @@
-#include "application/EncryptionTexts.h"
 #include "application/cli/CommandLine.h"
 #include "application/settings/ConnectionRow.h"
 #include "application/settings/ConnectionsTab.h"
@@ -9,6 +8,7 @@
 #include "application/settings/SettingsView.h"
 #include "application/settings/SettingsWindowController.h"
 #include "application/settings/StatusLine.h"
+#include "application/shared/EncryptionTexts.h"
 #include "core/PresetTransfer.h"
 #include "core/SettingsDocument.h"
 #include "tests/settings/SettingsFixture.h"
@@ -281,7 +281,7 @@ void TestSettingsWindow::theWindowIsMadeOnceAndShownAgain()
     f.writeSettings(elsewhere);
     f.net.store.addService({ServiceID("usb-uuid"), "USB Ethernet", "Ethernet", "usb0", true});
     const QDateTime checked(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC);
-    f.updaterSettings.setValue("updates/lastCheckDate", checked.toString(Qt::ISODateWithMs));
+    f.storedOptions.setValue("updates/lastCheckDate", checked.toString(Qt::ISODateWithMs));
     window.move(window.pos() + QPoint(40, 30));
     const QPoint moved = window.pos();
     window.close();
@@ -982,13 +982,13 @@ void TestSettingsWindow::updateChecksWithAFeed()
 {
     WindowFixture f;
     // A feed nobody answers; the automatic checks of this updater are off, so nothing is fetched.
-    f.updaterSettings.setValue("updates/feedUrl", "https://127.0.0.1:9/feed");
-    f.updaterSettings.setValue("updates/automaticChecksEnabled", false);
+    f.storedOptions.setValue("updates/feedUrl", "https://127.0.0.1:9/feed");
+    f.storedOptions.setValue("updates/automaticChecksEnabled", false);
     const QDateTime checked(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC);
     const QDateTime failed(QDate(2026, 3, 2), QTime(10, 15), Qt::UTC);
-    f.updaterSettings.setValue("updates/lastCheckDate", checked.toString(Qt::ISODateWithMs));
-    f.updaterSettings.setValue("updates/lastFailedCheckDate", failed.toString(Qt::ISODateWithMs));
-    f.updaterSettings.setValue("updates/lastFailureReason", "The update server could not be reached.");
+    f.storedOptions.setValue("updates/lastCheckDate", checked.toString(Qt::ISODateWithMs));
+    f.storedOptions.setValue("updates/lastFailedCheckDate", failed.toString(Qt::ISODateWithMs));
+    f.storedOptions.setValue("updates/lastFailureReason", "The update server could not be reached.");
     SettingsView &window = f.show();
     GeneralTab *tab = window.generalTab();
     QVERIFY(tab->automaticChecksToggle()->isEnabled());
@@ -1001,7 +1001,7 @@ void TestSettingsWindow::updateChecksWithAFeed()
     QCOMPARE(tab->lastCheckLine()->text(),
              "Last check failed: " + QLocale().toString(failed.toLocalTime(), QLocale::ShortFormat) +
                  ", The update server could not be reached.");
-    f.updaterSettings.remove("updates/lastFailedCheckDate");
+    f.storedOptions.remove("updates/lastFailedCheckDate");
     f.controller.show();
     QCOMPARE(tab->lastCheckLine()->text(), GeneralTab::lastCheckedDescription(checked));
 }

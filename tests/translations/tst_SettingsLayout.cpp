@@ -1,7 +1,7 @@
-#include "application/Translations.h"
 #include "application/settings/PresetsTab.h"
 #include "application/settings/SettingsView.h"
 #include "application/settings/SettingsWindowController.h"
+#include "application/shared/Translations.h"
 #include "tests/settings/SettingsFixture.h"
 
 #include <QAbstractButton>

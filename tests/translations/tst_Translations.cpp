@@ -2,22 +2,22 @@
 // settings window, the tray menu and its messages in German, with Qt's own texts (key names) in German too; the
 // built binary's command line speaks the language its environment asks for.
 
-#include "application/ChangeTexts.h"
-#include "application/LeftoverRule.h"
-#include "application/SpeedTexts.h"
-#include "application/Translations.h"
 #include "application/checks/CheckTexts.h"
 #include "application/cli/CliParser.h"
 #include "application/cli/CommandLine.h"
 #include "application/menu/MenuRenderer.h"
 #include "application/menu/StatusMenu.h"
-#include "application/settings/ConnectionText.h"
+#include "application/settings/ConnectionTexts.h"
 #include "application/settings/ConnectionsTab.h"
 #include "application/settings/GeneralTab.h"
 #include "application/settings/PresetInput.h"
 #include "application/settings/PresetsTab.h"
 #include "application/settings/SettingsView.h"
 #include "application/settings/SettingsWindowController.h"
+#include "application/shared/ChangeTexts.h"
+#include "application/shared/SpeedTexts.h"
+#include "application/shared/Translations.h"
+#include "application/tray/LeftoverRule.h"
 #include "application/updates/UpdateAlerts.h"
 #include "application/updates/UpdateFeed.h"
 #include "application/updates/UpdateUrlPolicy.h"
@@ -170,7 +170,7 @@ void TranslationsTest::eachPlaceThatWordsTextsIsGerman_data()
     QTest::newRow("SpeedTexts: a figure under 10 ms")
         << SpeedTexts::duration(std::chrono::microseconds(400)) << "0,4 ms";
     QTest::newRow("CliParser") << CliParser::parse({"frobnicate"}).error() << "unbekannter Befehl „frobnicate“";
-    QTest::newRow("ConnectionText") << ConnectionText::kind("IEEE80211") << "WLAN";
+    QTest::newRow("ConnectionTexts") << ConnectionTexts::kind("IEEE80211") << "WLAN";
     QTest::newRow("PresetInput") << PresetInput::servers("dns.google").error()
                                  << "„dns.google“ ist keine gültige IP-Adresse";
     QTest::newRow("UpdateAlerts") << UpdateAlerts::noFeed().message
@@ -200,9 +200,9 @@ void TranslationsTest::eachPlaceThatWordsTextsIsGerman_data()
         << XdgAutostartLoginItem(folder, "/usr/bin/nimbrel").registerItem().error().section(": ", 0, 0)
         << "Der Ordner " + folder + " konnte nicht angelegt werden";
 
-    QSettings defaults(dir.filePath("defaults.ini"), QSettings::IniFormat);
+    QSettings storedOptions(dir.filePath("defaults.ini"), QSettings::IniFormat);
     RecordingAlerts alerts;
-    LeftoverRule::offerRemovalIfPresent(alerts, defaults, blocker.fileName());
+    LeftoverRule::offerRemovalIfPresent(alerts, storedOptions, blocker.fileName());
     QTest::newRow("LeftoverRule") << alerts.shown.value(0).message
                                   << "Die alte Regel für sudo ohne Passwort entfernen?";
 

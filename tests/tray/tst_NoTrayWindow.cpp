@@ -1,4 +1,4 @@
-#include "application/AppIcon.h"
+#include "application/tray/AppIcon.h"
 #include "application/tray/NoTrayWindow.h"
 
 #include <QApplication>
