@@ -1,6 +1,7 @@
 #include "core/PresetMatching.h"
 #include "core/PresetOrdering.h"
 #include "core/PresetRules.h"
+#include "tests/support/NewPreset.h"
 #include "tests/support/PresetNames.h"
 
 #include <QTest>
@@ -9,12 +10,8 @@ using namespace nimbrel;
 
 namespace {
 
-DNSPreset named(const QString &name, QStringList servers = {})
-{
-    return DNSPreset{QUuid::createUuid(), name, std::move(servers)};
-}
-
 using nimbrel::test::names;
+using nimbrel::test::preset;
 
 } // namespace
 
@@ -103,7 +100,7 @@ void TestPresetRules::matchKind()
     QFETCH(QStringList, preset);
     QFETCH(DNSReadResult, state);
     QFETCH(PresetMatchKind, kind);
-    const DNSPreset p = named("P", preset);
+    const DNSPreset p = test::preset("P", preset);
     QCOMPARE(PresetMatching::matchKind(p, state), kind);
     QCOMPARE(PresetMatching::matches(p, state), kind == PresetMatchKind::exact);
 }
@@ -148,7 +145,7 @@ void TestPresetRules::matchKindWithEncryption()
     QFETCH(DnsEncryption, encryption);
     QFETCH(DNSReadResult, state);
     QFETCH(PresetMatchKind, kind);
-    DNSPreset p = named("P", preset);
+    DNSPreset p = test::preset("P", preset);
     p.encryption = encryption;
     QCOMPARE(PresetMatching::matchKind(p, state), kind);
 }
@@ -178,7 +175,7 @@ void TestPresetRules::moving()
     QFETCH(qint64, by);
     QFETCH(QStringList, expected);
 
-    const QList<DNSPreset> presets{named("A"), named("B"), named("C")};
+    const QList<DNSPreset> presets{preset("A"), preset("B"), preset("C")};
     const auto found =
         std::find_if(presets.cbegin(), presets.cend(), [&](const DNSPreset &p) { return p.name == which; });
     const QUuid id = found == presets.cend() ? QUuid::createUuid() : found->id;
@@ -190,10 +187,10 @@ void TestPresetRules::moving()
 
 void TestPresetRules::duplicateIdsMoveTheFirstOnly()
 {
-    DNSPreset first = named("first");
+    DNSPreset first = preset("first");
     DNSPreset twin = first;
     twin.name = "twin";
-    const QList<DNSPreset> presets{named("A"), first, twin};
+    const QList<DNSPreset> presets{preset("A"), first, twin};
 
     QCOMPARE(names(PresetOrdering::moving(presets, first.id, -1)), (QStringList{"first", "A", "twin"}));
     QVERIFY(PresetOrdering::canMove(presets, first.id, 1));

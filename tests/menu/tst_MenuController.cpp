@@ -4,6 +4,7 @@
 #include "application/settings/SettingsWindowController.h"
 #include "tests/support/InMemoryNetworkStore.h"
 #include "tests/support/ManagedFolder.h"
+#include "tests/support/OfflineUpdater.h"
 #include "tests/support/RecordingAlerts.h"
 #include "tests/support/ScriptedAuthority.h"
 #include "tests/support/ScriptedDNSQueryClient.h"
@@ -16,18 +17,12 @@
 #include <QTest>
 
 using namespace nimbrel;
+using nimbrel::test::offlineUpdater;
 using nimbrel::test::UnusedLoginItem;
 using test::InMemoryNetworkStore;
 using test::ScriptedAuthority;
 
 namespace {
-
-// An updater that never reaches the network, whatever feed the build was configured with.
-std::unique_ptr<Updater> offlineUpdater(QSettings &settings, AlertPresenter &alerts)
-{
-    settings.setValue(QStringLiteral("updates/feedUrl"), QString());
-    return std::make_unique<Updater>(settings, alerts);
-}
 
 const NetworkServiceInfo wifi{ServiceID("wifi-uuid"), "Wi-Fi", "IEEE80211", "wlan0", true};
 const NetworkServiceInfo ethernet{ServiceID("eth-uuid"), "Wired", "Ethernet", "eth0", true};
