@@ -20,18 +20,18 @@ class TestPresetRules : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void matchKind_data();
-    void matchKind();
-    void matchKindWithEncryption_data();
-    void matchKindWithEncryption();
-    void moving_data();
-    void moving();
+    void presetsMatchByTheirServersInAnyOrder_data();
+    void presetsMatchByTheirServersInAnyOrder();
+    void anExactMatchNeedsTheSameEncryption_data();
+    void anExactMatchNeedsTheSameEncryption();
+    void movingTradesPlacesWithinTheList_data();
+    void movingTradesPlacesWithinTheList();
     void duplicateIdsMoveTheFirstOnly();
-    void limits_data();
-    void limits();
+    void atMost200CharactersAnd16Servers_data();
+    void atMost200CharactersAnd16Servers();
 };
 
-void TestPresetRules::matchKind_data()
+void TestPresetRules::presetsMatchByTheirServersInAnyOrder_data()
 {
     QTest::addColumn<QStringList>("preset");
     QTest::addColumn<DNSReadResult>("state");
@@ -95,7 +95,7 @@ void TestPresetRules::matchKind_data()
         << QStringList{"Router"} << DNSReadResult::withServers({"router"}) << PresetMatchKind::none;
 }
 
-void TestPresetRules::matchKind()
+void TestPresetRules::presetsMatchByTheirServersInAnyOrder()
 {
     QFETCH(QStringList, preset);
     QFETCH(DNSReadResult, state);
@@ -105,7 +105,7 @@ void TestPresetRules::matchKind()
     QCOMPARE(PresetMatching::matches(p, state), kind == PresetMatchKind::exact);
 }
 
-void TestPresetRules::matchKindWithEncryption_data()
+void TestPresetRules::anExactMatchNeedsTheSameEncryption_data()
 {
     QTest::addColumn<QStringList>("preset");
     QTest::addColumn<DnsEncryption>("encryption");
@@ -139,7 +139,7 @@ void TestPresetRules::matchKindWithEncryption_data()
         << named << required << DNSReadResult::notConfigured() << PresetMatchKind::none;
 }
 
-void TestPresetRules::matchKindWithEncryption()
+void TestPresetRules::anExactMatchNeedsTheSameEncryption()
 {
     QFETCH(QStringList, preset);
     QFETCH(DnsEncryption, encryption);
@@ -150,7 +150,7 @@ void TestPresetRules::matchKindWithEncryption()
     QCOMPARE(PresetMatching::matchKind(p, state), kind);
 }
 
-void TestPresetRules::moving_data()
+void TestPresetRules::movingTradesPlacesWithinTheList_data()
 {
     QTest::addColumn<QString>("which");
     QTest::addColumn<qint64>("by");
@@ -169,7 +169,7 @@ void TestPresetRules::moving_data()
     QTest::newRow("just past the end") << "A" << qint64(3) << unchanged;
 }
 
-void TestPresetRules::moving()
+void TestPresetRules::movingTradesPlacesWithinTheList()
 {
     QFETCH(QString, which);
     QFETCH(qint64, by);
@@ -197,7 +197,7 @@ void TestPresetRules::duplicateIdsMoveTheFirstOnly()
     QVERIFY(!PresetOrdering::canMove(presets, first.id, 2));
 }
 
-void TestPresetRules::limits_data()
+void TestPresetRules::atMost200CharactersAnd16Servers_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<qsizetype>("servers");
@@ -215,7 +215,7 @@ void TestPresetRules::limits_data()
         << smiley.repeated(201) << qsizetype(0) << true << false;
 }
 
-void TestPresetRules::limits()
+void TestPresetRules::atMost200CharactersAnd16Servers()
 {
     QFETCH(QString, name);
     QFETCH(qsizetype, servers);

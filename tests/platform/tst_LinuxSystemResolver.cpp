@@ -26,10 +26,10 @@ class TestLinuxSystemResolver : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void resolvConfLines_data();
-    void resolvConfLines();
-    void askedServers_data();
-    void askedServers();
+    void resolvConfIsReadAsTheCLibraryReadsIt_data();
+    void resolvConfIsReadAsTheCLibraryReadsIt();
+    void onlyTheFirstThreeServersAreAsked_data();
+    void onlyTheFirstThreeServersAreAsked();
     void readsTheFileItIsGiven();
     void readsTheFileWithoutNetworkManager();
     void readsNetworkManagersConfiguration();
@@ -115,7 +115,7 @@ void TestLinuxSystemResolver::cleanupTestCase()
     }
 }
 
-void TestLinuxSystemResolver::resolvConfLines_data()
+void TestLinuxSystemResolver::resolvConfIsReadAsTheCLibraryReadsIt_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QStringList>("nameservers");
@@ -142,7 +142,7 @@ void TestLinuxSystemResolver::resolvConfLines_data()
     QTest::newRow("no nameserver line") << QByteArray("options rotate\nnameservers 1.1.1.1\n") << QStringList{};
 }
 
-void TestLinuxSystemResolver::resolvConfLines()
+void TestLinuxSystemResolver::resolvConfIsReadAsTheCLibraryReadsIt()
 {
     QFETCH(QByteArray, contents);
     QFETCH(QStringList, nameservers);
@@ -150,7 +150,7 @@ void TestLinuxSystemResolver::resolvConfLines()
     QCOMPARE(ResolvConf::pointsAtResolved(nameservers), nameservers.contains("127.0.0.53"));
 }
 
-void TestLinuxSystemResolver::askedServers_data()
+void TestLinuxSystemResolver::onlyTheFirstThreeServersAreAsked_data()
 {
     QTest::addColumn<QStringList>("nameservers");
     QTest::addColumn<QStringList>("asked");
@@ -168,7 +168,7 @@ void TestLinuxSystemResolver::askedServers_data()
     QTest::newRow("none") << QStringList{} << QStringList{} << false;
 }
 
-void TestLinuxSystemResolver::askedServers()
+void TestLinuxSystemResolver::onlyTheFirstThreeServersAreAsked()
 {
     QFETCH(QStringList, nameservers);
     QFETCH(QStringList, asked);

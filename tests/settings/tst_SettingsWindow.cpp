@@ -218,9 +218,9 @@ private Q_SLOTS:
     void addPresetShowsTheNewRowReadyForItsName();
     void deleteOffersUndo_data();
     void deleteOffersUndo();
-    void managedPresets_data();
-    void managedPresets();
-    void lockedOptions();
+    void administratorsPresetsComeFirstAndCannotBeChanged_data();
+    void administratorsPresetsComeFirstAndCannotBeChanged();
+    void optionsTheAdministratorLockedCannotBeSwitched();
     void importUpdatesAndAppendsPresets();
     void aFailedImportChangesNothing_data();
     void aFailedImportChangesNothing();
@@ -236,14 +236,14 @@ private Q_SLOTS:
     void nameFieldsKeepTheirWidthWhileFiguresComeIn();
     void encryptedPresetsShowTheirTlsSetUp();
     void speedDetailsShowServersAsWritten();
-    void connectionsTab();
-    void generalTab();
+    void switchingAConnectionIsSavedAtOnce();
+    void aRefusedLaunchAtLoginSpringsBackAndNoFeedMeansNoChecks();
     void updateChecksWithAFeed();
     void everyControlIsReachedWithTab();
     void escapeClosesTheWindow();
     void theFootSaysWhySettingsAreNotSaved();
     void connectionsAreNamedForPeople();
-    void keyboardShortcuts();
+    void ctrlWClosesTheWindowAndCtrlQQuits();
     void theWindowFitsTheScreen();
     void everyFieldAndPictureButtonIsNamed();
     void theEncryptionIsSavedAndLoadedWithThePreset_data();
@@ -481,7 +481,7 @@ void TestSettingsWindow::deleteOffersUndo()
     QCOMPARE(f.rowNames(), (QStringList{"Router", "Quad9"}));
 }
 
-void TestSettingsWindow::managedPresets_data()
+void TestSettingsWindow::administratorsPresetsComeFirstAndCannotBeChanged_data()
 {
     QTest::addColumn<QByteArray>("policy"); // Nimbrel/policy.json; empty: none
     QTest::addColumn<QStringList>("rows");
@@ -502,7 +502,7 @@ void TestSettingsWindow::managedPresets_data()
         << "\"{policy}\" could not be used (lockPresets: not true or false); Nimbrel goes on without it.";
 }
 
-void TestSettingsWindow::managedPresets()
+void TestSettingsWindow::administratorsPresetsComeFirstAndCannotBeChanged()
 {
     QFETCH(QByteArray, policy);
     QFETCH(QStringList, rows);
@@ -544,7 +544,7 @@ void TestSettingsWindow::managedPresets()
     }
 }
 
-void TestSettingsWindow::lockedOptions()
+void TestSettingsWindow::optionsTheAdministratorLockedCannotBeSwitched()
 {
     const test::ManagedFolder system(R"({"lockedOptions": ["launchAtLogin", "showNotifications"]})");
     WindowFixture f;
@@ -915,7 +915,7 @@ void TestSettingsWindow::speedDetailsShowServersAsWritten()
     QCOMPARE(details(f.row(0)), "<b>10.0.0.1</b>: no answer, 5 lost");
 }
 
-void TestSettingsWindow::connectionsTab()
+void TestSettingsWindow::switchingAConnectionIsSavedAtOnce()
 {
     WindowFixture f;
     SettingsView &window = f.show();
@@ -943,7 +943,7 @@ void TestSettingsWindow::connectionsTab()
     QCOMPARE(window.connectionsTab()->rows(), rows);
 }
 
-void TestSettingsWindow::generalTab()
+void TestSettingsWindow::aRefusedLaunchAtLoginSpringsBackAndNoFeedMeansNoChecks()
 {
     WindowFixture f;
     SettingsView &window = f.show();
@@ -1128,7 +1128,7 @@ void TestSettingsWindow::connectionsAreNamedForPeople()
                                                                        ServiceID("2e4a6b8d-bbbb")}));
 }
 
-void TestSettingsWindow::keyboardShortcuts()
+void TestSettingsWindow::ctrlWClosesTheWindowAndCtrlQQuits()
 {
     WindowFixture f;
     SettingsView &window = f.show();
