@@ -13,6 +13,7 @@
 #include "application/settings/PresetsTab.h"
 #include "application/settings/SettingsView.h"
 #include "application/settings/SettingsWindowController.h"
+#include "application/settings/SpeedTestPanel.h"
 #include "application/shared/SpeedTestSetup.h"
 #include "application/updates/Updater.h"
 #include "core/AuthorizationHolder.h"
@@ -132,7 +133,7 @@ public:
         for (int i = 0; i < figureRuns; ++i) {
             QEventLoop loop;
             QObject::connect(m_speedTest.get(), &SpeedTest::finished, &loop, &QEventLoop::quit);
-            m_window->window()->presetsTab()->testSpeedButton()->click();
+            m_window->window()->presetsTab()->speedTestPanel()->testButton()->click();
             loop.exec();
             for (const PresetSpeed &preset : m_speedTest->last()->presets) {
                 for (const ServerSpeed &server : preset.perServer) {

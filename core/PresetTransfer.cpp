@@ -2,12 +2,15 @@
 
 #include "core/AppSettings.h"
 #include "core/JsonRead.h"
+#include "core/LimitedRead.h"
 #include "core/PresetRules.h"
+#include "core/RegularFile.h"
 #include "core/ServerEntry.h"
 #include "core/SettingsDocument.h"
 #include "core/SettingsStore.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -148,6 +151,35 @@ QList<DNSPreset> merging(const QList<DNSPreset> &existing, const QList<DNSPreset
         merged.append(std::move(preset));
     }
     return merged;
+}
+
+std::expected<QByteArray, FileFailure> readFile(const QString &path, Opening opening)
+{
+    QFile file;
+    if (opening == Opening::regularFileOnly) {
+        if (const auto opened = LimitedRead::openRegularFile(file, path); !opened)
+            return std::unexpected(FileFailure{FileFailure::Kind::unreadable, opened.error()});
+    } else {
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::unexpected(FileFailure{FileFailure::Kind::unreadable, file.errorString()});
+    }
+    return readFile(file);
+}
+
+std::expected<QByteArray, FileFailure> readFile(QIODevice &device)
+{
+    auto document = LimitedRead::upTo(device, SettingsStore::maxDocumentBytes);
+    if (!document && document.error() == LimitedRead::Failure::tooLarge)
+        return std::unexpected(FileFailure{FileFailure::Kind::tooLarge, {}});
+    if (!document)
+        return std::unexpected(FileFailure{FileFailure::Kind::unreadable, device.errorString()});
+    return *std::move(document);
+}
+
+std::expected<void, QString> writeFile(const QString &path, const QList<DNSPreset> &presets)
+{
+    return RegularFile::replace(path, document(presets));
 }
 
 QString sizeLimitText()

@@ -4,7 +4,9 @@
 #include "core/DNSPreset.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
+#include <QString>
 #include <expected>
 #include <optional>
 
@@ -37,6 +39,35 @@ std::expected<QList<DNSPreset>, QString> read(const QByteArray &document, Missin
 // fallbackName()). A name that is already taken by a preset of another id does not merge them: both stay.
 // Takes time in proportion to the number of presets: each is looked up by its id.
 QList<DNSPreset> merging(const QList<DNSPreset> &existing, const QList<DNSPreset> &imported);
+
+// Which things at a path readFile() opens.
+enum class Opening {
+    regularFileOnly, // anything else (a FIFO, a device, a folder) is refused unopened: nothing can keep a window
+                     // waiting
+    anyFile,         // whatever the person named, a FIFO or a device too; only the amount read is bounded
+};
+
+// Why a presets file gave no document.
+struct FileFailure
+{
+    enum class Kind {
+        unreadable, // it could not be opened or read; `reason` says why, in words
+        tooLarge,   // it holds more than the settings file may (sizeLimitText()); nothing beyond that was read
+    };
+    Kind kind;
+    QString reason;
+};
+
+// The bytes of the presets file at the path, at most as many as the settings file may hold: a document larger than
+// that could never be imported whole. read() then takes them apart.
+std::expected<QByteArray, FileFailure> readFile(const QString &path, Opening opening);
+// The same from a device already open for reading, such as standard input.
+std::expected<QByteArray, FileFailure> readFile(QIODevice &device);
+
+// Writes the document of these presets to the path. Only a regular file is replaced, never through a symbolic link,
+// and neither a device nor a FIFO is turned into a file (RegularFile::replace()); the error says which step failed,
+// on which path, and why.
+std::expected<void, QString> writeFile(const QString &path, const QList<DNSPreset> &presets);
 
 // The settings file's size limit (SettingsStore::maxDocumentBytes) as the messages name it: "1 MiB".
 QString sizeLimitText();

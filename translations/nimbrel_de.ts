@@ -971,6 +971,59 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     </message>
 </context>
 <context>
+    <name>nimbrel::PresetFileTransfer</name>
+    <message>
+        <source>Preset files (*.json);;All files (*)</source>
+        <translation>Voreinstellungsdateien (*.json);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Import Presets</source>
+        <translation>Voreinstellungen importieren</translation>
+    </message>
+    <message>
+        <source>Export Presets</source>
+        <translation>Voreinstellungen exportieren</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t import &quot;%1&quot;: it is larger than %2. Nothing was imported.</source>
+        <translation>„%1“ konnte nicht importiert werden: Die Datei ist größer als %2. Es wurde nichts importiert.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read &quot;%1&quot;: %2. Choose a file you can read.</source>
+        <translation>„%1“ konnte nicht gelesen werden: %2. Wählen Sie eine Datei, die Sie lesen können.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t import &quot;%1&quot;: %2</source>
+        <translation>„%1“ konnte nicht importiert werden: %2</translation>
+    </message>
+    <message>
+        <source>Imported one preset from &quot;%1&quot;.</source>
+        <translation>Eine Voreinstellung aus „%1“ importiert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Imported %n presets from &quot;%1&quot;.</source>
+        <translation>
+            <numerusform>%n Voreinstellung aus „%1“ importiert.</numerusform>
+            <numerusform>%n Voreinstellungen aus „%1“ importiert.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t export to &quot;%1&quot;: %2. Choose a folder you can write to.</source>
+        <translation>Export nach „%1“ nicht möglich: %2. Wählen Sie einen Ordner, in den Sie schreiben können.</translation>
+    </message>
+    <message>
+        <source>Exported one preset to &quot;%1&quot;.</source>
+        <translation>Eine Voreinstellung nach „%1“ exportiert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %n presets to &quot;%1&quot;.</source>
+        <translation>
+            <numerusform>%n Voreinstellung nach „%1“ exportiert.</numerusform>
+            <numerusform>%n Voreinstellungen nach „%1“ exportiert.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::PresetInput</name>
     <message>
         <source>Name cannot be empty</source>
@@ -1114,18 +1167,6 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
 <context>
     <name>nimbrel::PresetsTab</name>
     <message>
-        <source>Preset files (*.json);;All files (*)</source>
-        <translation>Voreinstellungsdateien (*.json);;Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>Import Presets</source>
-        <translation>Voreinstellungen importieren</translation>
-    </message>
-    <message>
-        <source>Export Presets</source>
-        <translation>Voreinstellungen exportieren</translation>
-    </message>
-    <message>
         <source>Add Preset</source>
         <translation>Voreinstellung hinzufügen</translation>
     </message>
@@ -1152,84 +1193,6 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     <message>
         <source>Export presets</source>
         <translation>Voreinstellungen exportieren</translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t read &quot;%1&quot;: %2. Choose a file you can read.</source>
-        <translation>„%1“ konnte nicht gelesen werden: %2. Wählen Sie eine Datei, die Sie lesen können.</translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t import &quot;%1&quot;: %2</source>
-        <translation>„%1“ konnte nicht importiert werden: %2</translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t export to &quot;%1&quot;: %2. Choose a folder you can write to.</source>
-        <translation>Export nach „%1“ nicht möglich: %2. Wählen Sie einen Ordner, in den Sie schreiben können.</translation>
-    </message>
-    <message>
-        <source>%1, %2</source>
-        <translation>%1, %2</translation>
-    </message>
-    <message>
-        <source>%1 · fastest</source>
-        <translation>%1 · am schnellsten</translation>
-    </message>
-    <message>
-        <source>Test Speed</source>
-        <translation>Geschwindigkeit testen</translation>
-    </message>
-    <message>
-        <source>Measure how fast the servers of each preset answer on the network you are on now</source>
-        <translation>Messen, wie schnell die Server jeder Voreinstellung im aktuellen Netzwerk antworten</translation>
-    </message>
-    <message>
-        <source>%v of %m queries</source>
-        <translation>%v von %m Anfragen</translation>
-    </message>
-    <message>
-        <source>Speed test progress</source>
-        <translation>Fortschritt des Geschwindigkeitstests</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>Cancel the speed test</source>
-        <translation>Geschwindigkeitstest abbrechen</translation>
-    </message>
-    <message>
-        <source>Testing the servers of every preset…</source>
-        <translation>Die Server jeder Voreinstellung werden getestet…</translation>
-    </message>
-    <message>
-        <source>The speed test was cancelled.</source>
-        <translation>Der Geschwindigkeitstest wurde abgebrochen.</translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t import &quot;%1&quot;: it is larger than %2. Nothing was imported.</source>
-        <translation>„%1“ konnte nicht importiert werden: Die Datei ist größer als %2. Es wurde nichts importiert.</translation>
-    </message>
-    <message>
-        <source>Imported one preset from &quot;%1&quot;.</source>
-        <translation>Eine Voreinstellung aus „%1“ importiert.</translation>
-    </message>
-    <message numerus="yes">
-        <source>Imported %n presets from &quot;%1&quot;.</source>
-        <translation>
-            <numerusform>%n Voreinstellung aus „%1“ importiert.</numerusform>
-            <numerusform>%n Voreinstellungen aus „%1“ importiert.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Exported one preset to &quot;%1&quot;.</source>
-        <translation>Eine Voreinstellung nach „%1“ exportiert.</translation>
-    </message>
-    <message numerus="yes">
-        <source>Exported %n presets to &quot;%1&quot;.</source>
-        <translation>
-            <numerusform>%n Voreinstellung nach „%1“ exportiert.</numerusform>
-            <numerusform>%n Voreinstellungen nach „%1“ exportiert.</numerusform>
-        </translation>
     </message>
     <message>
         <source>Deleted &quot;%1&quot;.</source>
@@ -1444,6 +1407,49 @@ Sobald ein Systembereich erscheint, zeigt Nimbrel dort sein Symbol, und dieses F
     <message>
         <source>DNS over TLS cannot be measured in this program.</source>
         <translation>DNS über TLS kann in diesem Programm nicht gemessen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::SpeedTestPanel</name>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1 · fastest</source>
+        <translation>%1 · am schnellsten</translation>
+    </message>
+    <message>
+        <source>Test Speed</source>
+        <translation>Geschwindigkeit testen</translation>
+    </message>
+    <message>
+        <source>Measure how fast the servers of each preset answer on the network you are on now</source>
+        <translation>Messen, wie schnell die Server jeder Voreinstellung im aktuellen Netzwerk antworten</translation>
+    </message>
+    <message>
+        <source>%v of %m queries</source>
+        <translation>%v von %m Anfragen</translation>
+    </message>
+    <message>
+        <source>Speed test progress</source>
+        <translation>Fortschritt des Geschwindigkeitstests</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancel the speed test</source>
+        <translation>Geschwindigkeitstest abbrechen</translation>
+    </message>
+    <message>
+        <source>Testing the servers of every preset…</source>
+        <translation>Die Server jeder Voreinstellung werden getestet…</translation>
+    </message>
+    <message>
+        <source>The speed test was cancelled.</source>
+        <translation>Der Geschwindigkeitstest wurde abgebrochen.</translation>
     </message>
 </context>
 <context>

@@ -971,6 +971,59 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     </message>
 </context>
 <context>
+    <name>nimbrel::PresetFileTransfer</name>
+    <message>
+        <source>Preset files (*.json);;All files (*)</source>
+        <translation>Fichiers de préréglages (*.json);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>Import Presets</source>
+        <translation>Importer des préréglages</translation>
+    </message>
+    <message>
+        <source>Export Presets</source>
+        <translation>Exporter les préréglages</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t import &quot;%1&quot;: it is larger than %2. Nothing was imported.</source>
+        <translation>Impossible d&apos;importer «&#xa0;%1&#xa0;»&#xa0;: le fichier dépasse %2. Rien n&apos;a été importé.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read &quot;%1&quot;: %2. Choose a file you can read.</source>
+        <translation>Impossible de lire «&#xa0;%1&#xa0;»&#xa0;: %2. Choisissez un fichier que vous pouvez lire.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t import &quot;%1&quot;: %2</source>
+        <translation>Impossible d&apos;importer «&#xa0;%1&#xa0;»&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Imported one preset from &quot;%1&quot;.</source>
+        <translation>Un préréglage importé depuis «&#xa0;%1&#xa0;».</translation>
+    </message>
+    <message numerus="yes">
+        <source>Imported %n presets from &quot;%1&quot;.</source>
+        <translation>
+            <numerusform>%n préréglage importé depuis «&#xa0;%1&#xa0;».</numerusform>
+            <numerusform>%n préréglages importés depuis «&#xa0;%1&#xa0;».</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t export to &quot;%1&quot;: %2. Choose a folder you can write to.</source>
+        <translation>Impossible d&apos;exporter vers «&#xa0;%1&#xa0;»&#xa0;: %2. Choisissez un dossier où vous pouvez écrire.</translation>
+    </message>
+    <message>
+        <source>Exported one preset to &quot;%1&quot;.</source>
+        <translation>Un préréglage exporté vers «&#xa0;%1&#xa0;».</translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %n presets to &quot;%1&quot;.</source>
+        <translation>
+            <numerusform>%n préréglage exporté vers «&#xa0;%1&#xa0;».</numerusform>
+            <numerusform>%n préréglages exportés vers «&#xa0;%1&#xa0;».</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>nimbrel::PresetInput</name>
     <message>
         <source>Name cannot be empty</source>
@@ -1114,18 +1167,6 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
 <context>
     <name>nimbrel::PresetsTab</name>
     <message>
-        <source>Preset files (*.json);;All files (*)</source>
-        <translation>Fichiers de préréglages (*.json);;Tous les fichiers (*)</translation>
-    </message>
-    <message>
-        <source>Import Presets</source>
-        <translation>Importer des préréglages</translation>
-    </message>
-    <message>
-        <source>Export Presets</source>
-        <translation>Exporter les préréglages</translation>
-    </message>
-    <message>
         <source>Add Preset</source>
         <translation>Ajouter un préréglage</translation>
     </message>
@@ -1152,84 +1193,6 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     <message>
         <source>Export presets</source>
         <translation>Exporter les préréglages</translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t read &quot;%1&quot;: %2. Choose a file you can read.</source>
-        <translation>Impossible de lire «&#xa0;%1&#xa0;»&#xa0;: %2. Choisissez un fichier que vous pouvez lire.</translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t import &quot;%1&quot;: %2</source>
-        <translation>Impossible d&apos;importer «&#xa0;%1&#xa0;»&#xa0;: %2</translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t export to &quot;%1&quot;: %2. Choose a folder you can write to.</source>
-        <translation>Impossible d&apos;exporter vers «&#xa0;%1&#xa0;»&#xa0;: %2. Choisissez un dossier où vous pouvez écrire.</translation>
-    </message>
-    <message>
-        <source>%1, %2</source>
-        <translation>%1, %2</translation>
-    </message>
-    <message>
-        <source>%1 · fastest</source>
-        <translation>%1 · le plus rapide</translation>
-    </message>
-    <message>
-        <source>Test Speed</source>
-        <translation>Tester la vitesse</translation>
-    </message>
-    <message>
-        <source>Measure how fast the servers of each preset answer on the network you are on now</source>
-        <translation>Mesurer la vitesse de réponse des serveurs de chaque préréglage sur le réseau actuel</translation>
-    </message>
-    <message>
-        <source>%v of %m queries</source>
-        <translation>%v requêtes sur %m</translation>
-    </message>
-    <message>
-        <source>Speed test progress</source>
-        <translation>Progression du test de vitesse</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Annuler</translation>
-    </message>
-    <message>
-        <source>Cancel the speed test</source>
-        <translation>Annuler le test de vitesse</translation>
-    </message>
-    <message>
-        <source>Testing the servers of every preset…</source>
-        <translation>Test des serveurs de chaque préréglage…</translation>
-    </message>
-    <message>
-        <source>The speed test was cancelled.</source>
-        <translation>Le test de vitesse a été annulé.</translation>
-    </message>
-    <message>
-        <source>Couldn&apos;t import &quot;%1&quot;: it is larger than %2. Nothing was imported.</source>
-        <translation>Impossible d&apos;importer «&#xa0;%1&#xa0;»&#xa0;: le fichier dépasse %2. Rien n&apos;a été importé.</translation>
-    </message>
-    <message>
-        <source>Imported one preset from &quot;%1&quot;.</source>
-        <translation>Un préréglage importé depuis «&#xa0;%1&#xa0;».</translation>
-    </message>
-    <message numerus="yes">
-        <source>Imported %n presets from &quot;%1&quot;.</source>
-        <translation>
-            <numerusform>%n préréglage importé depuis «&#xa0;%1&#xa0;».</numerusform>
-            <numerusform>%n préréglages importés depuis «&#xa0;%1&#xa0;».</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Exported one preset to &quot;%1&quot;.</source>
-        <translation>Un préréglage exporté vers «&#xa0;%1&#xa0;».</translation>
-    </message>
-    <message numerus="yes">
-        <source>Exported %n presets to &quot;%1&quot;.</source>
-        <translation>
-            <numerusform>%n préréglage exporté vers «&#xa0;%1&#xa0;».</numerusform>
-            <numerusform>%n préréglages exportés vers «&#xa0;%1&#xa0;».</numerusform>
-        </translation>
     </message>
     <message>
         <source>Deleted &quot;%1&quot;.</source>
@@ -1444,6 +1407,49 @@ Nimbrel affiche son icône dès qu’une zone de notification apparaît, et cett
     <message>
         <source>DNS over TLS cannot be measured in this program.</source>
         <translation>Le DNS sur TLS ne peut pas être mesuré dans ce programme.</translation>
+    </message>
+</context>
+<context>
+    <name>nimbrel::SpeedTestPanel</name>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1 · fastest</source>
+        <translation>%1 · le plus rapide</translation>
+    </message>
+    <message>
+        <source>Test Speed</source>
+        <translation>Tester la vitesse</translation>
+    </message>
+    <message>
+        <source>Measure how fast the servers of each preset answer on the network you are on now</source>
+        <translation>Mesurer la vitesse de réponse des serveurs de chaque préréglage sur le réseau actuel</translation>
+    </message>
+    <message>
+        <source>%v of %m queries</source>
+        <translation>%v requêtes sur %m</translation>
+    </message>
+    <message>
+        <source>Speed test progress</source>
+        <translation>Progression du test de vitesse</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Cancel the speed test</source>
+        <translation>Annuler le test de vitesse</translation>
+    </message>
+    <message>
+        <source>Testing the servers of every preset…</source>
+        <translation>Test des serveurs de chaque préréglage…</translation>
+    </message>
+    <message>
+        <source>The speed test was cancelled.</source>
+        <translation>Le test de vitesse a été annulé.</translation>
     </message>
 </context>
 <context>

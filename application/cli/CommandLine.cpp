@@ -9,15 +9,12 @@
 #include "application/shared/LookupTexts.h"
 #include "application/shared/SpeedTexts.h"
 #include "application/shared/TerminalText.h"
-#include "core/LimitedRead.h"
 #include "core/OtherServers.h"
 #include "core/PresetTransfer.h"
-#include "core/RegularFile.h"
 #include "core/ServiceFilter.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QSet>
 
 namespace nimbrel {
@@ -531,14 +528,13 @@ ExitStatus CommandLine::exportPresets(const CliCommand &command)
     if (!settings)
         return ExitStatus::failed;
     const QList<DNSPreset> &presets = settings->presets;
-    const QByteArray document = PresetTransfer::document(presets);
     if (command.file == QLatin1StringView("-")) {
-        m_out << document;
+        m_out << PresetTransfer::document(presets);
         return ExitStatus::done;
     }
     // Only a regular file is replaced, never through a link: a command run as root must not write where a link
     // that someone else planted leads, nor turn a device or a FIFO into a file.
-    if (const auto written = RegularFile::replace(command.file, document); !written)
+    if (const auto written = PresetTransfer::writeFile(command.file, presets); !written)
         return fail(ExitStatus::failed, TerminalText::visible(written.error()));
     m_err << "nimbrel: "
           << tr("exported %n to %1.", nullptr, int(presets.size())).arg(TerminalText::visible(command.file)) << '\n';
@@ -550,20 +546,15 @@ ExitStatus CommandLine::importPresets(const CliCommand &command)
     const bool fromInput = command.file == QLatin1StringView("-");
     const QString source = fromInput ? tr("standard input") : TerminalText::visible(command.file);
     // A file is whatever the person named, a FIFO or a device too; only the amount read is bounded.
-    QFile file(command.file);
-    if (!fromInput && !file.open(QIODevice::ReadOnly))
-        return fail(ExitStatus::failed,
-                    tr("could not read %1: %2").arg(source, TerminalText::visible(file.errorString())));
-    QIODevice &device = fromInput ? m_in : file;
-    // A document larger than the settings may be could never be imported whole.
-    const auto document = LimitedRead::upTo(device, SettingsStore::maxDocumentBytes);
-    if (!document && document.error() == LimitedRead::Failure::tooLarge) {
+    const auto document = fromInput ? PresetTransfer::readFile(m_in)
+                                    : PresetTransfer::readFile(command.file, PresetTransfer::Opening::anyFile);
+    if (!document && document.error().kind == PresetTransfer::FileFailure::Kind::tooLarge) {
         return fail(ExitStatus::failed,
                     tr("%1 is larger than %2; nothing was imported.").arg(source, PresetTransfer::sizeLimitText()));
     }
     if (!document)
         return fail(ExitStatus::failed,
-                    tr("could not read %1: %2").arg(source, TerminalText::visible(device.errorString())));
+                    tr("could not read %1: %2").arg(source, TerminalText::visible(document.error().reason)));
     if (managed().presetsLocked)
         return fail(ExitStatus::failed,
                     tr("your administrator does not allow changing presets; nothing was imported."));

@@ -8,23 +8,23 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHash>
 #include <QLabel>
 #include <QScrollArea>
-#include <QSet>
 #include <QVBoxLayout>
 
 namespace nimbrel {
 
-ConnectionsTab::ConnectionsTab(SettingsModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+ConnectionsTab::ConnectionsTab(SettingsModel &model, QWidget *parent)
+    : QWidget(parent), m_model(model), m_content(new QWidget), m_list(new QVBoxLayout(m_content)),
+      m_rows(*m_list, [](ConnectionRow *row) { return QList<QWidget *>{row}; })
 {
     auto *heading = new QLabel(tr("Show these connections in the menu:"), this);
     QFont headline = heading->font();
     headline.setBold(true);
     heading->setFont(headline);
 
-    m_content = new QWidget;
     m_content->setBackgroundRole(QPalette::Base);
-    m_list = new QVBoxLayout(m_content);
     m_list->setContentsMargins(0, 2, 0, 2);
     m_list->setSpacing(0);
     m_list->addStretch(1);
@@ -50,54 +50,40 @@ ConnectionsTab::ConnectionsTab(SettingsModel &model, QWidget *parent) : QWidget(
 QList<ConnectionRow *> ConnectionsTab::rows() const
 {
     QList<ConnectionRow *> rows;
-    for (const Entry &entry : m_entries)
+    for (const auto &entry : m_rows.entries())
         rows.append(entry.row);
     return rows;
 }
 
 void ConnectionsTab::refresh()
 {
-    QList<Entry> previous = m_entries;
-    QList<Entry> current;
-    QSet<ServiceID> shown;
     // The loopback profile carries nothing to a DNS server: it is never offered.
     QList<NetworkServiceInfo> services = m_model.services();
     services.removeIf(ConnectionTexts::isLoopback);
+    // Should the gateway ever list an identifier twice, the first of them is the service.
+    QList<ServiceID> ids;
+    QHash<ServiceID, NetworkServiceInfo> shown;
     for (const NetworkServiceInfo &service : std::as_const(services)) {
-        // Should the gateway ever list an identifier twice, the first of them is the service.
         if (shown.contains(service.id))
             continue;
-        shown.insert(service.id);
-        const auto found = std::find_if(previous.begin(), previous.end(),
-                                        [&service](const Entry &entry) { return entry.id == service.id; });
-        Entry entry;
-        if (found != previous.end()) {
-            entry = *found;
-            previous.erase(found);
-        } else {
-            entry = Entry{service.id, new ConnectionRow(m_content)};
-            connect(entry.row, &ConnectionRow::toggled, this,
-                    [this, id = service.id](bool visible) { toggled(id, visible); });
-        }
-        entry.row->display(service, ConnectionTexts::title(service, services),
-                           ServiceFilter::isVisible(service, m_model.settings()));
-        current.append(entry);
+        shown.insert(service.id, service);
+        ids.append(service.id);
     }
-    for (const Entry &gone : previous) {
-        m_list->removeWidget(gone.row);
-        gone.row->hide();
-        gone.row->deleteLater();
-    }
-    for (qsizetype i = 0; i < current.size(); ++i) {
-        if (m_list->indexOf(current[i].row) == i)
-            continue;
-        m_list->removeWidget(current[i].row);
-        m_list->insertWidget(int(i), current[i].row);
-    }
-    m_entries = current;
+    m_rows.update(
+        ids,
+        [this](const ServiceID &id) {
+            auto *row = new ConnectionRow(m_content);
+            connect(row, &ConnectionRow::toggled, this, [this, id](bool visible) { toggled(id, visible); });
+            return row;
+        },
+        [&](const ServiceID &id, ConnectionRow *row) {
+            const NetworkServiceInfo &service = *shown.constFind(id);
+            row->display(service, ConnectionTexts::title(service, services),
+                         ServiceFilter::isVisible(service, m_model.settings()));
+        });
 
     QWidget *before = nullptr;
-    for (const Entry &entry : std::as_const(m_entries)) {
+    for (const auto &entry : m_rows.entries()) {
         if (before)
             setTabOrder(before, entry.row->toggle());
         before = entry.row->toggle();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/settings/KeyedRowList.h"
 #include "core/ServiceID.h"
 
 #include <QList>
@@ -25,19 +26,13 @@ public:
     QList<ConnectionRow *> rows() const;
 
 private:
-    struct Entry
-    {
-        ServiceID id;
-        ConnectionRow *row = nullptr;
-    };
-
     void refresh();
     void toggled(const ServiceID &id, bool visible);
 
     SettingsModel &m_model;
     QWidget *m_content;
     QVBoxLayout *m_list;
-    QList<Entry> m_entries;
+    KeyedRowList<ServiceID, ConnectionRow *> m_rows;
 };
 
 } // namespace nimbrel

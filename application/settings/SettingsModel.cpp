@@ -231,9 +231,9 @@ std::expected<qsizetype, QString> SettingsModel::importPresets(const QByteArray 
     return imported->size();
 }
 
-QByteArray SettingsModel::exportDocument() const
+QList<DNSPreset> SettingsModel::exportedPresets() const
 {
-    return PresetTransfer::document(m_settings.replacingBlankPresetNames(m_lastPersisted).presets);
+    return m_settings.replacingBlankPresetNames(m_lastPersisted).presets;
 }
 
 void SettingsModel::refreshUpdateStatus()

@@ -110,8 +110,8 @@ public:
     // names the first bad entry or the limit; when the save fails the working copy keeps the merged presets, as
     // after any failed save, and the error says so.
     std::expected<qsizetype, QString> importPresets(const QByteArray &document);
-    // The presets as they are saved (a blank name as the name last saved), as a document to export.
-    QByteArray exportDocument() const;
+    // The presets as they are saved (a blank name as the name last saved), to export.
+    QList<DNSPreset> exportedPresets() const;
     void refreshUpdateStatus();
     // Registers or unregisters the login item; only a success changes and saves the settings.
     void setLaunchAtLogin(bool enabled);

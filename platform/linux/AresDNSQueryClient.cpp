@@ -1,45 +1,8 @@
 #include "platform/linux/AresDNSQueryClient.h"
 
-#include "platform/linux/AresQuery.h"
+#include "platform/linux/AresQueryRunner.h"
 
 namespace nimbrel {
-
-// The queries on their way, in the client's thread: each ends once and is then reported and destroyed, from the
-// event loop.
-class AresQueryRunner final : public QObject
-{
-public:
-    using Ticket = DNSQueryClient::Ticket;
-    // Runs in this thread; hands the result on to the client's.
-    using Report = std::function<void(Ticket, const DNSQueryResult &)>;
-
-    explicit AresQueryRunner(Report report) : m_report(std::move(report)) {}
-
-    void begin(Ticket ticket, const DNSQuery &query)
-    {
-        auto owned = std::make_unique<AresQuery>(query, this, [this, ticket] { end(ticket); });
-        AresQuery *started = owned.get();
-        m_queries.emplace(ticket, std::move(owned));
-        started->begin();
-    }
-
-    // Destroying the query closes its sockets; its pending report goes with it.
-    void cancel(Ticket ticket) { m_queries.erase(ticket); }
-
-private:
-    void end(Ticket ticket)
-    {
-        const auto found = m_queries.find(ticket);
-        if (found == m_queries.end())
-            return;
-        const std::unique_ptr<AresQuery> query = std::move(found->second);
-        m_queries.erase(found);
-        m_report(ticket, *query->result());
-    }
-
-    Report m_report;
-    std::map<Ticket, std::unique_ptr<AresQuery>> m_queries;
-};
 
 AresDNSQueryClient::AresDNSQueryClient(QObject *parent)
     : QObject(parent), m_runner(new AresQueryRunner([this](Ticket ticket, const DNSQueryResult &result) {

@@ -23,14 +23,14 @@ class TestCheckTexts : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void noAnswerAlert();
+    void noAnswerAlertOffersTheWayBack();
     void goBackNamesWhatWasThere_data();
     void goBackNamesWhatWasThere();
-    void notification_data();
-    void notification();
+    void notificationSaysWhoAnsweredAndWhatIsInUse_data();
+    void notificationSaysWhoAnsweredAndWhatIsInUse();
 };
 
-void TestCheckTexts::noAnswerAlert()
+void TestCheckTexts::noAnswerAlertOffersTheWayBack()
 {
     QCOMPARE(CheckTexts::noAnswerAlert("Router", {"192.168.88.1"}, "Office LAN", "Automatic (DHCP)"),
              (Alert{"The server of \u201cRouter\u201d did not answer (192.168.88.1).",
@@ -65,7 +65,7 @@ void TestCheckTexts::goBackNamesWhatWasThere()
     QCOMPARE(CheckTexts::choiceLabel(before, presets), label);
 }
 
-void TestCheckTexts::notification_data()
+void TestCheckTexts::notificationSaysWhoAnsweredAndWhatIsInUse_data()
 {
     QTest::addColumn<SwitchCheckResult>("result");
     QTest::addColumn<QString>("body");
@@ -122,7 +122,7 @@ void TestCheckTexts::notification_data()
            "resolver\u2019s own servers (192.0.2.53) instead.";
 }
 
-void TestCheckTexts::notification()
+void TestCheckTexts::notificationSaysWhoAnsweredAndWhatIsInUse()
 {
     QFETCH(SwitchCheckResult, result);
     QFETCH(QString, body);

@@ -63,8 +63,8 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanupTestCase();
-    void checkAfterSwitch_data();
-    void checkAfterSwitch();
+    void theCheckAfterASwitchAsksOverTlsWhereEncrypted_data();
+    void theCheckAfterASwitchAsksOverTlsWhereEncrypted();
     void switchAwayIsPlainAgain();
     void commandLineRefusesWithoutResolved();
 
@@ -191,7 +191,7 @@ void TestEncryptedDnsOverSandbox::choose(const QString &service, const QString &
     QTRY_VERIFY_WITH_TIMEOUT(m_notifier.shown.size() > notices, 8000);
 }
 
-void TestEncryptedDnsOverSandbox::checkAfterSwitch_data()
+void TestEncryptedDnsOverSandbox::theCheckAfterASwitchAsksOverTlsWhereEncrypted_data()
 {
     QTest::addColumn<bool>("globalTls");
     QTest::addColumn<QString>("service");
@@ -240,7 +240,7 @@ void TestEncryptedDnsOverSandbox::checkAfterSwitch_data()
         << "over an encrypted connection. Encrypted, server identity checked." << true;
 }
 
-void TestEncryptedDnsOverSandbox::checkAfterSwitch()
+void TestEncryptedDnsOverSandbox::theCheckAfterASwitchAsksOverTlsWhereEncrypted()
 {
     if (!inResolvedMode())
         QSKIP("encryption needs the systemd-resolved sandbox");

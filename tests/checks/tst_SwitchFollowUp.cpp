@@ -143,12 +143,12 @@ private Q_SLOTS:
     void othersAskedAreNamedAndMarked();
     void automaticAndSwitchedOffSendNoQuery();
     void leftOutServersAreNotAsked();
-    void notificationSwitchOnTheGeneralTab();
+    void notificationsAreOnUntilSwitchedOff();
     void notInUseOffersToUseOnly_data();
     void notInUseOffersToUseOnly();
     void othersAlsoAskedOfferToUseOnlyInTheNotification_data();
     void othersAlsoAskedOfferToUseOnlyInTheNotification();
-    void onlyChosenServersSetting();
+    void onlyChosenServersMakesSwitchesExclusive();
     void queryNameIsAHostName_data();
     void queryNameIsAHostName();
     void anUnusableSettingsFileIsNamedOnce();
@@ -417,7 +417,7 @@ void TestSwitchFollowUp::leftOutServersAreNotAsked()
     QCOMPARE(f.notifier.shown.last().body, "9.9.9.9 answered in 5 ms. In use by the system.");
 }
 
-void TestSwitchFollowUp::notificationSwitchOnTheGeneralTab()
+void TestSwitchFollowUp::notificationsAreOnUntilSwitchedOff()
 {
     Fixture f;
     f.controller.openSettings();
@@ -501,7 +501,7 @@ void TestSwitchFollowUp::notInUseOffersToUseOnly()
     QCOMPARE(f.notifier.buttons.size(), answer == -2 ? 1 : 0);
 }
 
-void TestSwitchFollowUp::onlyChosenServersSetting()
+void TestSwitchFollowUp::onlyChosenServersMakesSwitchesExclusive()
 {
     Fixture f;
     f.controller.openSettings();

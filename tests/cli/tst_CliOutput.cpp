@@ -14,8 +14,8 @@ class TestCliOutput : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void fullStandardOutput_data();
-    void fullStandardOutput();
+    void aFullStandardOutputFailsTheCommand_data();
+    void aFullStandardOutputFailsTheCommand();
     void freshAccountKeepsItsPresetIds();
 };
 
@@ -43,7 +43,7 @@ Finished runNimbrel(const QStringList &arguments, const QString &configHome)
 
 } // namespace
 
-void TestCliOutput::fullStandardOutput_data()
+void TestCliOutput::aFullStandardOutputFailsTheCommand_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
@@ -60,7 +60,7 @@ void TestCliOutput::fullStandardOutput_data()
                                          << "nimbrel: exported 2 to FILE.\n";
 }
 
-void TestCliOutput::fullStandardOutput()
+void TestCliOutput::aFullStandardOutputFailsTheCommand()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);

@@ -43,9 +43,9 @@ private Q_SLOTS:
     void statusJsonParsesBack();
     void useAndAutoWhenAllowed();
     void namesThatMatchNothing();
-    void refusedOrNoTerminal_data();
-    void refusedOrNoTerminal();
-    void terminalPromptEnded();
+    void aRefusalOrNoTerminalWritesNothing_data();
+    void aRefusalOrNoTerminalWritesNothing();
+    void anEndedTerminalPromptWritesNothing();
     void passwordAskedOnceAndKept_data();
     void passwordAskedOnceAndKept();
 
@@ -207,7 +207,7 @@ void TestCliOverSandbox::namesThatMatchNothing()
     QCOMPARE(wifiDNS(), "");
 }
 
-void TestCliOverSandbox::refusedOrNoTerminal_data()
+void TestCliOverSandbox::aRefusalOrNoTerminalWritesNothing_data()
 {
     QTest::addColumn<QString>("rule");
     QTest::addColumn<QString>("error");
@@ -222,7 +222,7 @@ void TestCliOverSandbox::refusedOrNoTerminal_data()
            "password itself, or start your desktop's polkit authentication agent.\n";
 }
 
-void TestCliOverSandbox::refusedOrNoTerminal()
+void TestCliOverSandbox::aRefusalOrNoTerminalWritesNothing()
 {
     QFETCH(QString, rule);
     QFETCH(QString, error);
@@ -236,7 +236,7 @@ void TestCliOverSandbox::refusedOrNoTerminal()
 // On a terminal, polkit's text agent asks for the password. An end of input there ends the agent without the
 // password being confirmed, which polkitd answers as refused: the right could still be had, so it reads as not
 // given.
-void TestCliOverSandbox::terminalPromptEnded()
+void TestCliOverSandbox::anEndedTerminalPromptWritesNothing()
 {
     setRule("AUTH_ADMIN");
     const Run run = nimbrel({"use", "Cloudflare", "--connection", "Wi-Fi"}, "Password: ");

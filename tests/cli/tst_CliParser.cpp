@@ -11,13 +11,13 @@ class TestCliParser : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void commands_data();
-    void commands();
-    void usageErrors_data();
-    void usageErrors();
+    void eachCommandLineParsesIntoItsCommand_data();
+    void eachCommandLineParsesIntoItsCommand();
+    void aWrongCommandLineNamesWhatIsWrong_data();
+    void aWrongCommandLineNamesWhatIsWrong();
 };
 
-void TestCliParser::commands_data()
+void TestCliParser::eachCommandLineParsesIntoItsCommand_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<CliCommand>("expected");
@@ -59,7 +59,7 @@ void TestCliParser::commands_data()
                                          << CliCommand{.kind = Kind::presetsImport, .file = "/tmp/p.json"};
 }
 
-void TestCliParser::commands()
+void TestCliParser::eachCommandLineParsesIntoItsCommand()
 {
     QFETCH(QStringList, arguments);
     QFETCH(CliCommand, expected);
@@ -68,7 +68,7 @@ void TestCliParser::commands()
     QCOMPARE(*parsed, expected);
 }
 
-void TestCliParser::usageErrors_data()
+void TestCliParser::aWrongCommandLineNamesWhatIsWrong_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("error");
@@ -104,7 +104,7 @@ void TestCliParser::usageErrors_data()
                                          << "unexpected argument \"status\" for \"--version\"";
 }
 
-void TestCliParser::usageErrors()
+void TestCliParser::aWrongCommandLineNamesWhatIsWrong()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, error);

@@ -98,23 +98,23 @@ class TestCommandLine : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void statusJsonShape();
-    void statusTable();
+    void statusJsonNamesEachConnectionsDnsAndPreset();
+    void statusPrintsATableOrWhyItCannot();
     void statusNamesWhoElseIsAsked_data();
     void statusNamesWhoElseIsAsked();
     void usageErrorPrintsOneLineAndUsage();
     void useAppliesToActiveShownConnections();
-    void useErrors_data();
-    void useErrors();
-    void encryptedPresets();
-    void vanishedConnection();
-    void authorizationFailures_data();
-    void authorizationFailures();
+    void useRefusesUnknownNamesAndInactiveConnections_data();
+    void useRefusesUnknownNamesAndInactiveConnections();
+    void encryptedPresetsNeedSystemdResolved();
+    void aVanishedConnectionFailsAloneAndTheOthersSwitch();
+    void eachAuthorizationFailureEndsWithItsExitStatus_data();
+    void eachAuthorizationFailureEndsWithItsExitStatus();
     void noAgentToAsk_data();
     void noAgentToAsk();
     void hostileNamesShownPlain_data();
     void hostileNamesShownPlain();
-    void exportImportRoundTrip();
+    void exportedPresetsImportWithTheirIds();
     void exportRefusesAnythingButARegularFile_data();
     void exportRefusesAnythingButARegularFile();
     void exportReplacesARegularFile();
@@ -122,24 +122,24 @@ private Q_SLOTS:
     void commandsStopWhenTheSettingsCannotBeRead();
     void missingSettingsGiveTheDefaults();
     void unusableSettingsAreNamedOnce();
-    void managedPresets_data();
-    void managedPresets();
+    void administratorsPresetsComeFirstAndTheirLocksHold_data();
+    void administratorsPresetsComeFirstAndTheirLocksHold();
     void importMergesById();
     void invalidDocumentsChangeNothing_data();
     void invalidDocumentsChangeNothing();
     void oversizedInputChangesNothing_data();
     void oversizedInputChangesNothing();
     void anImportTheSettingsCannotHoldChangesNothing();
-    void speedTestTable();
-    void speedTestJson();
-    void speedTestOverTls();
-    void speedTestWithoutAnswers_data();
-    void speedTestWithoutAnswers();
+    void speedTestPrintsATableOfMedians();
+    void speedTestJsonHoldsEveryFigure();
+    void speedTestShowsTheTlsSetUpOfEncryptedPresets();
+    void silentServersShowAsNoAnswer_data();
+    void silentServersShowAsNoAnswer();
     void unwritableOutputFails_data();
     void unwritableOutputFails();
 };
 
-void TestCommandLine::statusJsonShape()
+void TestCommandLine::statusJsonNamesEachConnectionsDnsAndPreset()
 {
     Fixture f;
     QCOMPARE(f.run({"status", "--json"}), ExitStatus::done);
@@ -152,11 +152,10 @@ void TestCommandLine::statusJsonShape()
     QCOMPARE(wifi.value("active").toBool(), true);
     QCOMPARE(wifi.value("dns").toString(), "manual");
     QCOMPARE(wifi.value("servers").toArray(), QJsonArray({"1.1.1.1", "1.0.0.1"}));
-    QCOMPARE(wifi.value("preset").toObject(),
-             QJsonObject({{"id", "11111111-1111-4111-8111-111111111111"},
-                          {"name", "Cloudflare"},
-                          {"match", "exact"},
-                          {"managed", false}}));
+    QCOMPARE(wifi.value("preset").toObject(), QJsonObject({{"id", "11111111-1111-4111-8111-111111111111"},
+                                                           {"name", "Cloudflare"},
+                                                           {"match", "exact"},
+                                                           {"managed", false}}));
     const QJsonObject wired = connections.at(1).toObject();
     QCOMPARE(wired.value("dns").toString(), "automatic");
     QCOMPARE(wired.value("servers").toArray(), QJsonArray());
@@ -170,7 +169,7 @@ void TestCommandLine::statusJsonShape()
     QVERIFY(f.err.isEmpty());
 }
 
-void TestCommandLine::statusTable()
+void TestCommandLine::statusPrintsATableOrWhyItCannot()
 {
     Fixture f;
     QCOMPARE(f.run({"status"}), ExitStatus::done);
@@ -280,7 +279,7 @@ void TestCommandLine::useAppliesToActiveShownConnections()
     QVERIFY(!exclusive());
 }
 
-void TestCommandLine::useErrors_data()
+void TestCommandLine::useRefusesUnknownNamesAndInactiveConnections_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("noneActive");
@@ -297,7 +296,7 @@ void TestCommandLine::useErrors_data()
                                     "--connection NAME|UUID (\"nimbrel status --all\" lists them).\n";
 }
 
-void TestCommandLine::useErrors()
+void TestCommandLine::useRefusesUnknownNamesAndInactiveConnections()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, noneActive);
@@ -313,7 +312,7 @@ void TestCommandLine::useErrors()
     QVERIFY(f.net.store.writes().isEmpty());
 }
 
-void TestCommandLine::encryptedPresets()
+void TestCommandLine::encryptedPresetsNeedSystemdResolved()
 {
     Fixture f;
     AppSettings settings = f.store.load();
@@ -361,7 +360,7 @@ void TestCommandLine::encryptedPresets()
 }
 
 // A connection deleted while the password was asked for: the others still change, the status says one failed.
-void TestCommandLine::vanishedConnection()
+void TestCommandLine::aVanishedConnectionFailsAloneAndTheOthersSwitch()
 {
     Fixture f;
     f.net.authority.duringRequest = [&f] {
@@ -375,7 +374,7 @@ void TestCommandLine::vanishedConnection()
     QCOMPARE(f.net.store.servers(f.wired), QStringList{"192.168.88.1"});
 }
 
-void TestCommandLine::authorizationFailures_data()
+void TestCommandLine::eachAuthorizationFailureEndsWithItsExitStatus_data()
 {
     QTest::addColumn<qint32>("answer");
     QTest::addColumn<ExitStatus>("status");
@@ -396,7 +395,7 @@ void TestCommandLine::authorizationFailures_data()
            "asks for the password itself.\n";
 }
 
-void TestCommandLine::authorizationFailures()
+void TestCommandLine::eachAuthorizationFailureEndsWithItsExitStatus()
 {
     QFETCH(qint32, answer);
     QFETCH(ExitStatus, status);
@@ -535,7 +534,7 @@ void TestCommandLine::hostileNamesShownPlain()
     QCOMPARE(f.err.count(u'\n'), 1);
 }
 
-void TestCommandLine::exportImportRoundTrip()
+void TestCommandLine::exportedPresetsImportWithTheirIds()
 {
     Fixture f;
     QTemporaryDir elsewhere;
@@ -717,7 +716,7 @@ void TestCommandLine::missingSettingsGiveTheDefaults()
     QVERIFY(f.err.isEmpty());
 }
 
-void TestCommandLine::managedPresets_data()
+void TestCommandLine::administratorsPresetsComeFirstAndTheirLocksHold_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("policy"); // "" or any of: lockPresets, onlyManaged, lockAutomatic
@@ -758,7 +757,7 @@ void TestCommandLine::managedPresets_data()
            "import; nothing was imported.";
 }
 
-void TestCommandLine::managedPresets()
+void TestCommandLine::administratorsPresetsComeFirstAndTheirLocksHold()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, policy);
@@ -959,7 +958,7 @@ void TestCommandLine::anImportTheSettingsCannotHoldChangesNothing()
     QCOMPARE(f.store.load(), settings);
 }
 
-void TestCommandLine::speedTestTable()
+void TestCommandLine::speedTestPrintsATableOfMedians()
 {
     using namespace std::chrono_literals;
     Fixture f;
@@ -978,7 +977,7 @@ void TestCommandLine::speedTestTable()
     QVERIFY(f.net.store.writes().isEmpty());
 }
 
-void TestCommandLine::speedTestJson()
+void TestCommandLine::speedTestJsonHoldsEveryFigure()
 {
     using namespace std::chrono_literals;
     Fixture f;
@@ -1021,7 +1020,7 @@ void TestCommandLine::speedTestJson()
     QVERIFY(f.err.isEmpty());
 }
 
-void TestCommandLine::speedTestOverTls()
+void TestCommandLine::speedTestShowsTheTlsSetUpOfEncryptedPresets()
 {
     using namespace std::chrono_literals;
     Fixture f;
@@ -1060,7 +1059,7 @@ void TestCommandLine::speedTestOverTls()
              "The server's certificate did not pass the check: The certificate has expired");
 }
 
-void TestCommandLine::speedTestWithoutAnswers_data()
+void TestCommandLine::silentServersShowAsNoAnswer_data()
 {
     QTest::addColumn<QList<DNSPreset>>("presets");
     QTest::addColumn<ExitStatus>("status");
@@ -1078,7 +1077,7 @@ void TestCommandLine::speedTestWithoutAnswers_data()
         << QString();
 }
 
-void TestCommandLine::speedTestWithoutAnswers()
+void TestCommandLine::silentServersShowAsNoAnswer()
 {
     using namespace std::chrono_literals;
     QFETCH(QList<DNSPreset>, presets);

@@ -13,14 +13,14 @@ class TestAuthorizationHolder : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void answers_data();
-    void answers();
+    void eachStatusBecomesItsOutcome_data();
+    void eachStatusBecomesItsOutcome();
     void asksForTheNetworkRightWithInteraction();
     void everyRequestUsesTheOneReference();
     void holderWithoutReferenceNeverAsks();
 };
 
-void TestAuthorizationHolder::answers_data()
+void TestAuthorizationHolder::eachStatusBecomesItsOutcome_data()
 {
     QTest::addColumn<qint32>("status");
     QTest::addColumn<AuthorizationOutcome::Kind>("kind");
@@ -33,7 +33,7 @@ void TestAuthorizationHolder::answers_data()
     QTest::newRow("an unknown positive status") << 7 << AuthorizationOutcome::Kind::failed;
 }
 
-void TestAuthorizationHolder::answers()
+void TestAuthorizationHolder::eachStatusBecomesItsOutcome()
 {
     QFETCH(qint32, status);
     QFETCH(AuthorizationOutcome::Kind, kind);

@@ -43,8 +43,8 @@ private Q_SLOTS:
     void writesUnderTheGlobalDnsRight_data();
     void writesUnderTheGlobalDnsRight();
     void aNonAddressWritesNothingAndAsksNothing();
-    void authorizationOutcomes_data();
-    void authorizationOutcomes();
+    void eachRefusalBecomesItsApplyError_data();
+    void eachRefusalBecomesItsApplyError();
     void aRefusalOfTheServiceIsPassedOn();
 };
 
@@ -80,7 +80,7 @@ void TestGlobalDnsConfig::aNonAddressWritesNothingAndAsksNothing()
     QCOMPARE(f.authority.requestCount(), 0);
 }
 
-void TestGlobalDnsConfig::authorizationOutcomes_data()
+void TestGlobalDnsConfig::eachRefusalBecomesItsApplyError_data()
 {
     QTest::addColumn<qint32>("status");
     QTest::addColumn<DNSApplyError::Kind>("kind");
@@ -91,7 +91,7 @@ void TestGlobalDnsConfig::authorizationOutcomes_data()
     QTest::newRow("not given") << Authority::statusNotGiven << DNSApplyError::Kind::authorizationNotGiven;
 }
 
-void TestGlobalDnsConfig::authorizationOutcomes()
+void TestGlobalDnsConfig::eachRefusalBecomesItsApplyError()
 {
     QFETCH(qint32, status);
     QFETCH(DNSApplyError::Kind, kind);

@@ -52,19 +52,19 @@ class TestManagedConfiguration : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void presets_data();
-    void presets();
-    void policy_data();
-    void policy();
-    void links_data();
-    void links();
-    void systemFolders_data();
-    void systemFolders();
+    void administratorsPresetsComeBeforeTheUsers_data();
+    void administratorsPresetsComeBeforeTheUsers();
+    void aLockInEitherFolderHolds_data();
+    void aLockInEitherFolderHolds();
+    void aLinkedFileIsReadAndALinkNowhereCountsAsAbsent_data();
+    void aLinkedFileIsReadAndALinkNowhereCountsAsAbsent();
+    void systemFoldersFollowXdgConfigDirs_data();
+    void systemFoldersFollowXdgConfigDirs();
     void goingBackOnlyWhereAllowed_data();
     void goingBackOnlyWhereAllowed();
 };
 
-void TestManagedConfiguration::presets_data()
+void TestManagedConfiguration::administratorsPresetsComeBeforeTheUsers_data()
 {
     QTest::addColumn<QByteArray>("first");  // presets.json in the first folder; empty: none
     QTest::addColumn<QByteArray>("second"); // and in the second
@@ -89,7 +89,7 @@ void TestManagedConfiguration::presets_data()
         << "first/Nimbrel/presets.json\" could not be used (not JSON";
 }
 
-void TestManagedConfiguration::presets()
+void TestManagedConfiguration::administratorsPresetsComeBeforeTheUsers()
 {
     QFETCH(QByteArray, first);
     QFETCH(QByteArray, second);
@@ -114,7 +114,7 @@ void TestManagedConfiguration::presets()
     }
 }
 
-void TestManagedConfiguration::policy_data()
+void TestManagedConfiguration::aLockInEitherFolderHolds_data()
 {
     QTest::addColumn<QByteArray>("first");  // policy.json in the first folder; empty: none
     QTest::addColumn<QByteArray>("second"); // and in the second
@@ -147,7 +147,7 @@ void TestManagedConfiguration::policy_data()
         << "(lockPresets: not true or false)";
 }
 
-void TestManagedConfiguration::policy()
+void TestManagedConfiguration::aLockInEitherFolderHolds()
 {
     QFETCH(QByteArray, first);
     QFETCH(QByteArray, second);
@@ -180,7 +180,7 @@ void TestManagedConfiguration::policy()
     }
 }
 
-void TestManagedConfiguration::links_data()
+void TestManagedConfiguration::aLinkedFileIsReadAndALinkNowhereCountsAsAbsent_data()
 {
     QTest::addColumn<QString>("file");    // the file in the first folder that is a symbolic link
     QTest::addColumn<QString>("leadsTo"); // what the link leads to
@@ -205,7 +205,7 @@ void TestManagedConfiguration::links_data()
 }
 
 // As configuration management deploys files into /etc: a link into a package's folder.
-void TestManagedConfiguration::links()
+void TestManagedConfiguration::aLinkedFileIsReadAndALinkNowhereCountsAsAbsent()
 {
     QFETCH(QString, file);
     QFETCH(QString, leadsTo);
@@ -237,7 +237,7 @@ void TestManagedConfiguration::links()
     QCOMPARE(QFile::symLinkTarget(link), target);
 }
 
-void TestManagedConfiguration::systemFolders_data()
+void TestManagedConfiguration::systemFoldersFollowXdgConfigDirs_data()
 {
     QTest::addColumn<QByteArray>("variable"); // $XDG_CONFIG_DIRS; "(unset)" for none
     QTest::addColumn<QStringList>("folders");
@@ -251,7 +251,7 @@ void TestManagedConfiguration::systemFolders_data()
     QTest::newRow("only relative ones") << QByteArray("xdg") << QStringList{"/etc/xdg"};
 }
 
-void TestManagedConfiguration::systemFolders()
+void TestManagedConfiguration::systemFoldersFollowXdgConfigDirs()
 {
     QFETCH(QByteArray, variable);
     QFETCH(QStringList, folders);

@@ -50,8 +50,8 @@ private Q_SLOTS:
     void listsServicesInStoreOrder();
     void unreadableStoreListsNothing();
     void laterDuplicateNameWins();
-    void reads_data();
-    void reads();
+    void readsServersAsStoredOrAutomatic_data();
+    void readsServersAsStoredOrAutomatic();
     void readFindsTheFirstServiceWithTheIdentifier();
     void invalidServerStopsBeforeThePrompt_data();
     void invalidServerStopsBeforeThePrompt();
@@ -59,11 +59,11 @@ private Q_SLOTS:
     void writesEachAddressOnce();
     void emptyListWritesAutomatic();
     void writesAServiceWithoutNameByIdentifier();
-    void authorizationRefusals_data();
-    void authorizationRefusals();
+    void eachRefusalBecomesItsApplyError_data();
+    void eachRefusalBecomesItsApplyError();
     void serviceVanishedBeforeTheWrite();
-    void storeFailures_data();
-    void storeFailures();
+    void aFailingStoreStepWritesNothing_data();
+    void aFailingStoreStepWritesNothing();
     void applyFailureLeavesTheChangeStored();
 };
 
@@ -115,7 +115,7 @@ void TestNetworkConfig::laterDuplicateNameWins()
     QCOMPARE(net.config.serviceIDsByName(), expected);
 }
 
-void TestNetworkConfig::reads_data()
+void TestNetworkConfig::readsServersAsStoredOrAutomatic_data()
 {
     QTest::addColumn<InMemoryService>("service");
     QTest::addColumn<DNSReadResult>("expected");
@@ -137,7 +137,7 @@ void TestNetworkConfig::reads_data()
     QTest::newRow("no DNS entity") << withDNS(dns(QStringList{"1.1.1.1"}), false) << DNSReadResult::notConfigured();
 }
 
-void TestNetworkConfig::reads()
+void TestNetworkConfig::readsServersAsStoredOrAutomatic()
 {
     QFETCH(InMemoryService, service);
     QFETCH(DNSReadResult, expected);
@@ -250,7 +250,7 @@ void TestNetworkConfig::writesAServiceWithoutNameByIdentifier()
     QCOMPARE(net.config.currentDNS(ServiceID("nameless")), DNSReadResult::withServers({"1.1.1.1"}));
 }
 
-void TestNetworkConfig::authorizationRefusals_data()
+void TestNetworkConfig::eachRefusalBecomesItsApplyError_data()
 {
     QTest::addColumn<qint32>("createStatus");
     QTest::addColumn<qint32>("answer");
@@ -266,7 +266,7 @@ void TestNetworkConfig::authorizationRefusals_data()
     QTest::newRow("holder without a reference") << -60008 << 0 << DNSApplyError::authorizationUnavailable() << 0;
 }
 
-void TestNetworkConfig::authorizationRefusals()
+void TestNetworkConfig::eachRefusalBecomesItsApplyError()
 {
     QFETCH(qint32, createStatus);
     QFETCH(qint32, answer);
@@ -312,7 +312,7 @@ void TestNetworkConfig::serviceVanishedBeforeTheWrite()
     QCOMPARE(again.error(), DNSApplyError::unrecognizedService("never-there"));
 }
 
-void TestNetworkConfig::storeFailures_data()
+void TestNetworkConfig::aFailingStoreStepWritesNothing_data()
 {
     QTest::addColumn<QString>("step");
 
@@ -324,7 +324,7 @@ void TestNetworkConfig::storeFailures_data()
     QTest::newRow("commit") << "commit";
 }
 
-void TestNetworkConfig::storeFailures()
+void TestNetworkConfig::aFailingStoreStepWritesNothing()
 {
     QFETCH(QString, step);
 

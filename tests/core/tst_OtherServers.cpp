@@ -23,12 +23,12 @@ class TestOtherServers : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void find_data();
-    void find();
+    void linksAskedBesideAConnectionsServersAreFound_data();
+    void linksAskedBesideAConnectionsServersAreFound();
     void namedByTheActiveConnectionOnTheDevice();
 };
 
-void TestOtherServers::find_data()
+void TestOtherServers::linksAskedBesideAConnectionsServersAreFound_data()
 {
     QTest::addColumn<QStringList>("chosen");
     QTest::addColumn<QList<LookupTarget>>("targets");
@@ -72,7 +72,7 @@ void TestOtherServers::find_data()
         << OtherServers::Finding{Kind::instead, {onLink("", {"10.0.0.1"})}};
 }
 
-void TestOtherServers::find()
+void TestOtherServers::linksAskedBesideAConnectionsServersAreFound()
 {
     QFETCH(QStringList, chosen);
     QFETCH(QList<LookupTarget>, targets);

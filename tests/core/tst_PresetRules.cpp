@@ -1,6 +1,7 @@
 #include "core/PresetMatching.h"
 #include "core/PresetOrdering.h"
 #include "core/PresetRules.h"
+#include "tests/support/NewPreset.h"
 #include "tests/support/PresetNames.h"
 
 #include <QTest>
@@ -9,12 +10,8 @@ using namespace nimbrel;
 
 namespace {
 
-DNSPreset named(const QString &name, QStringList servers = {})
-{
-    return DNSPreset{QUuid::createUuid(), name, std::move(servers)};
-}
-
 using nimbrel::test::names;
+using nimbrel::test::preset;
 
 } // namespace
 
@@ -23,18 +20,18 @@ class TestPresetRules : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void matchKind_data();
-    void matchKind();
-    void matchKindWithEncryption_data();
-    void matchKindWithEncryption();
-    void moving_data();
-    void moving();
+    void presetsMatchByTheirServersInAnyOrder_data();
+    void presetsMatchByTheirServersInAnyOrder();
+    void anExactMatchNeedsTheSameEncryption_data();
+    void anExactMatchNeedsTheSameEncryption();
+    void movingTradesPlacesWithinTheList_data();
+    void movingTradesPlacesWithinTheList();
     void duplicateIdsMoveTheFirstOnly();
-    void limits_data();
-    void limits();
+    void atMost200CharactersAnd16Servers_data();
+    void atMost200CharactersAnd16Servers();
 };
 
-void TestPresetRules::matchKind_data()
+void TestPresetRules::presetsMatchByTheirServersInAnyOrder_data()
 {
     QTest::addColumn<QStringList>("preset");
     QTest::addColumn<DNSReadResult>("state");
@@ -98,17 +95,17 @@ void TestPresetRules::matchKind_data()
         << QStringList{"Router"} << DNSReadResult::withServers({"router"}) << PresetMatchKind::none;
 }
 
-void TestPresetRules::matchKind()
+void TestPresetRules::presetsMatchByTheirServersInAnyOrder()
 {
     QFETCH(QStringList, preset);
     QFETCH(DNSReadResult, state);
     QFETCH(PresetMatchKind, kind);
-    const DNSPreset p = named("P", preset);
+    const DNSPreset p = test::preset("P", preset);
     QCOMPARE(PresetMatching::matchKind(p, state), kind);
     QCOMPARE(PresetMatching::matches(p, state), kind == PresetMatchKind::exact);
 }
 
-void TestPresetRules::matchKindWithEncryption_data()
+void TestPresetRules::anExactMatchNeedsTheSameEncryption_data()
 {
     QTest::addColumn<QStringList>("preset");
     QTest::addColumn<DnsEncryption>("encryption");
@@ -142,18 +139,18 @@ void TestPresetRules::matchKindWithEncryption_data()
         << named << required << DNSReadResult::notConfigured() << PresetMatchKind::none;
 }
 
-void TestPresetRules::matchKindWithEncryption()
+void TestPresetRules::anExactMatchNeedsTheSameEncryption()
 {
     QFETCH(QStringList, preset);
     QFETCH(DnsEncryption, encryption);
     QFETCH(DNSReadResult, state);
     QFETCH(PresetMatchKind, kind);
-    DNSPreset p = named("P", preset);
+    DNSPreset p = test::preset("P", preset);
     p.encryption = encryption;
     QCOMPARE(PresetMatching::matchKind(p, state), kind);
 }
 
-void TestPresetRules::moving_data()
+void TestPresetRules::movingTradesPlacesWithinTheList_data()
 {
     QTest::addColumn<QString>("which");
     QTest::addColumn<qint64>("by");
@@ -172,13 +169,13 @@ void TestPresetRules::moving_data()
     QTest::newRow("just past the end") << "A" << qint64(3) << unchanged;
 }
 
-void TestPresetRules::moving()
+void TestPresetRules::movingTradesPlacesWithinTheList()
 {
     QFETCH(QString, which);
     QFETCH(qint64, by);
     QFETCH(QStringList, expected);
 
-    const QList<DNSPreset> presets{named("A"), named("B"), named("C")};
+    const QList<DNSPreset> presets{preset("A"), preset("B"), preset("C")};
     const auto found =
         std::find_if(presets.cbegin(), presets.cend(), [&](const DNSPreset &p) { return p.name == which; });
     const QUuid id = found == presets.cend() ? QUuid::createUuid() : found->id;
@@ -190,17 +187,17 @@ void TestPresetRules::moving()
 
 void TestPresetRules::duplicateIdsMoveTheFirstOnly()
 {
-    DNSPreset first = named("first");
+    DNSPreset first = preset("first");
     DNSPreset twin = first;
     twin.name = "twin";
-    const QList<DNSPreset> presets{named("A"), first, twin};
+    const QList<DNSPreset> presets{preset("A"), first, twin};
 
     QCOMPARE(names(PresetOrdering::moving(presets, first.id, -1)), (QStringList{"first", "A", "twin"}));
     QVERIFY(PresetOrdering::canMove(presets, first.id, 1));
     QVERIFY(!PresetOrdering::canMove(presets, first.id, 2));
 }
 
-void TestPresetRules::limits_data()
+void TestPresetRules::atMost200CharactersAnd16Servers_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<qsizetype>("servers");
@@ -218,7 +215,7 @@ void TestPresetRules::limits_data()
         << smiley.repeated(201) << qsizetype(0) << true << false;
 }
 
-void TestPresetRules::limits()
+void TestPresetRules::atMost200CharactersAnd16Servers()
 {
     QFETCH(QString, name);
     QFETCH(qsizetype, servers);

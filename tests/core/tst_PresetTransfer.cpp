@@ -1,9 +1,15 @@
 #include "core/PresetTransfer.h"
 #include "core/SettingsDocument.h"
 #include "core/SettingsStore.h"
+#include "tests/core/FifoReaderRelease.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 using namespace nimbrel;
 
@@ -23,6 +29,31 @@ AppSettings settingsOfSize(qint64 bytes)
     return settings;
 }
 
+// What stands at the path that a presets file is read from or written to.
+enum class Thing { nothing, file, linkToFile, folder, fifo };
+
+// Puts `thing` at `path`: a file holds `bytes` ("x" repeated), a link leads to such a file beside it.
+bool place(Thing thing, const QString &path, qint64 bytes)
+{
+    const auto writeFile = [bytes](const QString &at) {
+        QFile file(at);
+        return file.open(QIODevice::WriteOnly) && file.write(QByteArray(bytes, 'x')) == bytes;
+    };
+    switch (thing) {
+    case Thing::nothing:
+        return true;
+    case Thing::file:
+        return writeFile(path);
+    case Thing::linkToFile:
+        return writeFile(path + QStringLiteral(".target")) && QFile::link(path + QStringLiteral(".target"), path);
+    case Thing::folder:
+        return QDir().mkdir(path);
+    case Thing::fifo:
+        return true; // made by the test, which keeps it from hanging a reader
+    }
+    return false;
+}
+
 } // namespace
 
 class TestPresetTransfer : public QObject
@@ -38,6 +69,10 @@ private Q_SLOTS:
     void readTakesHandWrittenFiles();
     void mergingUpdatesTheFirstOfARepeatedId();
     void settingsMustFitTheSettingsFile();
+    void readFileTakesAtMostTheSettingsLimit_data();
+    void readFileTakesAtMostTheSettingsLimit();
+    void writeFileReplacesOnlyARegularFile_data();
+    void writeFileReplacesOnlyARegularFile();
 };
 
 void TestPresetTransfer::readKeepsThePresetLimits_data()
@@ -186,6 +221,120 @@ void TestPresetTransfer::settingsMustFitTheSettingsFile()
     const AppSettings beyond = settingsOfSize(SettingsStore::maxDocumentBytes + 1);
     QCOMPARE(PresetTransfer::sizeError(beyond),
              std::optional<QString>(QStringLiteral("would make the settings larger than 1 MiB")));
+}
+
+void TestPresetTransfer::readFileTakesAtMostTheSettingsLimit_data()
+{
+    QTest::addColumn<Thing>("thing");
+    QTest::addColumn<QString>("device"); // read instead of a path in the test's folder, where not empty
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<bool>("regularOnly");
+    QTest::addColumn<std::optional<PresetTransfer::FileFailure::Kind>>("failure");
+    QTest::addColumn<QString>("reason"); // checked where not empty
+
+    using Kind = PresetTransfer::FileFailure::Kind;
+    const qint64 limit = SettingsStore::maxDocumentBytes;
+    QTest::newRow("a file as large as the settings may be")
+        << Thing::file << QString() << limit << true << std::optional<Kind>() << QString();
+    QTest::newRow("a file one byte larger")
+        << Thing::file << QString() << limit + 1 << true << std::optional<Kind>(Kind::tooLarge) << QString();
+    QTest::newRow("an empty file: the reading of its presets says so")
+        << Thing::file << QString() << qint64(0) << true << std::optional<Kind>() << QString();
+    QTest::newRow("a link to a file") << Thing::linkToFile << QString() << qint64(10) << true << std::optional<Kind>()
+                                      << QString();
+    QTest::newRow("nothing there") << Thing::nothing << QString() << qint64(0) << false
+                                   << std::optional<Kind>(Kind::unreadable) << QString();
+    QTest::newRow("nothing there, regular files only")
+        << Thing::nothing << QString() << qint64(0) << true << std::optional<Kind>(Kind::unreadable) << QString();
+    QTest::newRow("a folder, regular files only") << Thing::folder << QString() << qint64(0) << true
+                                                  << std::optional<Kind>(Kind::unreadable) << "not a regular file";
+    QTest::newRow("a FIFO, regular files only: never opened")
+        << Thing::fifo << QString() << qint64(0) << true << std::optional<Kind>(Kind::unreadable)
+        << "not a regular file";
+    QTest::newRow("an endless device, any file: read up to the limit")
+        << Thing::nothing << "/dev/zero" << qint64(0) << false << std::optional<Kind>(Kind::tooLarge) << QString();
+    QTest::newRow("a device, regular files only") << Thing::nothing << "/dev/null" << qint64(0) << true
+                                                  << std::optional<Kind>(Kind::unreadable) << "not a regular file";
+}
+
+void TestPresetTransfer::readFileTakesAtMostTheSettingsLimit()
+{
+    QFETCH(Thing, thing);
+    QFETCH(QString, device);
+    QFETCH(qint64, bytes);
+    QFETCH(bool, regularOnly);
+    QFETCH(std::optional<PresetTransfer::FileFailure::Kind>, failure);
+    QFETCH(QString, reason);
+
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = device.isEmpty() ? dir.filePath(QStringLiteral("presets.json")) : device;
+    QVERIFY(place(thing, path, bytes));
+    std::optional<test::FifoReaderRelease> fifo;
+    if (thing == Thing::fifo) {
+        fifo.emplace(path);
+        QVERIFY(fifo->made());
+    }
+
+    const auto read = PresetTransfer::readFile(path, regularOnly ? PresetTransfer::Opening::regularFileOnly
+                                                                 : PresetTransfer::Opening::anyFile);
+    if (fifo)
+        QVERIFY(!fifo->opened());
+    if (!failure) {
+        QVERIFY2(read, read ? "" : qPrintable(read.error().reason));
+        QCOMPARE(*read, QByteArray(bytes, 'x'));
+        return;
+    }
+    QVERIFY(!read);
+    QCOMPARE(read.error().kind, *failure);
+    if (*failure == PresetTransfer::FileFailure::Kind::unreadable)
+        QVERIFY(!read.error().reason.isEmpty());
+    if (!reason.isEmpty())
+        QCOMPARE(read.error().reason, reason);
+}
+
+void TestPresetTransfer::writeFileReplacesOnlyARegularFile_data()
+{
+    QTest::addColumn<Thing>("thing");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("nothing there") << Thing::nothing << true;
+    QTest::newRow("a regular file") << Thing::file << true;
+    QTest::newRow("a link: neither it nor where it leads changes") << Thing::linkToFile << false;
+    QTest::newRow("a folder") << Thing::folder << false;
+}
+
+void TestPresetTransfer::writeFileReplacesOnlyARegularFile()
+{
+    QFETCH(Thing, thing);
+    QFETCH(bool, written);
+
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("presets.json"));
+    QVERIFY(place(thing, path, 10));
+    const QList<DNSPreset> presets{DNSPreset{firstID, "Office", {"10.0.0.1"}}, DNSPreset{secondID, "", {"::1"}}};
+
+    const auto result = PresetTransfer::writeFile(path, presets);
+    QCOMPARE(bool(result), written);
+    if (written) {
+        const auto back = PresetTransfer::readFile(path, PresetTransfer::Opening::regularFileOnly);
+        QVERIFY(back);
+        QCOMPARE(*back, PresetTransfer::document(presets));
+        const auto read = PresetTransfer::read(*back);
+        QVERIFY(read);
+        QCOMPARE(*read, presets);
+        return;
+    }
+    QVERIFY(!result.error().isEmpty());
+    const QFileInfo info(path);
+    QCOMPARE(info.isSymLink(), thing == Thing::linkToFile);
+    QCOMPARE(info.isDir(), thing == Thing::folder);
+    if (thing == Thing::linkToFile) {
+        QFile target(path + QStringLiteral(".target"));
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), QByteArray(10, 'x'));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPresetTransfer)

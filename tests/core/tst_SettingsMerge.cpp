@@ -58,13 +58,13 @@ class TestSettingsMerge : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void presets_data();
-    void presets();
-    void shownConnectionsAndLaunchAtLogin_data();
-    void shownConnectionsAndLaunchAtLogin();
+    void presetChangesOfBothSidesAreKept_data();
+    void presetChangesOfBothSidesAreKept();
+    void shownConnectionsAndLaunchAtLoginKeepBothSidesChanges_data();
+    void shownConnectionsAndLaunchAtLoginKeepBothSidesChanges();
 };
 
-void TestSettingsMerge::presets_data()
+void TestSettingsMerge::presetChangesOfBothSidesAreKept_data()
 {
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("mine");
@@ -121,7 +121,7 @@ void TestSettingsMerge::presets_data()
                                                              << "N";
 }
 
-void TestSettingsMerge::presets()
+void TestSettingsMerge::presetChangesOfBothSidesAreKept()
 {
     QFETCH(QString, base);
     QFETCH(QString, mine);
@@ -131,7 +131,7 @@ void TestSettingsMerge::presets()
     QCOMPARE(lettersOf(merged.presets), expected);
 }
 
-void TestSettingsMerge::shownConnectionsAndLaunchAtLogin_data()
+void TestSettingsMerge::shownConnectionsAndLaunchAtLoginKeepBothSidesChanges_data()
 {
     QTest::addColumn<Services>("base");
     QTest::addColumn<Services>("mine");
@@ -150,7 +150,7 @@ void TestSettingsMerge::shownConnectionsAndLaunchAtLogin_data()
         << Services() << services({"y"}) << Services() << services({"y"}) << "1 1 0 0";
 }
 
-void TestSettingsMerge::shownConnectionsAndLaunchAtLogin()
+void TestSettingsMerge::shownConnectionsAndLaunchAtLoginKeepBothSidesChanges()
 {
     QFETCH(Services, base);
     QFETCH(Services, mine);

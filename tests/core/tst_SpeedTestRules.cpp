@@ -48,21 +48,21 @@ class TestSpeedTestRules : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void median_data();
-    void median();
-    void serverSpeed_data();
-    void serverSpeed();
-    void bestServer_data();
-    void bestServer();
-    void fastestPreset_data();
-    void fastestPreset();
-    void checkedDomain_data();
-    void checkedDomain();
+    void medianIsTheMiddleFigure_data();
+    void medianIsTheMiddleFigure();
+    void aLostQueryCountsAsTheWholeTimeout_data();
+    void aLostQueryCountsAsTheWholeTimeout();
+    void bestServerHasTheLowestMedianThenFewestLost_data();
+    void bestServerHasTheLowestMedianThenFewestLost();
+    void fastestPresetHasTheLowestFigure_data();
+    void fastestPresetHasTheLowestFigure();
+    void onlyAValidDomainIsChecked_data();
+    void onlyAValidDomainIsChecked();
     void freshNamesAreNewEachTime();
     void planAsksInRounds();
 };
 
-void TestSpeedTestRules::median_data()
+void TestSpeedTestRules::medianIsTheMiddleFigure_data()
 {
     QTest::addColumn<Micros>("times");
     QTest::addColumn<OptionalMicros>("median");
@@ -76,14 +76,14 @@ void TestSpeedTestRules::median_data()
     QTest::newRow("one outlier does not move it") << Micros{10ms, 10ms, 2s} << OptionalMicros(10ms);
 }
 
-void TestSpeedTestRules::median()
+void TestSpeedTestRules::medianIsTheMiddleFigure()
 {
     QFETCH(Micros, times);
     QFETCH(OptionalMicros, median);
     QCOMPARE(SpeedTestRules::median(times), median);
 }
 
-void TestSpeedTestRules::serverSpeed_data()
+void TestSpeedTestRules::aLostQueryCountsAsTheWholeTimeout_data()
 {
     QTest::addColumn<QList<DNSQueryResult>>("ended");
     QTest::addColumn<ServerSpeed>("speed");
@@ -103,14 +103,14 @@ void TestSpeedTestRules::serverSpeed_data()
     QTest::newRow("nothing ended yet") << QList<DNSQueryResult>{} << ServerSpeed{address, 0, 0, {}};
 }
 
-void TestSpeedTestRules::serverSpeed()
+void TestSpeedTestRules::aLostQueryCountsAsTheWholeTimeout()
 {
     QFETCH(QList<DNSQueryResult>, ended);
     QFETCH(ServerSpeed, speed);
     QCOMPARE(SpeedTestRules::serverSpeed(QStringLiteral("192.0.2.1"), ended, timeout), speed);
 }
 
-void TestSpeedTestRules::bestServer_data()
+void TestSpeedTestRules::bestServerHasTheLowestMedianThenFewestLost_data()
 {
     QTest::addColumn<QList<ServerSpeed>>("servers");
     QTest::addColumn<OptionalIndex>("best");
@@ -124,14 +124,14 @@ void TestSpeedTestRules::bestServer_data()
     QTest::newRow("of equal ones the first") << QList{server(8ms), server(8ms)} << OptionalIndex(0);
 }
 
-void TestSpeedTestRules::bestServer()
+void TestSpeedTestRules::bestServerHasTheLowestMedianThenFewestLost()
 {
     QFETCH(QList<ServerSpeed>, servers);
     QFETCH(OptionalIndex, best);
     QCOMPARE(SpeedTestRules::bestServer(servers), best);
 }
 
-void TestSpeedTestRules::fastestPreset_data()
+void TestSpeedTestRules::fastestPresetHasTheLowestFigure_data()
 {
     QTest::addColumn<QList<PresetSpeed>>("presets");
     QTest::addColumn<OptionalIndex>("fastest");
@@ -143,14 +143,14 @@ void TestSpeedTestRules::fastestPreset_data()
     QTest::newRow("of equal figures the first") << QList{preset(15ms), preset(15ms)} << OptionalIndex(0);
 }
 
-void TestSpeedTestRules::fastestPreset()
+void TestSpeedTestRules::fastestPresetHasTheLowestFigure()
 {
     QFETCH(QList<PresetSpeed>, presets);
     QFETCH(OptionalIndex, fastest);
     QCOMPARE(SpeedTestRules::fastestPreset(presets), fastest);
 }
 
-void TestSpeedTestRules::checkedDomain_data()
+void TestSpeedTestRules::onlyAValidDomainIsChecked_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<std::optional<QString>>("domain");
@@ -175,7 +175,7 @@ void TestSpeedTestRules::checkedDomain_data()
     QTest::newRow("one longer") << longest + u'd' << std::optional<QString>();
 }
 
-void TestSpeedTestRules::checkedDomain()
+void TestSpeedTestRules::onlyAValidDomainIsChecked()
 {
     QFETCH(QString, text);
     QFETCH(std::optional<QString>, domain);

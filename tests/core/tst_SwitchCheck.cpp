@@ -39,8 +39,8 @@ private Q_SLOTS:
     void encryptedPresetIsAskedThroughTheLink();
     void manyServersAreAskedWithinTheBound();
     void cancelReportsNothing();
-    void inUseRule_data();
-    void inUseRule();
+    void serversAreInUseWhenTheSystemListsThemAll_data();
+    void serversAreInUseWhenTheSystemListsThemAll();
 };
 
 void TestSwitchCheck::asksEveryServerAndReadsTheSystem()
@@ -311,7 +311,7 @@ void TestSwitchCheck::cancelReportsNothing()
     QCOMPARE(resolver.devices.size(), reads); // no reading goes on
 }
 
-void TestSwitchCheck::inUseRule_data()
+void TestSwitchCheck::serversAreInUseWhenTheSystemListsThemAll_data()
 {
     QTest::addColumn<QStringList>("servers");
     QTest::addColumn<QStringList>("system");
@@ -331,7 +331,7 @@ void TestSwitchCheck::inUseRule_data()
     QTest::newRow("three, two asked") << four.first(3) << four.first(2) << false;
 }
 
-void TestSwitchCheck::inUseRule()
+void TestSwitchCheck::serversAreInUseWhenTheSystemListsThemAll()
 {
     QFETCH(QStringList, servers);
     QFETCH(QStringList, system);

@@ -33,16 +33,6 @@ constexpr char checkedName[] = "missing.nimbrel.test";
 
 enum class Route { tray, commandLine };
 
-// How many times the responder was asked for the looked-up name.
-qsizetype lookupsAt(DnsResponder &responder)
-{
-    const QString asked = QStringLiteral("] %1 from ").arg(QString::fromLatin1(DnsResponder::answeredName));
-    qsizetype count = 0;
-    for (const QString &query : responder.queries())
-        count += query.contains(asked) ? 1 : 0;
-    return count;
-}
-
 } // namespace
 
 // A switch seen where it matters: a name looked up through the C library (getent, as applications look names up)
@@ -219,9 +209,9 @@ void TestResolverEndToEnd::choose(Route route, const QString &preset, bool only)
 
 bool TestResolverEndToEnd::lookupAsks(bool presets, bool others, bool vpns)
 {
-    const qsizetype presetBefore = lookupsAt(*m_preset);
-    const qsizetype otherBefore = lookupsAt(*m_other);
-    const qsizetype vpnBefore = m_vpn ? lookupsAt(*m_vpn) : 0;
+    const qsizetype presetBefore = m_preset->lookups();
+    const qsizetype otherBefore = m_other->lookups();
+    const qsizetype vpnBefore = m_vpn ? m_vpn->lookups() : 0;
     QProcess getent;
     getent.start("getent", {"hosts", DnsResponder::answeredName});
     if (!getent.waitForFinished(12000)) {
@@ -230,9 +220,9 @@ bool TestResolverEndToEnd::lookupAsks(bool presets, bool others, bool vpns)
     }
     // A responder logs a query before it answers it: its line is in the pipe already, for this process to read.
     QTest::qWait(100);
-    const bool presetAsked = lookupsAt(*m_preset) > presetBefore;
-    const bool otherAsked = lookupsAt(*m_other) > otherBefore;
-    const bool vpnAsked = m_vpn && lookupsAt(*m_vpn) > vpnBefore;
+    const bool presetAsked = m_preset->lookups() > presetBefore;
+    const bool otherAsked = m_other->lookups() > otherBefore;
+    const bool vpnAsked = m_vpn && m_vpn->lookups() > vpnBefore;
     const QString output = QString::fromUtf8(getent.readAllStandardOutput()).simplified();
     QFile resolvConf("/etc/resolv.conf");
     const QString used = resolvConf.open(QIODevice::ReadOnly) ? QString::fromUtf8(resolvConf.readAll()).simplified()

@@ -4,6 +4,7 @@
 #include "application/settings/SettingsWindowController.h"
 #include "tests/support/InMemoryNetworkStore.h"
 #include "tests/support/ManagedFolder.h"
+#include "tests/support/OfflineUpdater.h"
 #include "tests/support/RecordingAlerts.h"
 #include "tests/support/ScriptedAuthority.h"
 #include "tests/support/ScriptedDNSQueryClient.h"
@@ -16,18 +17,12 @@
 #include <QTest>
 
 using namespace nimbrel;
+using nimbrel::test::offlineUpdater;
 using nimbrel::test::UnusedLoginItem;
 using test::InMemoryNetworkStore;
 using test::ScriptedAuthority;
 
 namespace {
-
-// An updater that never reaches the network, whatever feed the build was configured with.
-std::unique_ptr<Updater> offlineUpdater(QSettings &settings, AlertPresenter &alerts)
-{
-    settings.setValue(QStringLiteral("updates/feedUrl"), QString());
-    return std::make_unique<Updater>(settings, alerts);
-}
 
 const NetworkServiceInfo wifi{ServiceID("wifi-uuid"), "Wi-Fi", "IEEE80211", "wlan0", true};
 const NetworkServiceInfo ethernet{ServiceID("eth-uuid"), "Wired", "Ethernet", "eth0", true};
@@ -97,12 +92,12 @@ private Q_SLOTS:
     void rendersTheDescribedMenu();
     void choosingAPresetWritesIt();
     void saysWhenTheNetworkCannotBeRead();
-    void managedPresets_data();
-    void managedPresets();
+    void administratorsPresetsComeFirstAndABadPolicyIsNamedOnce_data();
+    void administratorsPresetsComeFirstAndABadPolicyIsNamedOnce();
     void tellsWhatAChangeLeftForLater_data();
     void tellsWhatAChangeLeftForLater();
-    void failuresAndCancel_data();
-    void failuresAndCancel();
+    void aFailedChangeAlertsAndACancelledOneStaysSilent_data();
+    void aFailedChangeAlertsAndACancelledOneStaysSilent();
     void upgradesAVersionOneFileAtFirstOpening();
     void settingsWindowIsMadeOnce();
     void namesShowAsTyped();
@@ -221,7 +216,7 @@ void TestMenuController::tellsWhatAChangeLeftForLater()
     QCOMPARE(f.alerts.shown.first(), (Alert{title, text, Alert::Style::information, {}}));
 }
 
-void TestMenuController::failuresAndCancel_data()
+void TestMenuController::aFailedChangeAlertsAndACancelledOneStaysSilent_data()
 {
     QTest::addColumn<qint32>("authorityAnswer");
     QTest::addColumn<QStringList>("servers");
@@ -247,7 +242,7 @@ void TestMenuController::failuresAndCancel_data()
         << "\"1.2.3\" is not a valid IP address. Edit the preset in Settings to fix it.";
 }
 
-void TestMenuController::failuresAndCancel()
+void TestMenuController::aFailedChangeAlertsAndACancelledOneStaysSilent()
 {
     QFETCH(qint32, authorityAnswer);
     QFETCH(QStringList, servers);
@@ -440,7 +435,7 @@ void TestMenuController::encryptedPresetsNeedTheSystemsSupport()
     QCOMPARE(f.store.encryptionQueries, queries);
 }
 
-void TestMenuController::managedPresets_data()
+void TestMenuController::administratorsPresetsComeFirstAndABadPolicyIsNamedOnce_data()
 {
     QTest::addColumn<QByteArray>("policy"); // Nimbrel/policy.json; empty: none
     QTest::addColumn<QStringList>("wifi");  // the lines under Wi-Fi
@@ -456,7 +451,7 @@ void TestMenuController::managedPresets_data()
         << QStringList{"    Office", "    Cloudflare", "    Router", "    Automatic (DHCP)"};
 }
 
-void TestMenuController::managedPresets()
+void TestMenuController::administratorsPresetsComeFirstAndABadPolicyIsNamedOnce()
 {
     QFETCH(QByteArray, policy);
     QFETCH(QStringList, wifi);

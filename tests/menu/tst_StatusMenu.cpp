@@ -52,36 +52,36 @@ class TestStatusMenu : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void noVisibleService();
-    void networkUnavailable_data();
-    void networkUnavailable();
-    void oneService_data();
-    void oneService();
+    void withoutShownConnectionsTheMenuSaysSo();
+    void anUnreadableNetworkIsNamedInTheMenu_data();
+    void anUnreadableNetworkIsNamedInTheMenu();
+    void aConnectionMarksThePresetItUses_data();
+    void aConnectionMarksThePresetItUses();
     void presetLinesCarryTheirSelection();
-    void globalDns_data();
-    void globalDns();
+    void allNetworksMarksTheGlobalDnsWhereItReachesTheResolver_data();
+    void allNetworksMarksTheGlobalDnsWhereItReachesTheResolver();
     void emptyPresetNameIsFourSpaces();
-    void applicationLines();
-    void menuLayout_data();
-    void menuLayout();
+    void applicationLinesCarryTheirActionsAndShortcuts();
+    void presetsMoveIntoSubmenusOnlyWhenTheMenuIsTooTall_data();
+    void presetsMoveIntoSubmenusOnlyWhenTheMenuIsTooTall();
     void submenusKeepMarksAndSelections();
-    void toolTip_data();
-    void toolTip();
+    void toolTipNamesEachConnectionsPresetOrServers_data();
+    void toolTipNamesEachConnectionsPresetOrServers();
     void encryptedPresetWhereItCannotBeHad_data();
     void encryptedPresetWhereItCannotBeHad();
     void titleAndToolTipShowTheEncryptionInUse_data();
     void titleAndToolTipShowTheEncryptionInUse();
     void othersAskedWarnAndAreNamed_data();
     void othersAskedWarnAndAreNamed();
-    void menuTexts_data();
-    void menuTexts();
-    void accessKeysForAPanel_data();
-    void accessKeysForAPanel();
-    void failureTexts_data();
-    void failureTexts();
+    void ampersandsAndUnderscoresShowAsTyped_data();
+    void ampersandsAndUnderscoresShowAsTyped();
+    void accessKeysAreMarkedAsPanelsReadThem_data();
+    void accessKeysAreMarkedAsPanelsReadThem();
+    void eachChangeFailureIsExplainedInWords_data();
+    void eachChangeFailureIsExplainedInWords();
 };
 
-void TestStatusMenu::noVisibleService()
+void TestStatusMenu::withoutShownConnectionsTheMenuSaysSo()
 {
     const auto lines = StatusMenu::describe({"1.4.2", twoPresets, {}, true});
     QCOMPARE(titlesOf(lines), (QStringList{"Nimbrel", "---", "No network services selected", "---",
@@ -92,7 +92,7 @@ void TestStatusMenu::noVisibleService()
     QVERIFY(!lines[2].enabled);
 }
 
-void TestStatusMenu::networkUnavailable_data()
+void TestStatusMenu::anUnreadableNetworkIsNamedInTheMenu_data()
 {
     QTest::addColumn<NetworkStore::Availability>("availability");
     QTest::addColumn<QString>("line");
@@ -101,7 +101,7 @@ void TestStatusMenu::networkUnavailable_data()
                                    << "NetworkManager did not answer in time.";
 }
 
-void TestStatusMenu::networkUnavailable()
+void TestStatusMenu::anUnreadableNetworkIsNamedInTheMenu()
 {
     QFETCH(NetworkStore::Availability, availability);
     QFETCH(QString, line);
@@ -111,7 +111,7 @@ void TestStatusMenu::networkUnavailable()
     QVERIFY(!lines[2].enabled);
 }
 
-void TestStatusMenu::oneService_data()
+void TestStatusMenu::aConnectionMarksThePresetItUses_data()
 {
     QTest::addColumn<DNSReadResult>("dns");
     QTest::addColumn<QString>("title");
@@ -134,7 +134,7 @@ void TestStatusMenu::oneService_data()
         << DNSReadResult::unrecognizedService() << "Wi-Fi  \u00b7  unavailable" << S::off << S::off << S::off;
 }
 
-void TestStatusMenu::oneService()
+void TestStatusMenu::aConnectionMarksThePresetItUses()
 {
     QFETCH(DNSReadResult, dns);
     QFETCH(QString, title);
@@ -176,7 +176,7 @@ void TestStatusMenu::presetLinesCarryTheirSelection()
                          }));
 }
 
-void TestStatusMenu::globalDns_data()
+void TestStatusMenu::allNetworksMarksTheGlobalDnsWhereItReachesTheResolver_data()
 {
     QTest::addColumn<GlobalDnsState>("global");
     QTest::addColumn<bool>("allNetworks");
@@ -242,7 +242,7 @@ void TestStatusMenu::globalDns_data()
                                                                  << QList<S>{S::off, S::off} << false;
 }
 
-void TestStatusMenu::globalDns()
+void TestStatusMenu::allNetworksMarksTheGlobalDnsWhereItReachesTheResolver()
 {
     QFETCH(GlobalDnsState, global);
     QFETCH(bool, allNetworks);
@@ -281,7 +281,7 @@ void TestStatusMenu::emptyPresetNameIsFourSpaces()
     QVERIFY(lines[3].enabled);
 }
 
-void TestStatusMenu::applicationLines()
+void TestStatusMenu::applicationLinesCarryTheirActionsAndShortcuts()
 {
     const auto lines = StatusMenu::describe({"", twoPresets, {}, true});
     const MenuLine updates = lineTitled(lines, "Check for Updates\u2026");
@@ -297,7 +297,7 @@ void TestStatusMenu::applicationLines()
     QVERIFY(!titlesOf(withoutSettings).contains("Settings\u2026"));
 }
 
-void TestStatusMenu::failureTexts_data()
+void TestStatusMenu::eachChangeFailureIsExplainedInWords_data()
 {
     QTest::addColumn<DNSApplyError>("error");
     QTest::addColumn<QString>("text");
@@ -328,7 +328,7 @@ void TestStatusMenu::failureTexts_data()
                                     << "\"1.2.3\" is not a valid IP address. Edit the preset in Settings to fix it.";
 }
 
-void TestStatusMenu::failureTexts()
+void TestStatusMenu::eachChangeFailureIsExplainedInWords()
 {
     QFETCH(DNSApplyError, error);
     QFETCH(QString, text);
@@ -355,7 +355,7 @@ QList<MenuLine> menuWith(int services, int presets)
 
 } // namespace
 
-void TestStatusMenu::menuLayout_data()
+void TestStatusMenu::presetsMoveIntoSubmenusOnlyWhenTheMenuIsTooTall_data()
 {
     QTest::addColumn<int>("services");
     QTest::addColumn<int>("presets");
@@ -373,7 +373,7 @@ void TestStatusMenu::menuLayout_data()
     QTest::newRow("no connection") << 0 << 20 << 200 << L::flat;
 }
 
-void TestStatusMenu::menuLayout()
+void TestStatusMenu::presetsMoveIntoSubmenusOnlyWhenTheMenuIsTooTall()
 {
     QFETCH(int, services);
     QFETCH(int, presets);
@@ -410,7 +410,7 @@ void TestStatusMenu::submenusKeepMarksAndSelections()
              StatusMenu::describe({"1.0", twoPresets, {{wifi, DNSReadResult::notConfigured()}}, true}).at(2).title);
 }
 
-void TestStatusMenu::toolTip_data()
+void TestStatusMenu::toolTipNamesEachConnectionsPresetOrServers_data()
 {
     QTest::addColumn<DNSReadResult>("dns");
     QTest::addColumn<QString>("line");
@@ -425,7 +425,7 @@ void TestStatusMenu::toolTip_data()
     QTest::newRow("the connection vanished") << DNSReadResult::unrecognizedService() << "Wi-Fi: unavailable";
 }
 
-void TestStatusMenu::toolTip()
+void TestStatusMenu::toolTipNamesEachConnectionsPresetOrServers()
 {
     QFETCH(DNSReadResult, dns);
     QFETCH(QString, line);
@@ -587,7 +587,7 @@ void TestStatusMenu::othersAskedWarnAndAreNamed()
     QCOMPARE(StatusMenu::toolTip(input), "Nimbrel\n" + toolTipLine);
 }
 
-void TestStatusMenu::menuTexts_data()
+void TestStatusMenu::ampersandsAndUnderscoresShowAsTyped_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("qmenu");
@@ -610,7 +610,7 @@ void TestStatusMenu::menuTexts_data()
                                            << "&Wi__Fi__";
 }
 
-void TestStatusMenu::menuTexts()
+void TestStatusMenu::ampersandsAndUnderscoresShowAsTyped()
 {
     QFETCH(QString, title);
     QFETCH(QString, qmenu);
@@ -619,7 +619,7 @@ void TestStatusMenu::menuTexts()
     QCOMPARE(MenuLabel::forPanel(qmenu), panel);
 }
 
-void TestStatusMenu::accessKeysForAPanel_data()
+void TestStatusMenu::accessKeysAreMarkedAsPanelsReadThem_data()
 {
     QTest::addColumn<QString>("qmenu");
     QTest::addColumn<QString>("panel");
@@ -634,7 +634,7 @@ void TestStatusMenu::accessKeysForAPanel_data()
                                          << "&_Go";
 }
 
-void TestStatusMenu::accessKeysForAPanel()
+void TestStatusMenu::accessKeysAreMarkedAsPanelsReadThem()
 {
     QFETCH(QString, qmenu);
     QFETCH(QString, panel);

@@ -48,17 +48,17 @@ class TestDnsOverTlsMessages : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void framing_data();
-    void framing();
+    void eachMessageGoesAfterItsTwoByteLength_data();
+    void eachMessageGoesAfterItsTwoByteLength();
     void takingMessagesOffTheStream_data();
     void takingMessagesOffTheStream();
     void queriesAreMadeByCAres_data();
     void queriesAreMadeByCAres();
-    void readingResponses_data();
-    void readingResponses();
+    void responsesReadAsAnswersOrWhyNone_data();
+    void responsesReadAsAnswersOrWhyNone();
 };
 
-void TestDnsOverTlsMessages::framing_data()
+void TestDnsOverTlsMessages::eachMessageGoesAfterItsTwoByteLength_data()
 {
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<QByteArray>("frame"); // empty when it is refused
@@ -71,7 +71,7 @@ void TestDnsOverTlsMessages::framing_data()
     QTest::newRow("an empty message is refused") << QByteArray() << QByteArray();
 }
 
-void TestDnsOverTlsMessages::framing()
+void TestDnsOverTlsMessages::eachMessageGoesAfterItsTwoByteLength()
 {
     QFETCH(QByteArray, message);
     QFETCH(QByteArray, frame);
@@ -176,7 +176,7 @@ void TestDnsOverTlsMessages::queriesAreMadeByCAres()
     QCOMPARE(AresDnsMessage::messageId(*made), id);
 }
 
-void TestDnsOverTlsMessages::readingResponses_data()
+void TestDnsOverTlsMessages::responsesReadAsAnswersOrWhyNone_data()
 {
     QTest::addColumn<QByteArray>("response");
     QTest::addColumn<QString>("reading"); // the answer, or a part of the reason it is none
@@ -202,7 +202,7 @@ void TestDnsOverTlsMessages::readingResponses_data()
     QTest::newRow("longer than a message can be") << response(query(), 0) + QByteArray(65535, '\0') << "longer";
 }
 
-void TestDnsOverTlsMessages::readingResponses()
+void TestDnsOverTlsMessages::responsesReadAsAnswersOrWhyNone()
 {
     QFETCH(QByteArray, response);
     QFETCH(QString, reading);

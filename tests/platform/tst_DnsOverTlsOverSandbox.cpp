@@ -53,9 +53,9 @@ class TestDnsOverTlsOverSandbox : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void exchanges_data();
-    void exchanges();
-    void speedTestOverTls();
+    void theCertificateIsAlwaysChecked_data();
+    void theCertificateIsAlwaysChecked();
+    void speedTestMeasuresTheTlsSetUp();
     void busyThreadAddsNothingToTheFigures();
     void endsWithConnectionsOpen();
     void commandLineSaysWhyTheCertificateFailed();
@@ -114,7 +114,7 @@ Reports TestDnsOverTlsOverSandbox::exchange(SslDNSOverTLSClient &client, const D
     return reports;
 }
 
-void TestDnsOverTlsOverSandbox::exchanges_data()
+void TestDnsOverTlsOverSandbox::theCertificateIsAlwaysChecked_data()
 {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("tlsName");
@@ -135,7 +135,7 @@ void TestDnsOverTlsOverSandbox::exchanges_data()
                                         << "no connections on port 853";
 }
 
-void TestDnsOverTlsOverSandbox::exchanges()
+void TestDnsOverTlsOverSandbox::theCertificateIsAlwaysChecked()
 {
     QFETCH(QString, server);
     QFETCH(QString, tlsName);
@@ -174,7 +174,7 @@ void TestDnsOverTlsOverSandbox::exchanges()
     qInfo("TLS set-up %.2f ms, queries %s ms", milliseconds(**reports.setUp), qPrintable(times.join(u' ')));
 }
 
-void TestDnsOverTlsOverSandbox::speedTestOverTls()
+void TestDnsOverTlsOverSandbox::speedTestMeasuresTheTlsSetUp()
 {
     AresDNSQueryClient plain;
     SslDNSOverTLSClient tls(trustingTestAuthority());

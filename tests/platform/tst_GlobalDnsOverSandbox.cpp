@@ -63,9 +63,9 @@ private Q_SLOTS:
     void allNetworksOnlyWhereItReachesTheResolver();
     void allNetworksPresetAnswersLookups();
     void menuSwitchAsksToTurnItOff();
-    void commandLine_data();
-    void commandLine();
-    void setInConfigurationFile();
+    void commandLineSwitchesOnlyWithClearGlobal_data();
+    void commandLineSwitchesOnlyWithClearGlobal();
+    void aGlobalDnsInTheConfigurationFileIsNamedWhereItLives();
 
 private:
     bool defaultMode() const { return qEnvironmentVariable("NIMBREL_SANDBOX_DNS") == "default"; }
@@ -333,7 +333,7 @@ void TestGlobalDnsOverSandbox::menuSwitchAsksToTurnItOff()
     QCOMPARE(nmcli({"-g", "ipv4.dns", "connection", "show", switched}), presetServer);
 }
 
-void TestGlobalDnsOverSandbox::commandLine_data()
+void TestGlobalDnsOverSandbox::commandLineSwitchesOnlyWithClearGlobal_data()
 {
     QTest::addColumn<QString>("polkit"); // the test user's answer for the global-DNS action; empty: the policy's
     QTest::addColumn<bool>("clear");
@@ -344,7 +344,7 @@ void TestGlobalDnsOverSandbox::commandLine_data()
     QTest::newRow("--clear-global, polkit refuses") << "NO" << true << 3;
 }
 
-void TestGlobalDnsOverSandbox::commandLine()
+void TestGlobalDnsOverSandbox::commandLineSwitchesOnlyWithClearGlobal()
 {
     QFETCH(QString, polkit);
     QFETCH(bool, clear);
@@ -371,7 +371,7 @@ void TestGlobalDnsOverSandbox::commandLine()
     QCOMPARE(nmcli({"-g", "ipv4.dns", "connection", "show", switched}), status == 0 ? presetServer : QString());
 }
 
-void TestGlobalDnsOverSandbox::setInConfigurationFile()
+void TestGlobalDnsOverSandbox::aGlobalDnsInTheConfigurationFileIsNamedWhereItLives()
 {
     QFile conf(m_confFile);
     QVERIFY(conf.open(QIODevice::WriteOnly));

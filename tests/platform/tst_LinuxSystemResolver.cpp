@@ -17,15 +17,6 @@
 
 using namespace nimbrel;
 
-namespace {
-
-SystemResolver::Servers read(SystemResolver &resolver, const QString &device)
-{
-    return test::readServersNow(resolver, device);
-}
-
-} // namespace
-
 // What the system's resolver uses on Linux: the lines of a resolv.conf, and a real systemd-resolved run inside
 // the sandbox's network namespace on the sandbox's bus, where nothing it might send leaves the namespace.
 class TestLinuxSystemResolver : public QObject
@@ -35,10 +26,10 @@ class TestLinuxSystemResolver : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void resolvConfLines_data();
-    void resolvConfLines();
-    void askedServers_data();
-    void askedServers();
+    void resolvConfIsReadAsTheCLibraryReadsIt_data();
+    void resolvConfIsReadAsTheCLibraryReadsIt();
+    void onlyTheFirstThreeServersAreAsked_data();
+    void onlyTheFirstThreeServersAreAsked();
     void readsTheFileItIsGiven();
     void readsTheFileWithoutNetworkManager();
     void readsNetworkManagersConfiguration();
@@ -124,7 +115,7 @@ void TestLinuxSystemResolver::cleanupTestCase()
     }
 }
 
-void TestLinuxSystemResolver::resolvConfLines_data()
+void TestLinuxSystemResolver::resolvConfIsReadAsTheCLibraryReadsIt_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QStringList>("nameservers");
@@ -151,7 +142,7 @@ void TestLinuxSystemResolver::resolvConfLines_data()
     QTest::newRow("no nameserver line") << QByteArray("options rotate\nnameservers 1.1.1.1\n") << QStringList{};
 }
 
-void TestLinuxSystemResolver::resolvConfLines()
+void TestLinuxSystemResolver::resolvConfIsReadAsTheCLibraryReadsIt()
 {
     QFETCH(QByteArray, contents);
     QFETCH(QStringList, nameservers);
@@ -159,7 +150,7 @@ void TestLinuxSystemResolver::resolvConfLines()
     QCOMPARE(ResolvConf::pointsAtResolved(nameservers), nameservers.contains("127.0.0.53"));
 }
 
-void TestLinuxSystemResolver::askedServers_data()
+void TestLinuxSystemResolver::onlyTheFirstThreeServersAreAsked_data()
 {
     QTest::addColumn<QStringList>("nameservers");
     QTest::addColumn<QStringList>("asked");
@@ -177,7 +168,7 @@ void TestLinuxSystemResolver::askedServers_data()
     QTest::newRow("none") << QStringList{} << QStringList{} << false;
 }
 
-void TestLinuxSystemResolver::askedServers()
+void TestLinuxSystemResolver::onlyTheFirstThreeServersAreAsked()
 {
     QFETCH(QStringList, nameservers);
     QFETCH(QStringList, asked);
@@ -194,11 +185,11 @@ void TestLinuxSystemResolver::readsTheFileItIsGiven()
     file.close();
     LinuxSystemResolver resolver(file.fileName());
     // The file holds for every device, and the C library never asks a fourth server.
-    QCOMPARE(read(resolver, "veth0"), (QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
-    QCOMPARE(read(resolver, "veth1"), (QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
+    QCOMPARE(test::readServersNow(resolver, "veth0"), (QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
+    QCOMPARE(test::readServersNow(resolver, "veth1"), (QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
 
     LinuxSystemResolver missing(m_dir.filePath("none"));
-    QCOMPARE(read(missing, "veth0"),
+    QCOMPARE(test::readServersNow(missing, "veth0"),
              std::unexpected(m_dir.filePath("none") + " could not be read: No such file or directory"));
 }
 
@@ -213,7 +204,7 @@ void TestLinuxSystemResolver::readsTheFileWithoutNetworkManager()
     const auto stopped = sandbox->run({"stop-nm"});
     QVERIFY2(stopped, stopped ? "" : qPrintable(stopped.error()));
     LinuxSystemResolver resolver(file.fileName());
-    const SystemResolver::Servers servers = read(resolver, "veth1");
+    const SystemResolver::Servers servers = test::readServersNow(resolver, "veth1");
     const auto started = sandbox->run({"start-nm"});
     QCOMPARE(servers, QStringList{"10.0.0.1"});
     QVERIFY2(started, started ? "" : qPrintable(started.error()));
@@ -249,14 +240,15 @@ void TestLinuxSystemResolver::asksSystemdResolvedBehindItsStub()
     file.close();
     LinuxSystemResolver resolver(file.fileName());
 
-    const SystemResolver::Servers link = read(resolver, "veth1");
+    const SystemResolver::Servers link = test::readServersNow(resolver, "veth1");
     QVERIFY2(link, link ? "" : qPrintable(link.error()));
     QVERIFY2(link->contains("10.87.1.10") && link->contains("fd00:1::1"), qPrintable(link->join(u' ')));
     // Another link has none of them: only the servers systemd-resolved keeps for all links, if any.
-    const SystemResolver::Servers other = read(resolver, "veth0");
+    const SystemResolver::Servers other = test::readServersNow(resolver, "veth0");
     QVERIFY2(other, other ? "" : qPrintable(other.error()));
     QVERIFY(!other->contains("10.87.1.10"));
-    QCOMPARE(read(resolver, "nosuchdev0"), std::unexpected(QString("The device nosuchdev0 is not there.")));
+    QCOMPARE(test::readServersNow(resolver, "nosuchdev0"),
+             std::unexpected(QString("The device nosuchdev0 is not there.")));
 }
 
 void TestLinuxSystemResolver::leavesOutALinkThatTakesNoNames()
@@ -279,11 +271,11 @@ void TestLinuxSystemResolver::leavesOutALinkThatTakesNoNames()
 
     // As where a VPN takes every name ("~."): systemd-resolved asks the link's servers only for its own domains.
     QCOMPARE(setDefaultRoute("false"), 0);
-    const SystemResolver::Servers servers = read(resolver, "veth1");
+    const SystemResolver::Servers servers = test::readServersNow(resolver, "veth1");
     QCOMPARE(setDefaultRoute("true"), 0);
     QVERIFY2(servers, servers ? "" : qPrintable(servers.error()));
     QVERIFY2(!servers->contains("10.87.1.10"), qPrintable(servers->join(u' ')));
-    QVERIFY(read(resolver, "veth1")->contains("10.87.1.10"));
+    QVERIFY(test::readServersNow(resolver, "veth1")->contains("10.87.1.10"));
 }
 
 void TestLinuxSystemResolver::saysWhenSystemdResolvedDoesNotAnswer()
@@ -296,7 +288,7 @@ void TestLinuxSystemResolver::saysWhenSystemdResolvedDoesNotAnswer()
     LinuxSystemResolver resolver(file.fileName());
     QElapsedTimer clock;
     clock.start();
-    const SystemResolver::Servers servers = read(resolver, "veth1");
+    const SystemResolver::Servers servers = test::readServersNow(resolver, "veth1");
     QVERIFY(!servers);
     QVERIFY2(servers.error().startsWith("systemd-resolved did not tell its servers: "), qPrintable(servers.error()));
     QVERIFY(clock.elapsed() < 1500);

@@ -21,11 +21,6 @@ using namespace nimbrel;
 
 namespace {
 
-SystemResolver::Servers read(SystemResolver &resolver, const QString &device)
-{
-    return test::readServersNow(resolver, device);
-}
-
 QString joined(const SystemResolver::Servers &servers)
 {
     return servers ? servers->join(u' ') : QStringLiteral("error: ") + servers.error();
@@ -45,16 +40,6 @@ QString described(const SystemResolver::Targets &targets)
         parts.append(
             QStringLiteral("%1[%2]: %3").arg(target.device).arg(int(target.source)).arg(target.servers.join(u' ')));
     return parts.join(QStringLiteral("; "));
-}
-
-// How often the responder was asked for the name the tests look up.
-qsizetype lookupsAt(test::DnsResponder &responder)
-{
-    const QString asked = QStringLiteral("] %1 from ").arg(QString::fromLatin1(test::DnsResponder::answeredName));
-    qsizetype count = 0;
-    for (const QString &line : responder.queries())
-        count += line.contains(asked) ? 1 : 0;
-    return count;
 }
 
 // Looks the name up through the C library, as applications do; whether it resolved.
@@ -194,20 +179,22 @@ void TestLinuxSystemResolverModes::newServersWhereTheSystemSendsLookups()
         // NetworkManager hands the servers out (its Configuration lists them), but to nobody: the system keeps
         // sending lookups where it did.
         QTest::qWait(300);
-        QCOMPARE(read(resolver, wiredAuto), QStringList{"10.87.2.53"});
+        QCOMPARE(test::readServersNow(resolver, wiredAuto), QStringList{"10.87.2.53"});
         return;
     }
-    QTRY_VERIFY2_WITH_TIMEOUT(SwitchCheckRules::isInUse(servers, read(resolver, wiredAuto).value_or(QStringList())),
-                              qPrintable(joined(read(resolver, wiredAuto))), 10000);
-    const SystemResolver::Servers other = read(resolver, wiredManual);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        SwitchCheckRules::isInUse(servers, test::readServersNow(resolver, wiredAuto).value_or(QStringList())),
+        qPrintable(joined(test::readServersNow(resolver, wiredAuto))), 10000);
+    const SystemResolver::Servers other = test::readServersNow(resolver, wiredManual);
     if (m_mode == "systemd-resolved") {
         // systemd-resolved keeps servers per link, and NetworkManager lets only the best ranked link take names
         // without a routing domain: "Wired Manual"'s servers, ranked after, are asked for its own domain alone.
-        QVERIFY2(!read(resolver, wiredAuto)->contains("9.9.9.9"), qPrintable(joined(read(resolver, wiredAuto))));
+        QVERIFY2(!test::readServersNow(resolver, wiredAuto)->contains("9.9.9.9"),
+                 qPrintable(joined(test::readServersNow(resolver, wiredAuto))));
         QVERIFY2(other && !other->contains("9.9.9.9") && !other->contains("10.87.1.10"), qPrintable(joined(other)));
     } else {
         // One file for every device: the new servers, then the first of "Wired Manual"'s.
-        QCOMPARE(other, read(resolver, wiredAuto));
+        QCOMPARE(other, test::readServersNow(resolver, wiredAuto));
         QCOMPARE(other, (QStringList{"10.87.1.10", "fd00:1::1", "9.9.9.9"}));
     }
 }
@@ -243,7 +230,7 @@ void TestLinuxSystemResolverModes::serversPastTheThirdLine()
     // NetworkManager writes every server of both connections; the C library asks those of the first three lines.
     const QByteArray last = (ipv6.isEmpty() ? ipv4 : ipv6).last().toLatin1();
     QTRY_VERIFY_WITH_TIMEOUT(resolvConfMentions(last), 10000);
-    const SystemResolver::Servers found = read(resolver, wiredAuto);
+    const SystemResolver::Servers found = test::readServersNow(resolver, wiredAuto);
     QCOMPARE(found, asked);
     QCOMPARE(SwitchCheckRules::isInUse(ipv4 + ipv6, *found), inUse);
 }
@@ -277,7 +264,7 @@ void TestLinuxSystemResolverModes::whoElseIsAsked()
     if (m_mode == "systemd-resolved") {
         // systemd-resolved sends each lookup to both links.
         QVERIFY(lookUp());
-        QTRY_VERIFY_WITH_TIMEOUT(lookupsAt(**manual) > 0 && lookupsAt(**automatic) > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((*manual)->lookups() > 0 && (*automatic)->lookups() > 0, 5000);
     }
 
     // A VPN-like connection ranked first (dns-priority 50, as NetworkManager ranks VPNs) with a routing domain, on a
@@ -306,10 +293,10 @@ void TestLinuxSystemResolverModes::whoElseIsAsked()
         QCOMPARE(statusOthersAsked("Wired Manual", m_dir.path()),
                  R"({"how":"instead","others":[{"connection":"Office VPN","device":"veth2","servers":["10.8.0.2"],)"
                  R"("source":"connection"}]})");
-        const qsizetype before = lookupsAt(**manual);
+        const qsizetype before = (*manual)->lookups();
         QVERIFY(lookUp());
-        QTRY_VERIFY_WITH_TIMEOUT(lookupsAt(**office) > 0, 5000);
-        QCOMPARE(lookupsAt(**manual), before);
+        QTRY_VERIFY_WITH_TIMEOUT((*office)->lookups() > 0, 5000);
+        QCOMPARE((*manual)->lookups(), before);
     } else {
         // One file: the VPN's server on the first line, then both connections' servers; the C library asks the
         // first one that answers.
@@ -320,10 +307,10 @@ void TestLinuxSystemResolverModes::whoElseIsAsked()
                  R"({"how":"also","others":[{"connection":"Office VPN","device":"veth2","servers":["10.8.0.2"],)"
                  R"("source":"connection"},{"connection":"Wired Auto","device":"veth1","servers":["10.87.2.10"],)"
                  R"("source":"connection"}]})");
-        const qsizetype before = lookupsAt(**manual);
+        const qsizetype before = (*manual)->lookups();
         QVERIFY(lookUp());
-        QTRY_VERIFY_WITH_TIMEOUT(lookupsAt(**office) > 0, 5000);
-        QCOMPARE(lookupsAt(**manual), before);
+        QTRY_VERIFY_WITH_TIMEOUT((*office)->lookups() > 0, 5000);
+        QCOMPARE((*manual)->lookups(), before);
     }
 }
 
@@ -365,7 +352,7 @@ void TestLinuxSystemResolverModes::globalDnsIsNamed()
              R"({"how":"instead","others":[{"connection":null,"device":null,"servers":["10.87.1.10"],)"
              R"("source":"globalDns"}]})");
     QVERIFY(lookUp());
-    QTRY_VERIFY_WITH_TIMEOUT(lookupsAt(**global) > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((*global)->lookups() > 0, 5000);
 }
 
 QTEST_GUILESS_MAIN(TestLinuxSystemResolverModes)

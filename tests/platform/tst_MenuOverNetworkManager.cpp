@@ -2,6 +2,7 @@
 #include "platform/linux/NetworkManagerStore.h"
 #include "tests/support/ManagedFolder.h"
 #include "tests/support/MenuLines.h"
+#include "tests/support/OfflineUpdater.h"
 #include "tests/support/RecordingAlerts.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/ScriptedAuthority.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 
 using namespace nimbrel;
+using nimbrel::test::offlineUpdater;
 using nimbrel::test::Sandbox;
 using nimbrel::test::titles;
 using nimbrel::test::UnusedLoginItem;
@@ -41,13 +43,6 @@ void idle(int milliseconds)
     timer.start();
     while (timer.elapsed() < milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// An updater that never reaches the network.
-std::unique_ptr<Updater> offlineUpdater(QSettings &settings, AlertPresenter &alerts)
-{
-    settings.setValue(QStringLiteral("updates/feedUrl"), QString());
-    return std::make_unique<Updater>(settings, alerts);
 }
 
 // A tray's menu controller over the sandbox's NetworkManager, with a settings folder of its own.

@@ -14,17 +14,17 @@ class TestNetworkManagerDns : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void sourceOfEachMode_data();
-    void sourceOfEachMode();
-    void configurationEntries_data();
-    void configurationEntries();
-    void malformedConfiguration();
-    void boundedConfiguration();
-    void attributed_data();
-    void attributed();
+    void eachDnsModeHasItsSource_data();
+    void eachDnsModeHasItsSource();
+    void eachEntryAndServerIsReadOnce_data();
+    void eachEntryAndServerIsReadOnce();
+    void serversNotGivenAsAListAreAnError();
+    void entriesAndServersAreBounded();
+    void eachServerGoesToTheFirstConnectionThatListsIt_data();
+    void eachServerGoesToTheFirstConnectionThatListsIt();
 };
 
-void TestNetworkManagerDns::sourceOfEachMode_data()
+void TestNetworkManagerDns::eachDnsModeHasItsSource_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<Source>("source");
@@ -39,14 +39,14 @@ void TestNetworkManagerDns::sourceOfEachMode_data()
     QTest::newRow("modes are spelled in lower case") << "Systemd-Resolved" << Source::resolvConf;
 }
 
-void TestNetworkManagerDns::sourceOfEachMode()
+void TestNetworkManagerDns::eachDnsModeHasItsSource()
 {
     QFETCH(QString, mode);
     QFETCH(Source, source);
     QCOMPARE(NetworkManagerDns::sourceFor(mode), source);
 }
 
-void TestNetworkManagerDns::configurationEntries_data()
+void TestNetworkManagerDns::eachEntryAndServerIsReadOnce_data()
 {
     QTest::addColumn<QList<QVariantMap>>("configuration");
     QTest::addColumn<QList<DnsConfigurationEntry>>("entries");
@@ -75,7 +75,7 @@ void TestNetworkManagerDns::configurationEntries_data()
         << QList<DnsConfigurationEntry>{{{}, "veth0", -10, false}} << QStringList{};
 }
 
-void TestNetworkManagerDns::configurationEntries()
+void TestNetworkManagerDns::eachEntryAndServerIsReadOnce()
 {
     QFETCH(QList<QVariantMap>, configuration);
     QFETCH(QList<DnsConfigurationEntry>, entries);
@@ -86,7 +86,7 @@ void TestNetworkManagerDns::configurationEntries()
     QCOMPARE(NetworkManagerDns::servers(*read), servers);
 }
 
-void TestNetworkManagerDns::malformedConfiguration()
+void TestNetworkManagerDns::serversNotGivenAsAListAreAnError()
 {
     const QString error = "NetworkManager told its DNS configuration without a list of servers.";
     // Servers as one text, or not there at all: never taken as "no servers".
@@ -96,7 +96,7 @@ void TestNetworkManagerDns::malformedConfiguration()
              std::unexpected(error));
 }
 
-void TestNetworkManagerDns::boundedConfiguration()
+void TestNetworkManagerDns::entriesAndServersAreBounded()
 {
     QStringList many;
     for (int i = 0; i < 1000; ++i)
@@ -108,7 +108,7 @@ void TestNetworkManagerDns::boundedConfiguration()
     QCOMPARE(read->first().nameservers, many.first(NetworkManagerDns::maxServersPerEntry));
 }
 
-void TestNetworkManagerDns::attributed_data()
+void TestNetworkManagerDns::eachServerGoesToTheFirstConnectionThatListsIt_data()
 {
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<QList<LookupTarget>>("targets");
@@ -132,7 +132,7 @@ void TestNetworkManagerDns::attributed_data()
     QTest::newRow("nothing asked") << QStringList{} << QList<T>{};
 }
 
-void TestNetworkManagerDns::attributed()
+void TestNetworkManagerDns::eachServerGoesToTheFirstConnectionThatListsIt()
 {
     QFETCH(QStringList, asked);
     QFETCH(QList<LookupTarget>, targets);

@@ -122,10 +122,10 @@ class TestPolkitAuthority : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void answers_data();
-    void answers();
-    void agentAnswers_data();
-    void agentAnswers();
+    void polkitsAnswerDecidesWhatIsWritten_data();
+    void polkitsAnswerDecidesWhatIsWritten();
+    void anAgentsRefusalWritesNothing_data();
+    void anAgentsRefusalWritesNothing();
     void unreachablePolkitIsAnInternalError();
     void reloadStartsAPolkitdThatDied();
 
@@ -228,7 +228,7 @@ QString TestPolkitAuthority::wifiDNS()
     return m_sandbox->nmcli({"-g", "ipv4.dns", "connection", "show", m_wifi}).value_or("<nmcli failed>");
 }
 
-void TestPolkitAuthority::answers_data()
+void TestPolkitAuthority::polkitsAnswerDecidesWhatIsWritten_data()
 {
     QTest::addColumn<QString>("rule");
     QTest::addColumn<QString>("authorize");
@@ -249,7 +249,7 @@ void TestPolkitAuthority::answers_data()
                                                                  << "";
 }
 
-void TestPolkitAuthority::answers()
+void TestPolkitAuthority::polkitsAnswerDecidesWhatIsWritten()
 {
     QFETCH(QString, rule);
     QFETCH(QString, authorize);
@@ -263,7 +263,7 @@ void TestPolkitAuthority::answers()
     QVERIFY(m_sandbox->nmcli({"connection", "modify", m_wifi, "ipv4.dns", ""}));
 }
 
-void TestPolkitAuthority::agentAnswers_data()
+void TestPolkitAuthority::anAgentsRefusalWritesNothing_data()
 {
     QTest::addColumn<TestAgent::Answer>("answer");
     QTest::addColumn<QString>("authorize");
@@ -277,7 +277,7 @@ void TestPolkitAuthority::agentAnswers_data()
 }
 
 // With an agent registered, polkitd asks it; whatever it answers, nothing is written.
-void TestPolkitAuthority::agentAnswers()
+void TestPolkitAuthority::anAgentsRefusalWritesNothing()
 {
     QFETCH(TestAgent::Answer, answer);
     QFETCH(QString, authorize);

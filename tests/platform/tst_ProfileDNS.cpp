@@ -100,24 +100,24 @@ class TestProfileDNS : public QObject
 
 private Q_SLOTS:
     void readsIPv4ThenIPv6();
-    void writes_data();
-    void writes();
+    void eachFamilyTakesOnlyItsOwnServers_data();
+    void eachFamilyTakesOnlyItsOwnServers();
     void keepsEverythingElse();
     void encryptionGoesBackToTheDefault_data();
     void encryptionGoesBackToTheDefault();
     void encryptionAndNamesGoWithTheServers_data();
     void encryptionAndNamesGoWithTheServers();
     void namesTheServersLeftOut();
-    void effectivePriority_data();
-    void effectivePriority();
-    void exclusivePriority_data();
-    void exclusivePriority();
+    void aProfilesOwnPriorityWinsOverItsKinds_data();
+    void aProfilesOwnPriorityWinsOverItsKinds();
+    void exclusiveSwitchGoesJustBelowTheLowest_data();
+    void exclusiveSwitchGoesJustBelowTheLowest();
     void exclusiveSwitchRemembersBothFamilies();
     void priorityComesBack_data();
     void priorityComesBack();
-    void profileWithoutIPSettings();
-    void interfaceTypes_data();
-    void interfaceTypes();
+    void aProfileWithoutIPSettingsTakesNoServers();
+    void eachInterfaceTypeHasAReadableName_data();
+    void eachInterfaceTypeHasAReadableName();
 };
 
 void TestProfileDNS::readsIPv4ThenIPv6()
@@ -129,7 +129,7 @@ void TestProfileDNS::readsIPv4ThenIPv6()
     QCOMPARE(ProfileDNS::servers(ethernet({"auto", {}}, {"auto", {}}).get()), QStringList());
 }
 
-void TestProfileDNS::writes_data()
+void TestProfileDNS::eachFamilyTakesOnlyItsOwnServers_data()
 {
     QTest::addColumn<QString>("method4");
     QTest::addColumn<QString>("method6");
@@ -179,7 +179,7 @@ void TestProfileDNS::writes_data()
         << "disabled" << QStringList{} << QStringList{} << QStringList{} << false << false << "";
 }
 
-void TestProfileDNS::writes()
+void TestProfileDNS::eachFamilyTakesOnlyItsOwnServers()
 {
     QFETCH(QString, method4);
     QFETCH(QString, method6);
@@ -239,7 +239,7 @@ void TestProfileDNS::namesTheServersLeftOut()
     QVERIFY(both->leftOut.isEmpty());
 }
 
-void TestProfileDNS::effectivePriority_data()
+void TestProfileDNS::aProfilesOwnPriorityWinsOverItsKinds_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<int>("own");
@@ -253,7 +253,7 @@ void TestProfileDNS::effectivePriority_data()
     QTest::newRow("a negative own stays") << "vpn" << -5 << -5;
 }
 
-void TestProfileDNS::effectivePriority()
+void TestProfileDNS::aProfilesOwnPriorityWinsOverItsKinds()
 {
     QFETCH(QString, type);
     QFETCH(int, own);
@@ -268,7 +268,7 @@ void TestProfileDNS::effectivePriority()
     QCOMPARE(ProfileDNS::effectivePriority(profile.get(), AF_INET6), std::nullopt);
 }
 
-void TestProfileDNS::exclusivePriority_data()
+void TestProfileDNS::exclusiveSwitchGoesJustBelowTheLowest_data()
 {
     QTest::addColumn<QList<int>>("others");
     QTest::addColumn<std::optional<int>>("exclusive");
@@ -279,7 +279,7 @@ void TestProfileDNS::exclusivePriority_data()
     QTest::newRow("nothing is below the lowest number") << QList<int>{INT_MIN, 100} << std::optional<int>();
 }
 
-void TestProfileDNS::exclusivePriority()
+void TestProfileDNS::exclusiveSwitchGoesJustBelowTheLowest()
 {
     QFETCH(QList<int>, others);
     QFETCH(std::optional<int>, exclusive);
@@ -488,7 +488,7 @@ void TestProfileDNS::encryptionAndNamesGoWithTheServers()
              encryptionWord(readBack));
 }
 
-void TestProfileDNS::profileWithoutIPSettings()
+void TestProfileDNS::aProfileWithoutIPSettingsTakesNoServers()
 {
     GObjectPtr<NMConnection> port(nm_simple_connection_new());
     NMSetting *connection = nm_setting_connection_new();
@@ -500,7 +500,7 @@ void TestProfileDNS::profileWithoutIPSettings()
     QVERIFY(!ProfileDNS::takesServers(port.get(), AF_INET));
 }
 
-void TestProfileDNS::interfaceTypes_data()
+void TestProfileDNS::eachInterfaceTypeHasAReadableName_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("readable");
@@ -529,7 +529,7 @@ void TestProfileDNS::interfaceTypes_data()
                                             << "infiniband";
 }
 
-void TestProfileDNS::interfaceTypes()
+void TestProfileDNS::eachInterfaceTypeHasAReadableName()
 {
     QFETCH(QString, type);
     QFETCH(QString, readable);

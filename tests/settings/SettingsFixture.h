@@ -6,6 +6,7 @@
 #include "core/SettingsStore.h"
 #include "core/SpeedTest.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
+#include "tests/support/NewPreset.h"
 #include "tests/support/RecordingAlerts.h"
 #include "tests/support/ScriptedDNSOverTLSClient.h"
 #include "tests/support/ScriptedDNSQueryClient.h"
@@ -99,10 +100,5 @@ struct SettingsFixture
         return folder;
     }
 };
-
-inline DNSPreset preset(const QString &name, const QStringList &servers)
-{
-    return DNSPreset{QUuid::createUuid(), name, servers};
-}
 
 } // namespace nimbrel::test

@@ -50,8 +50,8 @@ class TestLockedOptions : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void valueInUse_data();
-    void valueInUse();
+    void aLockedOptionTakesTheSystemsValueOverTheUsers_data();
+    void aLockedOptionTakesTheSystemsValueOverTheUsers();
 
 private:
     // Qt looks for the user's and the system-wide files once per process: both folders are the test's own from the
@@ -67,7 +67,7 @@ void TestLockedOptions::initTestCase()
     m_system.emplace();
 }
 
-void TestLockedOptions::valueInUse_data()
+void TestLockedOptions::aLockedOptionTakesTheSystemsValueOverTheUsers_data()
 {
     QTest::addColumn<QString>("option");
     QTest::addColumn<bool>("locked");
@@ -92,7 +92,7 @@ void TestLockedOptions::valueInUse_data()
     }
 }
 
-void TestLockedOptions::valueInUse()
+void TestLockedOptions::aLockedOptionTakesTheSystemsValueOverTheUsers()
 {
     QFETCH(QString, option);
     QFETCH(bool, locked);

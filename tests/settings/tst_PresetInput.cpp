@@ -9,15 +9,15 @@ class TestPresetInput : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void entries_data();
-    void entries();
-    void servers_data();
-    void servers();
-    void names_data();
-    void names();
+    void eachLineIsOneEntry_data();
+    void eachLineIsOneEntry();
+    void serversMustBeValidAddressesOnePerLine_data();
+    void serversMustBeValidAddressesOnePerLine();
+    void aNameMustBeNonBlankAndAtMost200Characters_data();
+    void aNameMustBeNonBlankAndAtMost200Characters();
 };
 
-void TestPresetInput::entries_data()
+void TestPresetInput::eachLineIsOneEntry_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("entries");
@@ -38,14 +38,14 @@ void TestPresetInput::entries_data()
     QTest::newRow("only blanks and breaks") << " \n\t\r\n \u2029" << QStringList{};
 }
 
-void TestPresetInput::entries()
+void TestPresetInput::eachLineIsOneEntry()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, entries);
     QCOMPARE(PresetInput::serverEntries(text), entries);
 }
 
-void TestPresetInput::servers_data()
+void TestPresetInput::serversMustBeValidAddressesOnePerLine_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("servers");
@@ -75,7 +75,7 @@ void TestPresetInput::servers_data()
         << sixteen.join(u'\n') + "\n1" << QStringList{} << "A preset cannot have more than 16 servers";
 }
 
-void TestPresetInput::servers()
+void TestPresetInput::serversMustBeValidAddressesOnePerLine()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, servers);
@@ -91,7 +91,7 @@ void TestPresetInput::servers()
     }
 }
 
-void TestPresetInput::names_data()
+void TestPresetInput::aNameMustBeNonBlankAndAtMost200Characters_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("error"); // empty: accepted
@@ -108,7 +108,7 @@ void TestPresetInput::names_data()
     QTest::newRow("blanks count: 199 letters between two blanks") << " " + QString(199, u'n') + " " << tooLong;
 }
 
-void TestPresetInput::names()
+void TestPresetInput::aNameMustBeNonBlankAndAtMost200Characters()
 {
     QFETCH(QString, name);
     QFETCH(QString, error);

@@ -51,22 +51,22 @@ class TestPresetRow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void showingTheRow_data();
-    void showingTheRow();
-    void typingServers_data();
-    void typingServers();
+    void aShownPresetNamesItsFaultsAndSavesOnlyTrimmedServers_data();
+    void aShownPresetNamesItsFaultsAndSavesOnlyTrimmedServers();
+    void typedServersAreSavedOnlyWhenValid_data();
+    void typedServersAreSavedOnlyWhenValid();
     void typingBackToTheStoredListWritesNothing();
-    void typingNames_data();
-    void typingNames();
+    void typedNamesAreKeptAsTypedAndSavedUnlessBlank_data();
+    void typedNamesAreKeptAsTypedAndSavedUnlessBlank();
     void returnInTheNameFieldCommits();
     void aNameTooLongStaysInTheFieldAlone();
-    void buttons();
-    void choosingTheEncryption_data();
-    void choosingTheEncryption();
+    void moveAndDeleteButtonsActAtOnceWhereEnabled();
+    void aChosenEncryptionIsSavedAtOnce_data();
+    void aChosenEncryptionIsSavedAtOnce();
     void theUnavailableLineFollowsTheSystem();
 };
 
-void TestPresetRow::showingTheRow_data()
+void TestPresetRow::aShownPresetNamesItsFaultsAndSavesOnlyTrimmedServers_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("stored");
@@ -101,7 +101,7 @@ void TestPresetRow::showingTheRow_data()
         << "" << QStringList{};
 }
 
-void TestPresetRow::showingTheRow()
+void TestPresetRow::aShownPresetNamesItsFaultsAndSavesOnlyTrimmedServers()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, stored);
@@ -128,7 +128,7 @@ void TestPresetRow::showingTheRow()
     }
 }
 
-void TestPresetRow::typingServers_data()
+void TestPresetRow::typedServersAreSavedOnlyWhenValid_data()
 {
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QString>("typed");
@@ -155,7 +155,7 @@ void TestPresetRow::typingServers_data()
         << "A preset cannot have more than 16 servers";
 }
 
-void TestPresetRow::typingServers()
+void TestPresetRow::typedServersAreSavedOnlyWhenValid()
 {
     QFETCH(QStringList, stored);
     QFETCH(QString, typed);
@@ -200,7 +200,7 @@ void TestPresetRow::typingBackToTheStoredListWritesNothing()
     QCOMPARE(f.commits.size(), 0);
 }
 
-void TestPresetRow::typingNames_data()
+void TestPresetRow::typedNamesAreKeptAsTypedAndSavedUnlessBlank_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("error");
@@ -213,7 +213,7 @@ void TestPresetRow::typingNames_data()
                              << "Name cannot be empty";
 }
 
-void TestPresetRow::typingNames()
+void TestPresetRow::typedNamesAreKeptAsTypedAndSavedUnlessBlank()
 {
     QFETCH(QString, typed);
     QFETCH(QString, error);
@@ -279,7 +279,7 @@ void TestPresetRow::aNameTooLongStaysInTheFieldAlone()
     QCOMPARE(f.commits.last().name, "Importe");
 }
 
-void TestPresetRow::buttons()
+void TestPresetRow::moveAndDeleteButtonsActAtOnceWhereEnabled()
 {
     RowFixture f;
     PresetRow &row = f.make(false, true);
@@ -304,7 +304,7 @@ void TestPresetRow::buttons()
     QCOMPARE(f.commits.size(), 0);
 }
 
-void TestPresetRow::choosingTheEncryption_data()
+void TestPresetRow::aChosenEncryptionIsSavedAtOnce_data()
 {
     QTest::addColumn<DnsEncryption>("stored");
     QTest::addColumn<QString>("chosen"); // the choice as it reads
@@ -319,7 +319,7 @@ void TestPresetRow::choosingTheEncryption_data()
         << DnsEncryption::whenAvailable << "When available" << DnsEncryption::whenAvailable;
 }
 
-void TestPresetRow::choosingTheEncryption()
+void TestPresetRow::aChosenEncryptionIsSavedAtOnce()
 {
     QFETCH(DnsEncryption, stored);
     QFETCH(QString, chosen);

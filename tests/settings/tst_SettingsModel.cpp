@@ -22,9 +22,9 @@ private Q_SLOTS:
     void saveFailuresAreKeptUntilASaveSucceeds();
     void defaultsStandingInForAFileThatStayedSayWhy();
     void firstToggleMakesTheDefaultExplicit();
-    void launchAtLogin();
-    void launchAtLoginFailures_data();
-    void launchAtLoginFailures();
+    void launchAtLoginWritesAndRemovesTheAutostartEntry();
+    void aRefusedLaunchAtLoginChangesNothingAndSaysWhy_data();
+    void aRefusedLaunchAtLoginChangesNothingAndSaysWhy();
     void updateSwitchIsWrittenThroughEvenWhenUnchanged();
 };
 
@@ -284,7 +284,7 @@ void TestSettingsModel::firstToggleMakesTheDefaultExplicit()
     QCOMPARE(f.onDisk().visibleServices, std::optional(QSet<ServiceID>{f.ethernet, f.vpn}));
 }
 
-void TestSettingsModel::launchAtLogin()
+void TestSettingsModel::launchAtLoginWritesAndRemovesTheAutostartEntry()
 {
     SettingsFixture f;
     const auto model = f.makeModel();
@@ -302,7 +302,7 @@ void TestSettingsModel::launchAtLogin()
     QCOMPARE(f.onDisk().launchAtLogin, false);
 }
 
-void TestSettingsModel::launchAtLoginFailures_data()
+void TestSettingsModel::aRefusedLaunchAtLoginChangesNothingAndSaysWhy_data()
 {
     QTest::addColumn<bool>("enabled");
     QTest::newRow("enable") << true;
@@ -311,7 +311,7 @@ void TestSettingsModel::launchAtLoginFailures_data()
 
 // Made to fail for root too: for enabling, a file where the autostart folder should be; for disabling, a folder
 // with something in it where the entry should be.
-void TestSettingsModel::launchAtLoginFailures()
+void TestSettingsModel::aRefusedLaunchAtLoginChangesNothingAndSaysWhy()
 {
     QFETCH(bool, enabled);
 

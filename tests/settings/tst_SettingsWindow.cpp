@@ -7,6 +7,7 @@
 #include "application/settings/SettingsLook.h"
 #include "application/settings/SettingsView.h"
 #include "application/settings/SettingsWindowController.h"
+#include "application/settings/SpeedTestPanel.h"
 #include "application/settings/StatusLine.h"
 #include "application/shared/EncryptionTexts.h"
 #include "core/PresetTransfer.h"
@@ -78,7 +79,7 @@ struct TransferFixture : SettingsFixture
         writeSettings(settings);
         model = makeModel();
         const auto answer = [this](QWidget *) { return chosen; };
-        tab = std::make_unique<PresetsTab>(*model, speedTest, PresetsTab::FileDialogs{answer, answer});
+        tab = std::make_unique<PresetsTab>(*model, speedTest, PresetFileTransfer::FileDialogs{answer, answer});
     }
 
     QStringList rowNames() const
@@ -217,9 +218,9 @@ private Q_SLOTS:
     void addPresetShowsTheNewRowReadyForItsName();
     void deleteOffersUndo_data();
     void deleteOffersUndo();
-    void managedPresets_data();
-    void managedPresets();
-    void lockedOptions();
+    void administratorsPresetsComeFirstAndCannotBeChanged_data();
+    void administratorsPresetsComeFirstAndCannotBeChanged();
+    void optionsTheAdministratorLockedCannotBeSwitched();
     void importUpdatesAndAppendsPresets();
     void aFailedImportChangesNothing_data();
     void aFailedImportChangesNothing();
@@ -235,14 +236,14 @@ private Q_SLOTS:
     void nameFieldsKeepTheirWidthWhileFiguresComeIn();
     void encryptedPresetsShowTheirTlsSetUp();
     void speedDetailsShowServersAsWritten();
-    void connectionsTab();
-    void generalTab();
+    void switchingAConnectionIsSavedAtOnce();
+    void aRefusedLaunchAtLoginSpringsBackAndNoFeedMeansNoChecks();
     void updateChecksWithAFeed();
     void everyControlIsReachedWithTab();
     void escapeClosesTheWindow();
     void theFootSaysWhySettingsAreNotSaved();
     void connectionsAreNamedForPeople();
-    void keyboardShortcuts();
+    void ctrlWClosesTheWindowAndCtrlQQuits();
     void theWindowFitsTheScreen();
     void everyFieldAndPictureButtonIsNamed();
     void theEncryptionIsSavedAndLoadedWithThePreset_data();
@@ -480,7 +481,7 @@ void TestSettingsWindow::deleteOffersUndo()
     QCOMPARE(f.rowNames(), (QStringList{"Router", "Quad9"}));
 }
 
-void TestSettingsWindow::managedPresets_data()
+void TestSettingsWindow::administratorsPresetsComeFirstAndCannotBeChanged_data()
 {
     QTest::addColumn<QByteArray>("policy"); // Nimbrel/policy.json; empty: none
     QTest::addColumn<QStringList>("rows");
@@ -501,7 +502,7 @@ void TestSettingsWindow::managedPresets_data()
         << "\"{policy}\" could not be used (lockPresets: not true or false); Nimbrel goes on without it.";
 }
 
-void TestSettingsWindow::managedPresets()
+void TestSettingsWindow::administratorsPresetsComeFirstAndCannotBeChanged()
 {
     QFETCH(QByteArray, policy);
     QFETCH(QStringList, rows);
@@ -543,7 +544,7 @@ void TestSettingsWindow::managedPresets()
     }
 }
 
-void TestSettingsWindow::lockedOptions()
+void TestSettingsWindow::optionsTheAdministratorLockedCannotBeSwitched()
 {
     const test::ManagedFolder system(R"({"lockedOptions": ["launchAtLogin", "showNotifications"]})");
     WindowFixture f;
@@ -779,26 +780,26 @@ void TestSettingsWindow::testSpeedShowsFiguresOnTheRows()
     PresetsTab &tab = *f.tab;
     const QByteArray settingsBefore = fileBytes(f.settingsFile());
     QVERIFY(!settingsBefore.isEmpty());
-    QVERIFY(tab.testSpeedButton()->isEnabled());
-    QVERIFY(tab.speedProgress()->isHidden());
-    QVERIFY(tab.cancelSpeedButton()->isHidden());
-    QVERIFY(tab.speedLine()->isHidden());
+    QVERIFY(tab.speedTestPanel()->testButton()->isEnabled());
+    QVERIFY(tab.speedTestPanel()->progress()->isHidden());
+    QVERIFY(tab.speedTestPanel()->cancelButton()->isHidden());
+    QVERIFY(tab.speedTestPanel()->line()->isHidden());
     QCOMPARE(f.speedText(0), "(hidden)");
 
-    QTest::mouseClick(tab.testSpeedButton(), Qt::LeftButton);
+    QTest::mouseClick(tab.speedTestPanel()->testButton(), Qt::LeftButton);
     QVERIFY(f.speedTest.isRunning());
-    QVERIFY(!tab.testSpeedButton()->isEnabled());
-    QVERIFY(!tab.speedProgress()->isHidden());
-    QVERIFY(!tab.cancelSpeedButton()->isHidden());
-    QCOMPARE(tab.speedProgress()->maximum(), 20); // four servers, five queries each
-    QCOMPARE(tab.speedProgress()->value(), 0);
+    QVERIFY(!tab.speedTestPanel()->testButton()->isEnabled());
+    QVERIFY(!tab.speedTestPanel()->progress()->isHidden());
+    QVERIFY(!tab.speedTestPanel()->cancelButton()->isHidden());
+    QCOMPARE(tab.speedTestPanel()->progress()->maximum(), 20); // four servers, five queries each
+    QCOMPARE(tab.speedTestPanel()->progress()->value(), 0);
     QCOMPARE(f.speedText(0), "testing…");
     const QColor quiet = tab.palette().color(QPalette::PlaceholderText);
     QCOMPARE(f.speedColour(0), quiet);
 
     // The first round: figures come in, still in the quieter tone, and no preset is marked yet.
     f.answer(4);
-    QCOMPARE(tab.speedProgress()->value(), 4);
+    QCOMPARE(tab.speedTestPanel()->progress()->value(), 4);
     QCOMPARE(f.speedText(0), "20 ms");
     QCOMPARE(f.speedColour(0), quiet);
     QCOMPARE(f.speedText(1), "testing…");
@@ -806,10 +807,11 @@ void TestSettingsWindow::testSpeedShowsFiguresOnTheRows()
 
     f.answer();
     QVERIFY(!f.speedTest.isRunning());
-    QVERIFY(tab.speedProgress()->isHidden());
-    QVERIFY(tab.cancelSpeedButton()->isHidden());
-    QVERIFY(tab.testSpeedButton()->isEnabled());
-    QVERIFY2(tab.speedLine()->text().startsWith("Measured "), qPrintable(tab.speedLine()->text()));
+    QVERIFY(tab.speedTestPanel()->progress()->isHidden());
+    QVERIFY(tab.speedTestPanel()->cancelButton()->isHidden());
+    QVERIFY(tab.speedTestPanel()->testButton()->isEnabled());
+    QVERIFY2(tab.speedTestPanel()->line()->text().startsWith("Measured "),
+             qPrintable(tab.speedTestPanel()->line()->text()));
     QCOMPARE(f.speedText(0), "20 ms");
     QCOMPARE(f.speedColour(0), tab.palette().color(QPalette::WindowText));
     QVERIFY(!f.row(0)->speedLabel()->font().bold());
@@ -833,22 +835,22 @@ void TestSettingsWindow::cancelStopsTheSpeedTest()
 {
     SpeedFixture f;
     PresetsTab &tab = *f.tab;
-    QTest::mouseClick(tab.testSpeedButton(), Qt::LeftButton);
+    QTest::mouseClick(tab.speedTestPanel()->testButton(), Qt::LeftButton);
     f.answer();
-    const QString measured = tab.speedLine()->text();
+    const QString measured = tab.speedTestPanel()->line()->text();
 
-    QTest::mouseClick(tab.testSpeedButton(), Qt::LeftButton);
+    QTest::mouseClick(tab.speedTestPanel()->testButton(), Qt::LeftButton);
     f.answer(2);
     QCOMPARE(f.dnsClient.open(), 4);
-    QTest::mouseClick(tab.cancelSpeedButton(), Qt::LeftButton);
+    QTest::mouseClick(tab.speedTestPanel()->cancelButton(), Qt::LeftButton);
     QCOMPARE(f.dnsClient.open(), 0);
     QCOMPARE(f.speedTest.queriesInFlight(), 0);
     QVERIFY(!f.speedTest.isRunning());
-    QVERIFY(tab.speedProgress()->isHidden());
-    QVERIFY(tab.cancelSpeedButton()->isHidden());
-    QVERIFY(tab.testSpeedButton()->isEnabled());
+    QVERIFY(tab.speedTestPanel()->progress()->isHidden());
+    QVERIFY(tab.speedTestPanel()->cancelButton()->isHidden());
+    QVERIFY(tab.speedTestPanel()->testButton()->isEnabled());
     // The last test that ran to its end shows again.
-    QCOMPARE(tab.speedLine()->text(), "The speed test was cancelled. " + measured);
+    QCOMPARE(tab.speedTestPanel()->line()->text(), "The speed test was cancelled. " + measured);
     QCOMPARE(f.speedText(1), "no answer");
     QCOMPARE(f.speedText(2), "8.0 ms · fastest");
 }
@@ -871,7 +873,7 @@ void TestSettingsWindow::nameFieldsKeepTheirWidthWhileFiguresComeIn()
         return widths;
     };
 
-    QTest::mouseClick(f.tab->testSpeedButton(), Qt::LeftButton);
+    QTest::mouseClick(f.tab->speedTestPanel()->testButton(), Qt::LeftButton);
     const QList<int> testing = nameWidths();
     // The row without servers has no figure, yet its name ends where the others do.
     QCOMPARE(f.speedText(2), "(hidden)");
@@ -895,7 +897,7 @@ void TestSettingsWindow::encryptedPresetsShowTheirTlsSetUp()
         "149.112.112.112",
         ScriptedDNSOverTLSClient::Script{
             std::unexpected(QStringLiteral("The server's certificate did not pass the check: expired")), {}});
-    QTest::mouseClick(f.tab->testSpeedButton(), Qt::LeftButton);
+    QTest::mouseClick(f.tab->speedTestPanel()->testButton(), Qt::LeftButton);
     QTRY_VERIFY(!f.speedTest.isRunning());
     QCOMPARE(f.speedText(0), "12 ms (TLS set-up 30 ms) · fastest");
     QCOMPARE(details(f.row(0)), "9.9.9.9#dns.quad9.net: 12 ms (TLS set-up 30 ms), 5 of 5 answered\n"
@@ -907,13 +909,13 @@ void TestSettingsWindow::encryptedPresetsShowTheirTlsSetUp()
 void TestSettingsWindow::speedDetailsShowServersAsWritten()
 {
     SpeedFixture f({preset("Odd", {"<b>10.0.0.1</b>"})});
-    QTest::mouseClick(f.tab->testSpeedButton(), Qt::LeftButton);
+    QTest::mouseClick(f.tab->speedTestPanel()->testButton(), Qt::LeftButton);
     f.answer();
     QCOMPARE(f.speedText(0), "no answer");
     QCOMPARE(details(f.row(0)), "<b>10.0.0.1</b>: no answer, 5 lost");
 }
 
-void TestSettingsWindow::connectionsTab()
+void TestSettingsWindow::switchingAConnectionIsSavedAtOnce()
 {
     WindowFixture f;
     SettingsView &window = f.show();
@@ -941,7 +943,7 @@ void TestSettingsWindow::connectionsTab()
     QCOMPARE(window.connectionsTab()->rows(), rows);
 }
 
-void TestSettingsWindow::generalTab()
+void TestSettingsWindow::aRefusedLaunchAtLoginSpringsBackAndNoFeedMeansNoChecks()
 {
     WindowFixture f;
     SettingsView &window = f.show();
@@ -1021,7 +1023,7 @@ void TestSettingsWindow::everyControlIsReachedWithTab()
         }
     }
     expected.append(window.presetsTab()->addButton());
-    expected.append(window.presetsTab()->testSpeedButton());
+    expected.append(window.presetsTab()->speedTestPanel()->testButton());
     expected.append(window.presetsTab()->importButton());
     expected.append(window.presetsTab()->exportButton());
     QCOMPARE(tabCycle(tabBar), expected);
@@ -1126,7 +1128,7 @@ void TestSettingsWindow::connectionsAreNamedForPeople()
                                                                        ServiceID("2e4a6b8d-bbbb")}));
 }
 
-void TestSettingsWindow::keyboardShortcuts()
+void TestSettingsWindow::ctrlWClosesTheWindowAndCtrlQQuits()
 {
     WindowFixture f;
     SettingsView &window = f.show();

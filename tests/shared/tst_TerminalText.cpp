@@ -9,11 +9,11 @@ class TestTerminalText : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void visible_data();
-    void visible();
+    void controlSequencesAreShownAndLettersKept_data();
+    void controlSequencesAreShownAndLettersKept();
 };
 
-void TestTerminalText::visible_data()
+void TestTerminalText::controlSequencesAreShownAndLettersKept_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
@@ -53,7 +53,7 @@ void TestTerminalText::visible_data()
                                     << "\\uD800x";
 }
 
-void TestTerminalText::visible()
+void TestTerminalText::controlSequencesAreShownAndLettersKept()
 {
     QFETCH(QString, text);
     QFETCH(QString, shown);

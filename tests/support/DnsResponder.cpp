@@ -42,6 +42,12 @@ QStringList DnsResponder::queries()
     return found;
 }
 
+qsizetype DnsResponder::lookups()
+{
+    const QString asked = QStringLiteral("] %1 from ").arg(QString::fromLatin1(answeredName));
+    return std::ranges::count_if(queries(), [&asked](const QString &query) { return query.contains(asked); });
+}
+
 std::expected<void, QString> insideSandboxNetwork()
 {
     const QString name = qEnvironmentVariable("NIMBREL_SANDBOX_NETNS");

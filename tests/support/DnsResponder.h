@@ -26,6 +26,8 @@ public:
 
     // The questions it has logged so far, one line each ("query[A] answered.nimbrel.test from 10.87.1.10").
     QStringList queries();
+    // How many of them asked for answeredName, the name the tests look up.
+    qsizetype lookups();
 
 private:
     DnsResponder() = default;

@@ -1,6 +1,7 @@
 #include "application/settings/PresetsTab.h"
 #include "application/settings/SettingsView.h"
 #include "application/settings/SettingsWindowController.h"
+#include "application/settings/SpeedTestPanel.h"
 #include "application/shared/Translations.h"
 #include "tests/settings/SettingsFixture.h"
 
@@ -64,7 +65,7 @@ void TestSettingsLayout::buttonsFitTheirTexts()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     // With a speed test under way, its progress line shows too.
-    window.presetsTab()->testSpeedButton()->click();
+    window.presetsTab()->speedTestPanel()->testButton()->click();
     QCoreApplication::processEvents();
 
     QTabWidget &tabs = *window.tabs();

@@ -70,8 +70,8 @@ class TestUpdateFetcher : public QObject
 
 private Q_SLOTS:
     void cleanup();
-    void fetches_data();
-    void fetches();
+    void aDocumentIsFetchedUpToTheSizeLimit_data();
+    void aDocumentIsFetchedUpToTheSizeLimit();
     void givesUpWhenTheServerNeverAnswers();
     void refusesWithoutARequest_data();
     void refusesWithoutARequest();
@@ -82,7 +82,7 @@ void TestUpdateFetcher::cleanup()
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
 }
 
-void TestUpdateFetcher::fetches_data()
+void TestUpdateFetcher::aDocumentIsFetchedUpToTheSizeLimit_data()
 {
     QTest::addColumn<Routes>("routes");
     QTest::addColumn<QByteArray>("body");
@@ -139,7 +139,7 @@ void TestUpdateFetcher::fetches_data()
                                           << QByteArray() << "The update server sent Nimbrel on too many times.";
 }
 
-void TestUpdateFetcher::fetches()
+void TestUpdateFetcher::aDocumentIsFetchedUpToTheSizeLimit()
 {
     QFETCH(Routes, routes);
     QFETCH(QByteArray, body);

@@ -14,17 +14,17 @@ class TestUpdateRules : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void feedAddresses_data();
-    void feedAddresses();
-    void redirects_data();
-    void redirects();
-    void browserLinks_data();
-    void browserLinks();
-    void nextAutomaticCheck_data();
-    void nextAutomaticCheck();
+    void feedsUseHttpsOutsideLoopback_data();
+    void feedsUseHttpsOutsideLoopback();
+    void redirectsNeverLeaveHttps_data();
+    void redirectsNeverLeaveHttps();
+    void onlyWebLinksOpenInTheBrowser_data();
+    void onlyWebLinksOpenInTheBrowser();
+    void automaticChecksAreADayApart_data();
+    void automaticChecksAreADayApart();
 };
 
-void TestUpdateRules::feedAddresses_data()
+void TestUpdateRules::feedsUseHttpsOutsideLoopback_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("allowed");
@@ -48,14 +48,14 @@ void TestUpdateRules::feedAddresses_data()
     QTest::newRow("https without a host") << "https:///releases.xml" << false;
 }
 
-void TestUpdateRules::feedAddresses()
+void TestUpdateRules::feedsUseHttpsOutsideLoopback()
 {
     QFETCH(QString, url);
     QFETCH(bool, allowed);
     QCOMPARE(!UpdateUrlPolicy::feedRefusal(QUrl(url)).has_value(), allowed);
 }
 
-void TestUpdateRules::redirects_data()
+void TestUpdateRules::redirectsNeverLeaveHttps_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
@@ -77,7 +77,7 @@ void TestUpdateRules::redirects_data()
                                            << "file:///etc/passwd" << false;
 }
 
-void TestUpdateRules::redirects()
+void TestUpdateRules::redirectsNeverLeaveHttps()
 {
     QFETCH(QString, from);
     QFETCH(QString, to);
@@ -85,7 +85,7 @@ void TestUpdateRules::redirects()
     QCOMPARE(!UpdateUrlPolicy::redirectRefusal(QUrl(from), QUrl(to)).has_value(), allowed);
 }
 
-void TestUpdateRules::browserLinks_data()
+void TestUpdateRules::onlyWebLinksOpenInTheBrowser_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("allowed");
@@ -99,14 +99,14 @@ void TestUpdateRules::browserLinks_data()
     QTest::newRow("relative") << "/download" << false;
 }
 
-void TestUpdateRules::browserLinks()
+void TestUpdateRules::onlyWebLinksOpenInTheBrowser()
 {
     QFETCH(QString, url);
     QFETCH(bool, allowed);
     QCOMPARE(UpdateUrlPolicy::mayOpenInBrowser(QUrl(url)), allowed);
 }
 
-void TestUpdateRules::nextAutomaticCheck_data()
+void TestUpdateRules::automaticChecksAreADayApart_data()
 {
     QTest::addColumn<std::optional<QDateTime>>("lastCheck");
     QTest::addColumn<std::optional<QDateTime>>("lastAttempt");
@@ -132,7 +132,7 @@ void TestUpdateRules::nextAutomaticCheck_data()
         << std::chrono::milliseconds(23h);
 }
 
-void TestUpdateRules::nextAutomaticCheck()
+void TestUpdateRules::automaticChecksAreADayApart()
 {
     QFETCH(std::optional<QDateTime>, lastCheck);
     QFETCH(std::optional<QDateTime>, lastAttempt);
