@@ -1,5 +1,6 @@
 #include "application/cli/ConnectionStatus.h"
 
+#include "core/NetworkKeys.h"
 #include "core/PresetMatching.h"
 
 namespace nimbrel {
@@ -22,7 +23,7 @@ ConnectionStatus ConnectionStatus::of(const NetworkServiceInfo &service, const D
 
 QString ConnectionStatus::kind() const
 {
-    if (service.interfaceType == QLatin1StringView("IEEE80211"))
+    if (service.interfaceType == NetworkKeys::wifiInterfaceType)
         return QStringLiteral("wifi");
     if (service.interfaceType.isEmpty())
         return QStringLiteral("other");
