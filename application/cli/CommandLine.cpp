@@ -14,6 +14,7 @@
 #include "core/PresetTransfer.h"
 #include "core/RegularFile.h"
 #include "core/ServiceFilter.h"
+#include "core/ServiceNames.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -227,7 +228,7 @@ QList<DNSPreset> CommandLine::shownPresets(const AppSettings &settings)
 std::optional<AppSettings> CommandLine::loadSettings()
 {
     // Names from an old settings file are resolved as the menu resolves them, which needs the network.
-    return usable(m_store.loadReporting([this](const QStringList &) { return m_network().serviceIDsByName(); }));
+    return usable(m_store.loadReporting(ServiceNames::resolver(m_network)));
 }
 
 std::optional<AppSettings> CommandLine::readSettings()

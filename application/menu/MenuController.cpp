@@ -14,6 +14,7 @@
 #include "core/OtherServers.h"
 #include "core/ServerEntry.h"
 #include "core/ServiceFilter.h"
+#include "core/ServiceNames.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -111,7 +112,7 @@ void MenuController::attach(std::unique_ptr<PanelItem> panelItem)
 StatusMenu::Input MenuController::readMenuInput()
 {
     NetworkConfig &config = network();
-    AppSettings settings = loadSettings([&config](const QStringList &) { return config.serviceIDsByName(); });
+    AppSettings settings = loadSettings();
     // The administrator's presets first; only those where they say so, and no automatic DNS where they forbid it.
     const ManagedConfiguration managed = readManaged();
     settings.presets = managed.shownWith(settings.presets);
@@ -197,9 +198,10 @@ ManagedConfiguration MenuController::readManaged()
     return managed;
 }
 
-AppSettings MenuController::loadSettings(const SettingsStore::NameResolver &resolvingNames)
+AppSettings MenuController::loadSettings()
 {
-    AppSettings settings = m_settings.load(resolvingNames);
+    AppSettings settings =
+        m_settings.load(ServiceNames::resolver([this]() -> const NetworkConfig & { return network(); }));
     // The presets would just vanish: said once, with the path the file went to.
     if (const std::optional<QString> moved = m_settings.takeMovedAside()) {
         const QString summary = tr("Nimbrel could not use its settings file");
@@ -332,8 +334,7 @@ void MenuController::followUp(const PresetSelection &selection, const DNSReadRes
         if (!leftOut.contains(ServerEntry::comparable(server)))
             written.append(server);
     }
-    NetworkConfig &config = network();
-    const AppSettings settings = loadSettings([&config](const QStringList &) { return config.serviceIDsByName(); });
+    const AppSettings settings = loadSettings();
     // A preset without a name is called by its servers.
     const QString choice = selection.choice.isEmpty() ? written.join(QStringLiteral(", ")) : selection.choice;
     m_followUp->changed(SwitchFollowUp::Change{
@@ -414,7 +415,7 @@ void MenuController::changeAllNetworks(const PresetSelection &selection)
     if (!changeGlobalDns(selection.servers) || !m_followUp)
         return;
     // Checked as a connection's switch is: the system's resolver holds one list for every network here.
-    const AppSettings settings = loadSettings([this](const QStringList &) { return network().serviceIDsByName(); });
+    const AppSettings settings = loadSettings();
     const DNSReadResult previous =
         before.set ? DNSReadResult::withServers(before.servers) : DNSReadResult::notConfigured();
     const QStringList written = ServerEntry::withoutRepeats(selection.servers);
