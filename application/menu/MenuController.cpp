@@ -323,17 +323,7 @@ void MenuController::followUp(const PresetSelection &selection, const DNSReadRes
     }
     if (!service)
         return;
-    // The servers that were written: each once, without those the connection takes none of.
-    QSet<QString> leftOut;
-    for (const DNSApplyNotice::LeftOut &family : notice.leftOut) {
-        for (const QString &server : family.servers)
-            leftOut.insert(ServerEntry::comparable(server));
-    }
-    QStringList written;
-    for (const QString &server : ServerEntry::withoutRepeats(selection.servers)) {
-        if (!leftOut.contains(ServerEntry::comparable(server)))
-            written.append(server);
-    }
+    const QStringList written = notice.written(selection.servers);
     const AppSettings settings = loadSettings();
     // A preset without a name is called by its servers.
     const QString choice = selection.choice.isEmpty() ? written.join(QStringLiteral(", ")) : selection.choice;
