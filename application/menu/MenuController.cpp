@@ -11,6 +11,7 @@
 #include "application/settings/SettingsWindowController.h"
 #include "application/tray/PanelTrayItem.h"
 #include "application/tray/SystemTrayItem.h"
+#include "core/DnsSwitch.h"
 #include "core/OtherServers.h"
 #include "core/ServerEntry.h"
 #include "core/ServiceFilter.h"
@@ -299,8 +300,7 @@ std::optional<DNSApplyNotice> MenuController::change(const ServiceID &service, c
     // NetworkManager's signals tell of the change too; the menu does not wait for them.
     m_shown.reset();
     // A preset without servers switches to automatic, like the Automatic line.
-    const auto applied =
-        servers.isEmpty() ? network().applyAutomatic(service) : network().apply(servers, service, reach, encryption);
+    const auto applied = DnsSwitch::apply(network(), service, servers, reach, encryption);
     if (!applied) {
         if (applied.error().kind != DNSApplyError::Kind::cancelled)
             presentError(applied.error());
