@@ -33,6 +33,9 @@ struct DNSApplyNotice
 
     // Whether there is nothing to tell: the change is in effect with every server.
     bool isQuiet() const { return timing == Timing::now && leftOut.isEmpty(); }
+    // The servers a change that asked for these wrote: each once, as NetworkConfig::apply asks for them, in their
+    // order and first spelling, without those left out.
+    QStringList written(const QStringList &asked) const;
     bool operator==(const DNSApplyNotice &) const = default;
 };
 

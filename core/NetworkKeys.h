@@ -22,4 +22,8 @@ inline constexpr QLatin1String encryption("Encryption");
 // lookups as it did before.
 inline constexpr QLatin1String exclusive("Exclusive");
 
+// A service's interface type (NetworkServiceInfo::interfaceType) for Wi-Fi and for wired Ethernet.
+inline constexpr QLatin1String wifiInterfaceType("IEEE80211");
+inline constexpr QLatin1String ethernetInterfaceType("Ethernet");
+
 } // namespace nimbrel::NetworkKeys

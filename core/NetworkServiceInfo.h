@@ -11,7 +11,7 @@ struct NetworkServiceInfo
 {
     ServiceID id;
     QString name;
-    QString interfaceType; // "IEEE80211", "Ethernet", ...; empty when there is no interface
+    QString interfaceType; // NetworkKeys::wifiInterfaceType, "VPN", ...; empty when there is no interface
     QString device;        // the interface's device name; empty when there is none
     bool enabled = false;
 

@@ -40,4 +40,30 @@ bool matches(const DNSPreset &preset, const DNSReadResult &state)
     return matchKind(preset, state) == PresetMatchKind::exact;
 }
 
+std::optional<InUse> inUse(const QList<DNSPreset> &presets, const DNSReadResult &state)
+{
+    // Ranked exact and named, exact, partial and named, partial: the lowest rank wins, the earlier on a tie.
+    std::optional<InUse> found;
+    int foundRank = 4;
+    for (const DNSPreset &preset : presets) {
+        const PresetMatchKind kind = matchKind(preset, state);
+        if (kind == PresetMatchKind::none)
+            continue;
+        const int rank = (kind == PresetMatchKind::exact ? 0 : 2) + (preset.name.isEmpty() ? 1 : 0);
+        if (rank < foundRank) {
+            found = InUse{preset, kind};
+            foundRank = rank;
+        }
+    }
+    return found;
+}
+
+std::optional<QString> nameInUse(const QList<DNSPreset> &presets, const DNSReadResult &state)
+{
+    const std::optional<InUse> used = inUse(presets, state);
+    if (!used || used->kind != PresetMatchKind::exact || used->preset.name.isEmpty())
+        return std::nullopt;
+    return used->preset.name;
+}
+
 } // namespace nimbrel::PresetMatching

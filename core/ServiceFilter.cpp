@@ -1,5 +1,7 @@
 #include "core/ServiceFilter.h"
 
+#include "core/NetworkKeys.h"
+
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
@@ -10,7 +12,7 @@ namespace {
 // The interface types of Wi-Fi and wired Ethernet.
 bool isRoutableType(const QString &interfaceType)
 {
-    return interfaceType == QLatin1StringView("IEEE80211") || interfaceType == QLatin1StringView("Ethernet");
+    return interfaceType == NetworkKeys::wifiInterfaceType || interfaceType == NetworkKeys::ethernetInterfaceType;
 }
 
 bool isDefaultMode(const AppSettings &settings)

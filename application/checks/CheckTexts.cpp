@@ -76,11 +76,7 @@ QString choiceLabel(const DNSReadResult &dns, const QList<DNSPreset> &presets)
     case DNSReadResult::Kind::servers:
         break;
     }
-    for (const DNSPreset &preset : presets) {
-        if (!preset.name.isEmpty() && PresetMatching::matchKind(preset, dns) == PresetMatchKind::exact)
-            return preset.name;
-    }
-    return dns.servers.join(QStringLiteral(", "));
+    return PresetMatching::nameInUse(presets, dns).value_or(dns.servers.join(QStringLiteral(", ")));
 }
 
 Alert noAnswerAlert(const QString &choice, const QStringList &servers, const QString &serviceName,

@@ -15,7 +15,7 @@ namespace nimbrel::CheckTexts {
 // "1.1.1.1", "1.1.1.1 and 1.0.0.1", "9.9.9.9, 149.112.112.112 and 2620:fe::fe".
 QString listed(const QStringList &items);
 
-// What a connection's DNS is called: the name of the first preset it matches exactly, "Automatic (DHCP)", or its
+// What a connection's DNS is called: the name it goes by (PresetMatching::nameInUse), "Automatic (DHCP)", or its
 // servers ("1.1.1.1, 1.0.0.1").
 QString choiceLabel(const DNSReadResult &dns, const QList<DNSPreset> &presets);
 

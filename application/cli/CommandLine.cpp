@@ -9,9 +9,11 @@
 #include "application/shared/LookupTexts.h"
 #include "application/shared/SpeedTexts.h"
 #include "application/shared/TerminalText.h"
+#include "core/DnsSwitch.h"
 #include "core/OtherServers.h"
 #include "core/PresetTransfer.h"
 #include "core/ServiceFilter.h"
+#include "core/ServiceNames.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -224,7 +226,7 @@ QList<DNSPreset> CommandLine::shownPresets(const AppSettings &settings)
 std::optional<AppSettings> CommandLine::loadSettings()
 {
     // Names from an old settings file are resolved as the menu resolves them, which needs the network.
-    return usable(m_store.loadReporting([this](const QStringList &) { return m_network().serviceIDsByName(); }));
+    return usable(m_store.loadReporting(ServiceNames::resolver(m_network)));
 }
 
 std::optional<AppSettings> CommandLine::readSettings()
@@ -378,7 +380,7 @@ CommandLine::chosenDns(const CliCommand &command, const AppSettings &settings, c
                          .arg(TerminalText::visible(preset.name))));
         }
         choice.servers = preset.servers;
-        choice.encryption = choice.servers.isEmpty() ? DnsEncryption::none : preset.encryption;
+        choice.encryption = DnsSwitch::encryption(choice.servers, preset.encryption);
         // Nothing is written that the system would ignore.
         if (choice.encryption != DnsEncryption::none && !network.supportsEncryption())
             return std::unexpected(fail(ExitStatus::failed, EncryptionTexts::unavailable()));
@@ -387,7 +389,7 @@ CommandLine::chosenDns(const CliCommand &command, const AppSettings &settings, c
             choice.text += QStringLiteral(" (") + choice.servers.join(QStringLiteral(", ")) + u')';
     }
     // A preset without servers means automatic DNS too.
-    if (choice.servers.isEmpty() && !managed().allowsAutomatic()) {
+    if (DnsSwitch::isAutomatic(choice.servers) && !managed().allowsAutomatic()) {
         return std::unexpected(
             fail(ExitStatus::failed, tr("your administrator does not allow automatic DNS; choose one of the "
                                         "presets they provide (\"nimbrel presets\" lists them).")));
@@ -434,10 +436,8 @@ ExitStatus CommandLine::changeConnection(NetworkConfig &network, const NetworkSe
 {
     // A preset without servers switches to automatic, as its menu line does.
     const auto applied =
-        choice.servers.isEmpty()
-            ? network.applyAutomatic(service.id)
-            : network.apply(choice.servers, service.id,
-                            only ? NetworkConfig::Reach::exclusive : NetworkConfig::Reach::shared, choice.encryption);
+        DnsSwitch::apply(network, service.id, choice.servers,
+                         only ? NetworkConfig::Reach::exclusive : NetworkConfig::Reach::shared, choice.encryption);
     if (applied) {
         m_out << TerminalText::visible(service.name) << ": " << TerminalText::visible(choice.text) << '\n';
         if (!applied->isQuiet()) {

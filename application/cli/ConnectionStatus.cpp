@@ -1,5 +1,6 @@
 #include "application/cli/ConnectionStatus.h"
 
+#include "core/NetworkKeys.h"
 #include "core/PresetMatching.h"
 
 namespace nimbrel {
@@ -8,21 +9,16 @@ ConnectionStatus ConnectionStatus::of(const NetworkServiceInfo &service, const D
                                       const QList<DNSPreset> &presets)
 {
     ConnectionStatus status{service, dns, std::nullopt, PresetMatchKind::none, {}};
-    for (const DNSPreset &preset : presets) {
-        const PresetMatchKind kind = PresetMatching::matchKind(preset, dns);
-        if (kind == PresetMatchKind::exact)
-            return ConnectionStatus{service, dns, preset, kind, {}};
-        if (kind == PresetMatchKind::partial && !status.preset) {
-            status.preset = preset;
-            status.match = kind;
-        }
+    if (std::optional<PresetMatching::InUse> used = PresetMatching::inUse(presets, dns)) {
+        status.preset = std::move(used->preset);
+        status.match = used->kind;
     }
     return status;
 }
 
 QString ConnectionStatus::kind() const
 {
-    if (service.interfaceType == QLatin1StringView("IEEE80211"))
+    if (service.interfaceType == NetworkKeys::wifiInterfaceType)
         return QStringLiteral("wifi");
     if (service.interfaceType.isEmpty())
         return QStringLiteral("other");

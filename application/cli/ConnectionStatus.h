@@ -16,12 +16,12 @@ struct ConnectionStatus
 {
     NetworkServiceInfo service;
     DNSReadResult dns;
-    std::optional<DNSPreset> preset; // the first exact match in the user's order, else the first partial one
+    std::optional<DNSPreset> preset; // the preset in use, as PresetMatching::inUse tells it
     PresetMatchKind match = PresetMatchKind::none;
     bool managed = false;              // the preset is one the administrator provides
     OtherServers::Finding others = {}; // who else the system asks for names besides its servers
 
-    // Marks the preset with the menu's matching: an exact preset wins over a partial one listed earlier.
+    // With the preset the connection uses, as the menu's tooltip and checks name it.
     static ConnectionStatus of(const NetworkServiceInfo &service, const DNSReadResult &dns,
                                const QList<DNSPreset> &presets);
 

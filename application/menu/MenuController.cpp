@@ -11,9 +11,11 @@
 #include "application/settings/SettingsWindowController.h"
 #include "application/shared/ChangeTexts.h"
 #include "application/shared/GlobalDnsTexts.h"
+#include "core/DnsSwitch.h"
 #include "core/OtherServers.h"
 #include "core/ServerEntry.h"
 #include "core/ServiceFilter.h"
+#include "core/ServiceNames.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -111,7 +113,7 @@ void MenuController::attach(std::unique_ptr<PanelItem> panelItem)
 StatusMenu::Input MenuController::readMenuInput()
 {
     NetworkConfig &config = network();
-    AppSettings settings = loadSettings([&config](const QStringList &) { return config.serviceIDsByName(); });
+    AppSettings settings = loadSettings();
     // The administrator's presets first; only those where they say so, and no automatic DNS where they forbid it.
     const ManagedConfiguration managed = readManaged();
     settings.presets = managed.shownWith(settings.presets);
@@ -197,9 +199,10 @@ ManagedConfiguration MenuController::readManaged()
     return managed;
 }
 
-AppSettings MenuController::loadSettings(const SettingsStore::NameResolver &resolvingNames)
+AppSettings MenuController::loadSettings()
 {
-    AppSettings settings = m_settings.load(resolvingNames);
+    AppSettings settings =
+        m_settings.load(ServiceNames::resolver([this]() -> const NetworkConfig & { return network(); }));
     // The presets would just vanish: said once, with the path the file went to.
     if (const std::optional<QString> moved = m_settings.takeMovedAside()) {
         const QString summary = tr("Nimbrel could not use its settings file");
@@ -297,8 +300,7 @@ std::optional<DNSApplyNotice> MenuController::change(const ServiceID &service, c
     // NetworkManager's signals tell of the change too; the menu does not wait for them.
     m_shown.reset();
     // A preset without servers switches to automatic, like the Automatic line.
-    const auto applied =
-        servers.isEmpty() ? network().applyAutomatic(service) : network().apply(servers, service, reach, encryption);
+    const auto applied = DnsSwitch::apply(network(), service, servers, reach, encryption);
     if (!applied) {
         if (applied.error().kind != DNSApplyError::Kind::cancelled)
             presentError(applied.error());
@@ -321,19 +323,8 @@ void MenuController::followUp(const PresetSelection &selection, const DNSReadRes
     }
     if (!service)
         return;
-    // The servers that were written: each once, without those the connection takes none of.
-    QSet<QString> leftOut;
-    for (const DNSApplyNotice::LeftOut &family : notice.leftOut) {
-        for (const QString &server : family.servers)
-            leftOut.insert(ServerEntry::comparable(server));
-    }
-    QStringList written;
-    for (const QString &server : ServerEntry::withoutRepeats(selection.servers)) {
-        if (!leftOut.contains(ServerEntry::comparable(server)))
-            written.append(server);
-    }
-    NetworkConfig &config = network();
-    const AppSettings settings = loadSettings([&config](const QStringList &) { return config.serviceIDsByName(); });
+    const QStringList written = notice.written(selection.servers);
+    const AppSettings settings = loadSettings();
     // A preset without a name is called by its servers.
     const QString choice = selection.choice.isEmpty() ? written.join(QStringLiteral(", ")) : selection.choice;
     m_followUp->changed(SwitchFollowUp::Change{
@@ -414,7 +405,7 @@ void MenuController::changeAllNetworks(const PresetSelection &selection)
     if (!changeGlobalDns(selection.servers) || !m_followUp)
         return;
     // Checked as a connection's switch is: the system's resolver holds one list for every network here.
-    const AppSettings settings = loadSettings([this](const QStringList &) { return network().serviceIDsByName(); });
+    const AppSettings settings = loadSettings();
     const DNSReadResult previous =
         before.set ? DNSReadResult::withServers(before.servers) : DNSReadResult::notConfigured();
     const QStringList written = ServerEntry::withoutRepeats(selection.servers);

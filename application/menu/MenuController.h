@@ -77,7 +77,7 @@ public:
 
 private:
     // The settings as the menu reads them; a file that could not be used and was moved aside is named, once.
-    AppSettings loadSettings(const SettingsStore::NameResolver &resolvingNames);
+    AppSettings loadSettings();
     // What the administrator provides and locks; a file of theirs that could not be used is named, once.
     ManagedConfiguration readManaged();
     NetworkConfig &network();

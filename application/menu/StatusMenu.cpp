@@ -181,13 +181,8 @@ QString toolTip(const Input &input)
             uses = tr("unavailable");
             break;
         case DNSReadResult::Kind::servers:
-            uses = shown.dns.servers.join(QStringLiteral(", "));
-            for (const DNSPreset &preset : input.settings.presets) {
-                if (!preset.name.isEmpty() && PresetMatching::matchKind(preset, shown.dns) == PresetMatchKind::exact) {
-                    uses = preset.name;
-                    break;
-                }
-            }
+            uses = PresetMatching::nameInUse(input.settings.presets, shown.dns)
+                       .value_or(shown.dns.servers.join(QStringLiteral(", ")));
             if (const QString mark = EncryptionTexts::mark(shown.dns.encryption); !mark.isEmpty())
                 uses += separatorDot + mark;
             break;

@@ -1,5 +1,7 @@
 #include "application/settings/ConnectionTexts.h"
 
+#include "core/NetworkKeys.h"
+
 #include <QCoreApplication>
 
 namespace nimbrel::ConnectionTexts {
@@ -22,7 +24,7 @@ bool isLoopback(const NetworkServiceInfo &service)
 
 QString kind(const QString &interfaceType)
 {
-    if (interfaceType == QLatin1StringView("IEEE80211"))
+    if (interfaceType == NetworkKeys::wifiInterfaceType)
         return tr("Wi-Fi");
     return interfaceType;
 }

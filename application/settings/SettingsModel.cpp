@@ -6,6 +6,7 @@
 #include "core/PresetOrdering.h"
 #include "core/PresetTransfer.h"
 #include "core/ServiceFilter.h"
+#include "core/ServiceNames.h"
 #include "core/SettingsMerge.h"
 #include "core/SettingsStore.h"
 
@@ -129,8 +130,8 @@ void SettingsModel::setPreset(const DNSPreset &preset, qsizetype occurrence)
 
 SettingsStore::Loaded SettingsModel::loadFromStore() const
 {
-    // The same resolver as the status menu's: whatever names are asked for, all current names are offered.
-    return m_store.loadReporting([this](const QStringList &) { return m_network.serviceIDsByName(); });
+    // The same resolver as the menu's and the command line's.
+    return m_store.loadReporting(ServiceNames::resolver([this]() -> const NetworkConfig & { return m_network; }));
 }
 
 void SettingsModel::persist()

@@ -269,19 +269,19 @@ QString interfaceType(const char *connectionType)
     struct Name
     {
         const char *type;
-        QStringView readable;
+        QLatin1StringView readable;
     };
     static constexpr Name names[] = {
-        {NM_SETTING_WIRED_SETTING_NAME, u"Ethernet"},
-        {NM_SETTING_WIRELESS_SETTING_NAME, u"IEEE80211"},
-        {NM_SETTING_BLUETOOTH_SETTING_NAME, u"Bluetooth"},
-        {NM_SETTING_VPN_SETTING_NAME, u"VPN"},
-        {NM_SETTING_WIREGUARD_SETTING_NAME, u"WireGuard"},
-        {NM_SETTING_BRIDGE_SETTING_NAME, u"Bridge"},
-        {NM_SETTING_BOND_SETTING_NAME, u"Bond"},
-        {NM_SETTING_VLAN_SETTING_NAME, u"VLAN"},
-        {NM_SETTING_GSM_SETTING_NAME, u"WWAN"},
-        {NM_SETTING_CDMA_SETTING_NAME, u"WWAN"},
+        {NM_SETTING_WIRED_SETTING_NAME, NetworkKeys::ethernetInterfaceType},
+        {NM_SETTING_WIRELESS_SETTING_NAME, NetworkKeys::wifiInterfaceType},
+        {NM_SETTING_BLUETOOTH_SETTING_NAME, QLatin1StringView("Bluetooth")},
+        {NM_SETTING_VPN_SETTING_NAME, QLatin1StringView("VPN")},
+        {NM_SETTING_WIREGUARD_SETTING_NAME, QLatin1StringView("WireGuard")},
+        {NM_SETTING_BRIDGE_SETTING_NAME, QLatin1StringView("Bridge")},
+        {NM_SETTING_BOND_SETTING_NAME, QLatin1StringView("Bond")},
+        {NM_SETTING_VLAN_SETTING_NAME, QLatin1StringView("VLAN")},
+        {NM_SETTING_GSM_SETTING_NAME, QLatin1StringView("WWAN")},
+        {NM_SETTING_CDMA_SETTING_NAME, QLatin1StringView("WWAN")},
     };
     for (const Name &name : names) {
         if (std::strcmp(connectionType, name.type) == 0)

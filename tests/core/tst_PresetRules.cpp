@@ -24,6 +24,8 @@ private Q_SLOTS:
     void presetsMatchByTheirServersInAnyOrder();
     void anExactMatchNeedsTheSameEncryption_data();
     void anExactMatchNeedsTheSameEncryption();
+    void theConnectionUsesTheBestMatchedPreset_data();
+    void theConnectionUsesTheBestMatchedPreset();
     void movingTradesPlacesWithinTheList_data();
     void movingTradesPlacesWithinTheList();
     void duplicateIdsMoveTheFirstOnly();
@@ -148,6 +150,60 @@ void TestPresetRules::anExactMatchNeedsTheSameEncryption()
     DNSPreset p = test::preset("P", preset);
     p.encryption = encryption;
     QCOMPARE(PresetMatching::matchKind(p, state), kind);
+}
+
+void TestPresetRules::theConnectionUsesTheBestMatchedPreset_data()
+{
+    QTest::addColumn<QList<DNSPreset>>("presets");
+    QTest::addColumn<DNSReadResult>("state");
+    QTest::addColumn<qsizetype>("used"); // the index of the preset in use, -1 for none
+    QTest::addColumn<PresetMatchKind>("kind");
+    QTest::addColumn<QString>("name"); // the name the DNS goes by; empty when it is called by its servers
+
+    const DNSReadResult quad9 = DNSReadResult::withServers({"9.9.9.9"});
+    const DNSReadResult oneOfCloudflare = DNSReadResult::withServers({"1.1.1.1"});
+    const DNSPreset cloudflare = preset("Cloudflare", {"1.1.1.1", "1.0.0.1"});
+    QTest::newRow("an exact match before a partial one listed earlier")
+        << QList{cloudflare, preset("One", {"1.1.1.1"})} << oneOfCloudflare << qsizetype(1) << PresetMatchKind::exact
+        << "One";
+    QTest::newRow("of two exact matches, the first")
+        << QList{preset("Quad9", {"9.9.9.9"}), preset("Quad9 again", {"9.9.9.9"})} << quad9 << qsizetype(0)
+        << PresetMatchKind::exact << "Quad9";
+    QTest::newRow("a named exact match before an unnamed one listed earlier")
+        << QList{preset("", {"9.9.9.9"}), preset("Quad9", {"9.9.9.9"})} << quad9 << qsizetype(1)
+        << PresetMatchKind::exact << "Quad9";
+    QTest::newRow("an unnamed exact match alone is called by its servers")
+        << QList{preset("", {"9.9.9.9"})} << quad9 << qsizetype(0) << PresetMatchKind::exact << QString();
+    QTest::newRow("a partial match has no name to go by")
+        << QList{cloudflare} << oneOfCloudflare << qsizetype(0) << PresetMatchKind::partial << QString();
+    QTest::newRow("a named partial match before an unnamed one listed earlier")
+        << QList{preset("", {"1.1.1.1", "1.0.0.2"}), cloudflare} << oneOfCloudflare << qsizetype(1)
+        << PresetMatchKind::partial << QString();
+    DNSPreset encrypted = preset("Cloudflare TLS", {"1.1.1.1"});
+    encrypted.encryption = DnsEncryption::required;
+    QTest::newRow("the servers without the preset's encryption: partial")
+        << QList{encrypted} << oneOfCloudflare << qsizetype(0) << PresetMatchKind::partial << QString();
+    QTest::newRow("servers of no preset")
+        << QList{cloudflare} << quad9 << qsizetype(-1) << PresetMatchKind::none << QString();
+    QTest::newRow("automatic DNS uses no preset, not even one without servers")
+        << QList{preset("Automatic", {}), cloudflare} << DNSReadResult::notConfigured() << qsizetype(-1)
+        << PresetMatchKind::none << QString();
+    QTest::newRow("an unknown service uses none") << QList{cloudflare} << DNSReadResult::unrecognizedService()
+                                                  << qsizetype(-1) << PresetMatchKind::none << QString();
+}
+
+void TestPresetRules::theConnectionUsesTheBestMatchedPreset()
+{
+    QFETCH(QList<DNSPreset>, presets);
+    QFETCH(DNSReadResult, state);
+    QFETCH(qsizetype, used);
+    QFETCH(PresetMatchKind, kind);
+    QFETCH(QString, name);
+
+    const std::optional<PresetMatching::InUse> found = PresetMatching::inUse(presets, state);
+    QCOMPARE(found ? presets.indexOf(found->preset) : -1, used);
+    QCOMPARE(found ? found->kind : PresetMatchKind::none, kind);
+    QCOMPARE(PresetMatching::nameInUse(presets, state).value_or(QString()), name);
 }
 
 void TestPresetRules::movingTradesPlacesWithinTheList_data()
