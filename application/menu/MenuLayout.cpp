@@ -19,20 +19,17 @@ bool isChoiceOrNote(const MenuLine &line)
     return isSelection(line) || line.kind == MenuLine::Kind::note;
 }
 
-// The preset a connection's choices mark, as its title says it once they are in a submenu: "Cloudflare", or
-// "Cloudflare (partly)" when it uses some of its servers; empty when none or automatic DNS is marked.
+// The preset a connection uses, as its title says it once the choices are in a submenu: "Cloudflare", or
+// "Cloudflare (partly)" when it uses some of its servers; empty when it uses none, automatic DNS or a preset
+// without a name.
 QString presetInUse(const QList<MenuLine> &choices)
 {
-    for (const MenuLine::State state : {MenuLine::State::on, MenuLine::State::mixed}) {
-        for (const MenuLine &choice : choices) {
-            if (!isSelection(choice) || choice.state != state || !choice.selection)
-                continue;
-            if (choice.selection->servers.isEmpty())
-                return {};
-            return state == MenuLine::State::on
-                       ? choice.title
-                       : QCoreApplication::translate("nimbrel::MenuLayout", "%1 (partly)").arg(choice.title);
-        }
+    for (const MenuLine &choice : choices) {
+        if (!choice.inUse || choice.title.trimmed().isEmpty())
+            continue;
+        return choice.state == MenuLine::State::mixed
+                   ? QCoreApplication::translate("nimbrel::MenuLayout", "%1 (partly)").arg(choice.title)
+                   : choice.title;
     }
     return {};
 }

@@ -26,6 +26,9 @@ struct MenuLine
     QString shortcut; // in QKeySequence's portable form, e.g. "Ctrl+Q"; empty for none
     std::optional<PresetSelection> selection;
     QList<MenuLine> children; // the lines of the submenu this line opens; empty for none
+    // The preset line of the preset the connection uses, as the tooltip and the checks name it: the title names it
+    // once the choices are out of sight in a submenu.
+    bool inUse = false;
 
     bool operator==(const MenuLine &) const = default;
 };

@@ -19,28 +19,31 @@ QString tr(const char *text)
 
 MenuLine separator()
 {
-    return MenuLine{MenuLine::Kind::separator, {}, {}, false, MenuLine::State::off, MenuLine::Action::none, {}, {}, {}};
+    return MenuLine{MenuLine::Kind::separator, {}, {}, false, MenuLine::State::off,
+                    MenuLine::Action::none,    {}, {}, {},    false};
 }
 
 MenuLine disabledLine(const QString &title)
 {
-    return MenuLine{MenuLine::Kind::item, title, {}, false, MenuLine::State::off, MenuLine::Action::none, {}, {}, {}};
+    return MenuLine{MenuLine::Kind::item,   title, {}, false, MenuLine::State::off,
+                    MenuLine::Action::none, {},    {}, {},    false};
 }
 
 MenuLine noteLine(const QString &title)
 {
-    return MenuLine{MenuLine::Kind::note, title, {}, false, MenuLine::State::off, MenuLine::Action::none, {}, {}, {}};
+    return MenuLine{MenuLine::Kind::note,   title, {}, false, MenuLine::State::off,
+                    MenuLine::Action::none, {},    {}, {},    false};
 }
 
 MenuLine actionLine(const QString &title, MenuLine::Action action, const QString &shortcut = {})
 {
-    return MenuLine{MenuLine::Kind::item, title, {}, true, MenuLine::State::off, action, shortcut, {}, {}};
+    return MenuLine{MenuLine::Kind::item, title, {}, true, MenuLine::State::off, action, shortcut, {}, {}, false};
 }
 
 MenuLine selectionLine(const QString &title, MenuLine::State state, PresetSelection selection)
 {
-    return MenuLine{MenuLine::Kind::item, title, {}, true, state, MenuLine::Action::selectPreset, {},
-                    std::move(selection), {}};
+    return MenuLine{MenuLine::Kind::item, title, {},   true, state, MenuLine::Action::selectPreset, {},
+                    std::move(selection), {},    false};
 }
 
 MenuLine::State stateFor(PresetMatchKind kind)
@@ -74,10 +77,15 @@ void appendChoices(QList<MenuLine> &lines, const QList<DNSPreset> &presets, cons
                    const ServiceID &service, bool allNetworks, const QString &noEncryptionReason, bool offersAutomatic)
 {
     const QString indent = QStringLiteral("    ");
+    const std::optional<PresetMatching::InUse> used = PresetMatching::inUse(presets, dns);
+    bool usedMarked = false;
     for (const DNSPreset &preset : presets) {
         MenuLine line =
             selectionLine(indent + preset.name, stateFor(PresetMatching::matchKind(preset, dns)),
                           PresetSelection{service, preset.servers, preset.name, allNetworks, preset.encryption});
+        // Of two equal presets, the first is the one in use.
+        line.inUse = !usedMarked && used && used->preset == preset;
+        usedMarked = usedMarked || line.inUse;
         const bool unavailable = preset.encryption != DnsEncryption::none && !noEncryptionReason.isEmpty();
         line.enabled = !unavailable;
         lines.append(std::move(line));
@@ -121,7 +129,8 @@ QList<MenuLine> describe(const Input &input)
                           MenuLine::Action::none,
                           {},
                           {},
-                          {}});
+                          {},
+                          false});
     if (input.globalDns.set)
         lines.append(disabledLine(GlobalDnsTexts::overrideLine(input.globalDns)));
     lines.append(separator());

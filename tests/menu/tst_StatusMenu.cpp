@@ -408,6 +408,14 @@ void TestStatusMenu::submenusKeepMarksAndSelections()
         StatusMenu::describe({"1.0", twoPresets, {{wifi, DNSReadResult::notConfigured()}}, true}));
     QCOMPARE(automatic.at(2).title,
              StatusMenu::describe({"1.0", twoPresets, {{wifi, DNSReadResult::notConfigured()}}, true}).at(2).title);
+
+    // The preset the tooltip names, also where an unnamed preset with the same servers comes first.
+    const AppSettings unnamedFirst = settingsWith(
+        {DNSPreset{QUuid::createUuid(), "", {"9.9.9.9"}}, DNSPreset{QUuid::createUuid(), "Quad9", {"9.9.9.9"}}});
+    const StatusMenu::Input quad9{"1.0", unnamedFirst, {{wifi, DNSReadResult::withServers({"9.9.9.9"})}}, true};
+    QCOMPARE(MenuLayout::withSubmenus(StatusMenu::describe(quad9)).at(2).title,
+             "Wi-Fi  \u00b7  9.9.9.9  \u00b7  Quad9");
+    QCOMPARE(StatusMenu::toolTip(quad9), "Nimbrel\nWi-Fi: Quad9");
 }
 
 void TestStatusMenu::toolTipNamesEachConnectionsPresetOrServers_data()
