@@ -38,9 +38,17 @@ size_t ConcurrentCalls::listen(const char *sender, const char *path, const char 
 {
     m_signals.push_back(std::make_unique<Signal>());
     Signal &signal = *m_signals.back();
+    // A well-known name is left to the bus and to GDBus, which match it against its owner; a unique one is
+    // compared here.
+    if (g_dbus_is_unique_name(sender))
+        signal.sender = sender;
+    signal.path = path;
+    signal.interface = interface;
+    // The same rule as the store's (NetworkManagerStore::follow()): GDBus adds a subscriber to the rule it has and
+    // asks nothing of the bus.
     g_main_context_push_thread_default(m_context);
     signal.subscription =
-        g_dbus_connection_signal_subscribe(m_bus.get(), sender, interface, nullptr, path, nullptr,
+        g_dbus_connection_signal_subscribe(m_bus.get(), NM_DBUS_SERVICE, nullptr, nullptr, nullptr, nullptr,
                                            G_DBUS_SIGNAL_FLAGS_NONE, &ConcurrentCalls::received, &signal, nullptr);
     g_main_context_pop_thread_default(m_context);
     return m_signals.size() - 1;
@@ -79,10 +87,12 @@ void ConcurrentCalls::ended(GObject *source, GAsyncResult *result, gpointer data
     call.ended = true;
 }
 
-void ConcurrentCalls::received(GDBusConnection *, const gchar *, const gchar *, const gchar *, const gchar *,
-                               GVariant *, gpointer data)
+void ConcurrentCalls::received(GDBusConnection *, const gchar *sender, const gchar *path, const gchar *interface,
+                               const gchar *, GVariant *, gpointer data)
 {
-    static_cast<Signal *>(data)->heard = true;
+    Signal &signal = *static_cast<Signal *>(data);
+    if ((signal.sender.isEmpty() || signal.sender == sender) && signal.path == path && signal.interface == interface)
+        signal.heard = true;
 }
 
 bool ConcurrentCalls::allEnded() const

@@ -2,6 +2,7 @@
 
 #include "platform/linux/GObjectPtr.h"
 
+#include <QByteArray>
 #include <vector>
 
 namespace nimbrel {
@@ -23,7 +24,9 @@ public:
     size_t call(const char *path, const char *interface, const char *method, GVariant *parameters,
                 const GVariantType *replyType, GDBusCallFlags flags = G_DBUS_CALL_FLAGS_NONE);
     // Listens for every signal of the interface from the object, sent by NetworkManager under the bus name (its
-    // unique one spares the bus a watch on the well-known one); returns its number for heard().
+    // unique one, or its well-known one where none is known); returns its number for heard(). It takes them from
+    // the stream of every signal of NetworkManager's, which a process that follows NetworkManager has the bus send
+    // anyway: a rule of its own would cost an AddMatch and a RemoveMatch, a round trip to the bus each.
     size_t listen(const char *sender, const char *path, const char *interface);
 
     // Waits until every call has ended, then takes in whatever else has arrived by then.
@@ -43,6 +46,9 @@ private:
     struct Signal
     {
         guint subscription = 0;
+        QByteArray sender;
+        QByteArray path;
+        QByteArray interface;
         bool heard = false;
     };
     static void ended(GObject *source, GAsyncResult *result, gpointer data);
