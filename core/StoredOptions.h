@@ -57,8 +57,9 @@ inline constexpr Record lastFailedUpdateCheck{QLatin1String("updates/lastFailedC
 inline constexpr Record lastUpdateFailureReason{QLatin1String("updates/lastFailureReason")};
 
 // The domain the speed test's fresh names are asked under; one that is no host name gives way to the default.
-inline constexpr Option<QLatin1String> speedTestDomain{QLatin1String("speedTest/domain"),
-                                                       QLatin1String(SpeedTestRules::defaultDomain)};
+inline constexpr Option<QLatin1String> speedTestDomain{
+    QLatin1String("speedTest/domain"),
+    QLatin1String(SpeedTestRules::defaultDomain, qsizetype(sizeof(SpeedTestRules::defaultDomain) - 1))};
 
 // Whether the user declined to remove the sudo rule an earlier version left (the key as that version wrote it).
 inline constexpr Option<bool> leftoverRuleDeclined{QLatin1String("org.nimbrel.Nimbrel.leftoverRuleDeclined"), false};
