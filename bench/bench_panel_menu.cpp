@@ -5,7 +5,8 @@
 // DBUS_SYSTEM_BUS_ADDRESS names; nm-applet (`nm-applet --indicator`, from network-manager-gnome) runs in the
 // sandbox's mount namespace (nm-sandbox exec) against the same NetworkManager. Both register with the test panel
 // this program plays (the e2e tests' StatusNotifierHost), on the session bus it is given: scripts/bench runs it
-// inside dbus-run-session and xvfb-run. Prints medians of 40 pairs.
+// inside dbus-run-session and xvfb-run. Prints medians of 200 pairs; Nimbrel's menu with 2 connections and
+// nm-applet's are opened in turns.
 #include "BenchFigures.h"
 #include "BenchSettings.h"
 #include "StatusNotifierHost.h"
@@ -33,7 +34,7 @@ using namespace nimbrel::bench;
 
 namespace {
 
-constexpr int runs = 40;
+constexpr int runs = 200;
 const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
 
 // An item on the test panel: its bus name and the path of the menu it exports.
@@ -61,33 +62,79 @@ qsizetype countItems(const QList<test::DBusMenuItem> &items)
     return count;
 }
 
-Opening timeOpenings(const PanelItem &item)
+// One opening as a panel makes it: AboutToShow(0), then GetLayout(0, -1, []); the pair and AboutToShow alone are
+// added to the opening's series.
+class Opener
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusMessage aboutToShow =
-        QDBusMessage::createMethodCall(item.service, item.menuPath, menuInterface, QStringLiteral("AboutToShow"));
-    aboutToShow << 0;
-    QDBusMessage getLayout =
-        QDBusMessage::createMethodCall(item.service, item.menuPath, menuInterface, QStringLiteral("GetLayout"));
-    getLayout << 0 << -1 << QStringList();
-    Opening opening;
-    QList<double> shownMicros;
-    opening.figures = measure(runs, [&] {
+public:
+    explicit Opener(const PanelItem &item) : m_item(item)
+    {
+        m_aboutToShow =
+            QDBusMessage::createMethodCall(item.service, item.menuPath, menuInterface, QStringLiteral("AboutToShow"));
+        m_aboutToShow << 0;
+        m_getLayout =
+            QDBusMessage::createMethodCall(item.service, item.menuPath, menuInterface, QStringLiteral("GetLayout"));
+        m_getLayout << 0 << -1 << QStringList();
+    }
+
+    void open(bool measured)
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
         QElapsedTimer timer;
         timer.start();
-        const QDBusMessage shown = bus.call(aboutToShow);
-        shownMicros.append(double(timer.nsecsElapsed()) / 1000.0);
-        const QDBusMessage layout = bus.call(getLayout);
+        const QDBusMessage shown = bus.call(m_aboutToShow);
+        const qint64 shownNs = timer.nsecsElapsed();
+        const QDBusMessage layout = bus.call(m_getLayout);
+        const qint64 pairNs = timer.nsecsElapsed();
         for (const QDBusMessage &reply : {shown, layout}) {
             if (reply.type() != QDBusMessage::ReplyMessage)
-                opening.error = reply.errorMessage();
+                m_error = reply.errorMessage();
         }
-    });
-    opening.aboutToShow = figuresOf(shownMicros.mid(shownMicros.size() - runs));
-    const QList<test::DBusMenuItem> menu = test::StatusNotifierHost(bus).openMenu(item.service, item.menuPath);
-    opening.lines = menu.size();
-    opening.items = countItems(menu);
-    return opening;
+        if (!measured)
+            return;
+        m_pairMicros.append(double(pairNs) / 1000.0);
+        m_shownMicros.append(double(shownNs) / 1000.0);
+    }
+
+    Opening result() const
+    {
+        Opening opening;
+        opening.error = m_error;
+        if (!m_pairMicros.isEmpty()) {
+            opening.figures = figuresOf(m_pairMicros);
+            opening.aboutToShow = figuresOf(m_shownMicros);
+        }
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        const QList<test::DBusMenuItem> menu = test::StatusNotifierHost(bus).openMenu(m_item.service, m_item.menuPath);
+        opening.lines = menu.size();
+        opening.items = countItems(menu);
+        return opening;
+    }
+
+private:
+    PanelItem m_item;
+    QDBusMessage m_aboutToShow;
+    QDBusMessage m_getLayout;
+    QList<double> m_pairMicros;
+    QList<double> m_shownMicros;
+    QString m_error;
+};
+
+// Opens the items' menus in turns, each first in every other round, so that what the machine does meanwhile falls
+// on all of them alike; a few unmeasured rounds first.
+QList<Opening> timeOpenings(const QList<PanelItem> &items)
+{
+    QList<Opener> openers;
+    for (const PanelItem &item : items)
+        openers.append(Opener(item));
+    for (int round = -3; round < runs; ++round) {
+        for (qsizetype i = 0; i < openers.size(); ++i)
+            openers[(round & 1) ? openers.size() - 1 - i : i].open(round >= 0);
+    }
+    QList<Opening> openings;
+    for (const Opener &opener : std::as_const(openers))
+        openings.append(opener.result());
+    return openings;
 }
 
 // The menu's path, from the item's "Menu" property.
@@ -208,40 +255,45 @@ int main(int argc, char *argv[])
         stop(nimbrel);
         return 1;
     }
-    waitUntilSettled();
-    const Opening two = timeOpenings(*nimbrelItem);
+    // nm-applet's indicator menu, against the same NetworkManager, opened in turns with Nimbrel's.
+    Opening applet;
+    QProcess appletProcess;
+    std::optional<PanelItem> appletItem;
+    if (QStandardPaths::findExecutable(QStringLiteral("nm-applet")).isEmpty()) {
+        applet.error = QStringLiteral("nm-applet is not installed (network-manager-gnome)");
+    } else {
+        appletProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+        appletProcess.start(
+            QStringLiteral(NIMBREL_SOURCE_DIR "/scripts/nm-sandbox"),
+            {QStringLiteral("exec"), QStringLiteral("--"), QStringLiteral("nm-applet"), QStringLiteral("--indicator")});
+        appletItem = waitForItem(host, appletProcess, QStringLiteral("nm-applet"), err);
+        if (!appletItem)
+            applet.error = QStringLiteral("it registered no tray item");
+    }
+    // Long enough for the settings file to count as unchanged, and for nm-applet to fill its menu.
+    waitFor(std::max<qint64>(2000, FileStamp::settleNs / 1'000'000 + 100));
+    Opening two;
+    if (appletItem) {
+        const QList<Opening> pair = timeOpenings({*nimbrelItem, *appletItem});
+        two = pair.at(0);
+        applet = pair.at(1);
+    } else {
+        two = timeOpenings({*nimbrelItem}).first();
+    }
+    stop(appletProcess);
+
     Opening ten;
     ten.error = QStringLiteral("no settings");
     if (writeSettings(10)) {
         waitUntilSettled();
-        ten = timeOpenings(*nimbrelItem);
+        ten = timeOpenings({*nimbrelItem}).first();
     }
     stop(nimbrel);
-
-    // nm-applet's indicator menu, against the same NetworkManager.
-    Opening applet;
-    if (QStandardPaths::findExecutable(QStringLiteral("nm-applet")).isEmpty()) {
-        applet.error = QStringLiteral("nm-applet is not installed (network-manager-gnome)");
-    } else {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(
-            QStringLiteral(NIMBREL_SOURCE_DIR "/scripts/nm-sandbox"),
-            {QStringLiteral("exec"), QStringLiteral("--"), QStringLiteral("nm-applet"), QStringLiteral("--indicator")});
-        if (const std::optional<PanelItem> item = waitForItem(host, process, QStringLiteral("nm-applet"), err)) {
-            // Let it fill its menu from NetworkManager first.
-            waitFor(2000);
-            applet = timeOpenings(*item);
-        } else {
-            applet.error = QStringLiteral("it registered no tray item");
-        }
-        stop(process);
-    }
 
     out << Qt::fixed;
     out.setRealNumberPrecision(2);
     out << "D-Bus menu as a panel opens it (AboutToShow(0), then GetLayout(0, -1, [])), median of " << runs
-        << " openings:\n";
+        << " openings, the first two menus opened in turns:\n";
     print(out, QStringLiteral("Nimbrel, 2 connections x 20 presets:   "), two);
     print(out, QStringLiteral("Nimbrel, 10 connections x 20 presets:  "), ten);
     if (applet.error.isEmpty()) {
@@ -253,7 +305,7 @@ int main(int argc, char *argv[])
         out << "  nm-applet --indicator: not measured: " << applet.error << "\n";
     }
     bool failed = false;
-    for (const Opening *opening : {&two, static_cast<const Opening *>(&ten)}) {
+    for (const Opening *opening : {&two, &ten}) {
         if (!opening->error.isEmpty()) {
             err << "bench_panel_menu: Nimbrel's menu did not answer: " << opening->error << "\n";
             failed = true;

@@ -67,6 +67,8 @@ MenuController::MenuController(const QString &settingsDirectory, Authority &auth
     m_toolTipRefresh.setInterval(1000);
     connect(&m_toolTipRefresh, &QTimer::timeout, this, &MenuController::refreshToolTip);
     connect(&m_toolTipRefresh, &QTimer::timeout, this, &MenuController::refreshTargets);
+    m_targetsLater.setSingleShot(true);
+    connect(&m_targetsLater, &QTimer::timeout, this, &MenuController::refreshTargets);
 }
 
 MenuController::~MenuController() = default;
@@ -163,12 +165,14 @@ void MenuController::refreshTargets()
     if (!m_checking || !m_checking->options.checksAfterSwitch() || m_readingTargets)
         return;
     m_readingTargets = true;
+    m_targetsLater.stop();
+    m_targetsAsked.start();
     m_checking->resolver.readTargets([self = QPointer(this)](const SystemResolver::Targets &targets) {
         if (!self)
             return;
         self->m_readingTargets = false;
         std::optional<QList<LookupTarget>> read = targets ? std::optional(*targets) : std::nullopt;
-        // Read again at every opening, they seldom change: the tooltip is made again only when they did.
+        // Read again after the openings, they seldom change: the tooltip is made again only when they did.
         if (read == self->m_targets)
             return;
         self->m_targets = std::move(read);
@@ -230,7 +234,18 @@ void MenuController::menuWillOpen()
         m_shown = now;
     }
     // For the next opening: the system's use may have changed without a switch (a VPN came up).
-    refreshTargets();
+    refreshTargetsAfterOpening();
+}
+
+void MenuController::refreshTargetsAfterOpening()
+{
+    // Once the panel has drawn the menu, and at most once a second however often it opens.
+    constexpr qint64 drawn = 250;
+    constexpr qint64 interval = 1000;
+    if (m_targetsLater.isActive())
+        return;
+    const qint64 since = m_targetsAsked.isValid() ? m_targetsAsked.elapsed() : interval;
+    m_targetsLater.start(int(std::max(drawn, interval - since)));
 }
 
 void MenuController::showToolTip(const StatusMenu::Input &input)

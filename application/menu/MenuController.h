@@ -15,6 +15,7 @@
 #include "core/SettingsStore.h"
 #include "core/SpeedTest.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
@@ -87,6 +88,9 @@ private:
     // Reads again, in the background, where the system sends names (who else is asked besides a connection's
     // servers); the menu shows what was read last, and the tooltip is refreshed when the reading is in.
     void refreshTargets();
+    // The same for an opening of the menu, put off until the panel has drawn it: a reading's thread would share the
+    // processor with the panel's next call. At most once a second, however often the menu opens.
+    void refreshTargetsAfterOpening();
     // The height a menu may take on the screen it opens on.
     int availableHeight() const;
     void choose(const MenuLine &line);
@@ -138,6 +142,8 @@ private:
     QTimer m_toolTipRefresh;
     std::optional<QList<LookupTarget>> m_targets; // none until read, or when the last reading failed
     bool m_readingTargets = false;
+    QElapsedTimer m_targetsAsked; // since the last reading began
+    QTimer m_targetsLater;        // the reading an opening put off
     // What the menu was last brought up to date with, besides the settings file; none until the first time, and
     // none again once something it shows changed.
     struct Shown

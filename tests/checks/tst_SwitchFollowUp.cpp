@@ -13,11 +13,13 @@
 #include "tests/support/ScriptedSystemResolver.h"
 #include "tests/support/UnusedLoginItem.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -141,6 +143,7 @@ private Q_SLOTS:
     void noAnswerOffersToGoBack();
     void serversTheSystemDoesNotUseAreMarked();
     void othersAskedAreNamedAndMarked();
+    void othersThatCameWithoutASwitchShowOnceTheMenuWasDrawn();
     void automaticAndSwitchedOffSendNoQuery();
     void leftOutServersAreNotAsked();
     void notificationsAreOnUntilSwitchedOff();
@@ -379,6 +382,30 @@ void TestSwitchFollowUp::othersAskedAreNamedAndMarked()
     QCOMPARE(f.titleOf(wifi), "Wi-Fi  \u00b7  192.168.88.1  \u26a0");
     // Automatic DNS has no chosen servers to be joined by others.
     QCOMPARE(f.titleOf(ethernet), "Wired  \u00b7  DHCP");
+}
+
+// A VPN that came up without a switch: read after an opening, never on the way of the panel's calls, and once for a
+// quick run of openings.
+void TestSwitchFollowUp::othersThatCameWithoutASwitchShowOnceTheMenuWasDrawn()
+{
+    Fixture f;
+    f.resolver.targetReadings = {QList<LookupTarget>{{LookupTarget::Source::connection, "wlan0", {}, {"1.1.1.1"}},
+                                                     {LookupTarget::Source::connection, "tun0", {}, {"10.8.0.1"}}}};
+    f.controller.attach();
+    const auto wifiTitle = [&f] {
+        f.controller.menuWillOpen();
+        return f.controller.menu()->actions().at(2)->text();
+    };
+    QCOMPARE(wifiTitle(), "Wi-Fi  ·  1.1.1.1, 1.0.0.1");
+    QCOMPARE(wifiTitle(), "Wi-Fi  ·  1.1.1.1, 1.0.0.1");
+    QCOMPARE(f.resolver.targetReads, 0);
+    QTRY_COMPARE(f.resolver.targetReads, 1);
+    QCOMPARE(wifiTitle(), "Wi-Fi  ·  1.1.1.1, 1.0.0.1  ⚠");
+
+    // Gone again: the next reading, a second after the last, takes the mark away.
+    f.resolver.targetReadings = {QList<LookupTarget>{{LookupTarget::Source::connection, "wlan0", {}, {"1.1.1.1"}}}};
+    QTRY_COMPARE_WITH_TIMEOUT(f.resolver.targetReads, 2, 3000);
+    QCOMPARE(wifiTitle(), "Wi-Fi  ·  1.1.1.1, 1.0.0.1");
 }
 
 void TestSwitchFollowUp::automaticAndSwitchedOffSendNoQuery()
