@@ -62,11 +62,16 @@ GVariantPtr property(GDBusConnection *bus, const char *path, const char *interfa
     return propertyValue(reply.get());
 }
 
+GVariantPtr readSettings(GDBusConnection *bus, const char *path, GErrorPtr &error)
+{
+    return GVariantPtr(g_dbus_connection_call_sync(bus, NM_DBUS_SERVICE, path, NM_DBUS_INTERFACE_SETTINGS_CONNECTION,
+                                                   "GetSettings", nullptr, G_VARIANT_TYPE("(a{sa{sv}})"),
+                                                   G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, error.out()));
+}
+
 GObjectPtr<NMConnection> readProfile(GDBusConnection *bus, const char *path, GErrorPtr &error)
 {
-    const GVariantPtr reply(g_dbus_connection_call_sync(
-        bus, NM_DBUS_SERVICE, path, NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "GetSettings", nullptr,
-        G_VARIANT_TYPE("(a{sa{sv}})"), G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, error.out()));
+    const GVariantPtr reply = readSettings(bus, path, error);
     if (!reply)
         return nullptr;
     return profileFromSettings(reply.get(), path, error);

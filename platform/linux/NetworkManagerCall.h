@@ -38,6 +38,10 @@ GVariantPtr propertyValue(GVariant *reply);
 // Reads one property of a NetworkManager object within timeoutMs; none, with the error, when that fails.
 GVariantPtr property(GDBusConnection *bus, const char *path, const char *interface, const char *name, GErrorPtr &error);
 
+// Asks NetworkManager for the settings of the profile at the path, within timeoutMs: its GetSettings answer; none,
+// with the error, when that fails.
+GVariantPtr readSettings(GDBusConnection *bus, const char *path, GErrorPtr &error);
+
 // Asks NetworkManager for the profile at the path, within timeoutMs; none, with the error, when that fails.
 GObjectPtr<NMConnection> readProfile(GDBusConnection *bus, const char *path, GErrorPtr &error);
 

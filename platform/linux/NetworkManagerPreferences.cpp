@@ -121,7 +121,7 @@ NetworkPreferences::Refresh NetworkManagerPreferences::refresh(qsizetype service
     GErrorPtr error;
     GObjectPtr<NMConnection> fresh = m_store.takeReadAhead(path, error);
     if (!fresh && !error)
-        fresh = NetworkManagerCall::readProfile(nm_client_get_dbus_connection(m_client.get()), path, error);
+        fresh = m_store.readProfile(nm_client_get_dbus_connection(m_client.get()), path, error);
     if (!fresh) {
         // A profile deleted a moment ago is still among the client's objects until its signal is handled; its
         // object on the bus is gone already.
@@ -200,7 +200,7 @@ QList<int> NetworkManagerPreferences::othersPriorities(qsizetype service) const
         // a change of a moment ago; the copy stands in when NetworkManager does not answer.
         GErrorPtr error;
         const GObjectPtr<NMConnection> fresh =
-            NetworkManagerCall::readProfile(bus, nm_connection_get_path(NM_CONNECTION(other)), error);
+            m_store.readProfile(bus, nm_connection_get_path(NM_CONNECTION(other)), error);
         if (!fresh && NetworkManagerCall::isGone(error))
             continue;
         for (const int family : {AF_INET, AF_INET6}) {
@@ -227,16 +227,23 @@ bool NetworkManagerPreferences::commit()
                                                        guint32(NM_SETTINGS_UPDATE2_FLAG_TO_DISK),
                                                        g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
                                          G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION);
-        // The state of the profile's activation, which apply() goes by, asked while NetworkManager saves: the save
-        // leaves the activation as it is.
+        // The state of the profile's activation, which apply() goes by: as asked with the read ahead, or else asked
+        // while NetworkManager saves. The save leaves the activation as it is.
         NMActiveConnection *active = activation(change.service);
-        const std::optional<size_t> state = active ? std::optional(askState(calls, active)) : std::nullopt;
+        const char *activationPath = active ? nm_object_get_path(NM_OBJECT(active)) : nullptr;
+        const std::optional<ProfileReadAhead::ActivationState> early =
+            activationPath ? m_store.takeReadAheadState(path, activationPath) : std::nullopt;
+        const std::optional<size_t> state =
+            activationPath && !early ? std::optional(askState(calls, activationPath)) : std::nullopt;
         calls.wait();
         GErrorPtr error;
         if (!calls.answer(update, error))
             return fail(NetworkManagerCall::failureText(error));
-        // A save that took as long as an administrator prompt leaves an answer too old to go by.
-        if (state && g_get_monotonic_time() - start < stateAgeLimitUs)
+        // An answer from before an administrator prompt, or a save that took as long, is too old to go by.
+        const qint64 now = g_get_monotonic_time();
+        if (early && now - early->askedUs < stateAgeLimitUs)
+            m_states.insert_or_assign(change.service, early->state);
+        else if (state && now - start < stateAgeLimitUs)
             m_states.insert_or_assign(change.service, stateOf(calls, *state));
         m_committed.append(change.service);
     }
@@ -304,7 +311,7 @@ NMActiveConnectionState NetworkManagerPreferences::settledState(qsizetype servic
             answered = saved->second;
         } else {
             ConcurrentCalls calls(bus);
-            const size_t asked = askState(calls, active);
+            const size_t asked = askState(calls, nm_object_get_path(NM_OBJECT(active)));
             calls.wait();
             answered = stateOf(calls, asked);
         }
@@ -317,9 +324,9 @@ NMActiveConnectionState NetworkManagerPreferences::settledState(qsizetype servic
     }
 }
 
-size_t NetworkManagerPreferences::askState(ConcurrentCalls &calls, NMActiveConnection *active)
+size_t NetworkManagerPreferences::askState(ConcurrentCalls &calls, const char *activationPath)
 {
-    return calls.call(nm_object_get_path(NM_OBJECT(active)), "org.freedesktop.DBus.Properties", "Get",
+    return calls.call(activationPath, "org.freedesktop.DBus.Properties", "Get",
                       g_variant_new("(ss)", NM_DBUS_INTERFACE_ACTIVE_CONNECTION, "State"), G_VARIANT_TYPE("(v)"));
 }
 

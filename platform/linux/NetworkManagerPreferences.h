@@ -41,6 +41,12 @@ public:
     bool apply() override;
     DNSApplyNotice notice() const override { return m_notice; }
 
+    // Asks NetworkManager for the state of the activation at the path; the call's number.
+    static size_t askState(ConcurrentCalls &calls, const char *activationPath);
+    // The state in NetworkManager's answer to the call; deactivated when the activation is gone, none when there is
+    // no answer.
+    static std::optional<NMActiveConnectionState> stateOf(const ConcurrentCalls &calls, size_t call);
+
 private:
     struct Change
     {
@@ -57,13 +63,7 @@ private:
     bool reapply(NMActiveConnection *active);
     // The activation's state once it has left activating, or after the wait; asked of NetworkManager itself.
     NMActiveConnectionState settledState(qsizetype service, NMActiveConnection *active);
-    // Asks NetworkManager for the activation's state; the call's number.
-    static size_t askState(ConcurrentCalls &calls, NMActiveConnection *active);
-    // The state in NetworkManager's answer to the call; deactivated when the activation is gone, none when there is
-    // no answer.
-    static std::optional<NMActiveConnectionState> stateOf(const ConcurrentCalls &calls, size_t call);
-
-    // How old, at most, an activation's state that came with the save may be for apply() to go by it.
+    // How old, at most, an activation's state asked with the read ahead or the save may be for apply() to go by it.
     static constexpr qint64 stateAgeLimitUs = 500'000;
 
     NetworkManagerStore &m_store;
@@ -75,7 +75,7 @@ private:
     std::vector<Change> m_changes;
     QList<qsizetype> m_committed;
     std::map<qsizetype, std::optional<NMActiveConnectionState>>
-        m_states; // as asked with the save, by committed service
+        m_states; // as asked with the read ahead or the save, by committed service
     DNSApplyNotice m_notice;
     bool m_writable;
 };

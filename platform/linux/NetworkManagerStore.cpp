@@ -215,8 +215,17 @@ std::unique_ptr<NetworkStore::ReadAhead> NetworkManagerStore::readAhead(const QS
     const char *path = profile ? nm_connection_get_path(NM_CONNECTION(profile)) : nullptr;
     if (!path)
         return nullptr;
-    auto readAhead = std::make_unique<ProfileReadAhead>(*this, nm_client_get_dbus_connection(m_client.get()),
-                                                        nm_client_get_dbus_name_owner(m_client.get()), path);
+    // With its activation's state, asked of NetworkManager alike.
+    const char *activationPath = nullptr;
+    const GPtrArray *activations = nm_client_get_active_connections(m_client.get());
+    for (guint i = 0; i < activations->len && !activationPath; ++i) {
+        auto *active = static_cast<NMActiveConnection *>(g_ptr_array_index(activations, i));
+        if (nm_active_connection_get_connection(active) == profile)
+            activationPath = nm_object_get_path(NM_OBJECT(active));
+    }
+    auto readAhead =
+        std::make_unique<ProfileReadAhead>(*this, nm_client_get_dbus_connection(m_client.get()),
+                                           nm_client_get_dbus_name_owner(m_client.get()), path, activationPath);
     m_readAhead = readAhead.get();
     return readAhead;
 }
@@ -228,10 +237,31 @@ GObjectPtr<NMConnection> NetworkManagerStore::takeReadAhead(const char *path, GE
     return m_readAhead->take(error);
 }
 
+std::optional<ProfileReadAhead::ActivationState> NetworkManagerStore::takeReadAheadState(const char *path,
+                                                                                         const char *activationPath)
+{
+    if (!m_readAhead || !path || m_readAhead->path() != path)
+        return std::nullopt;
+    return m_readAhead->takeState(activationPath);
+}
+
 void NetworkManagerStore::forgetReadAhead(const ProfileReadAhead *readAhead)
 {
     if (m_readAhead == readAhead)
         m_readAhead = nullptr;
+}
+
+GObjectPtr<NMConnection> NetworkManagerStore::readProfile(GDBusConnection *bus, const char *path, GErrorPtr &error)
+{
+    const GVariantPtr reply = NetworkManagerCall::readSettings(bus, path, error);
+    if (!reply)
+        return nullptr;
+    return decodeProfile(reply.get(), path, error);
+}
+
+GObjectPtr<NMConnection> NetworkManagerStore::decodeProfile(GVariant *reply, const char *path, GErrorPtr &error)
+{
+    return m_decoded.decode(reply, path, error);
 }
 
 } // namespace nimbrel

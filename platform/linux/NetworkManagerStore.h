@@ -1,16 +1,16 @@
 #pragma once
 
 #include "core/NetworkStore.h"
+#include "platform/linux/DecodedProfiles.h"
 #include "platform/linux/GObjectPtr.h"
 #include "platform/linux/NetworkManagerSnapshot.h"
+#include "platform/linux/ProfileReadAhead.h"
 
 #include <NetworkManager.h>
 #include <QElapsedTimer>
 #include <optional>
 
 namespace nimbrel {
-
-class ProfileReadAhead;
 
 // NetworkManager as the network configuration store: its connection profiles are the services. Writable views
 // work through one long-lived client whose objects follow NetworkManager's change signals; it connects on the
@@ -56,8 +56,16 @@ public:
     // The profile at the path as read ahead of this write, when that read still stands; none with the error when it
     // failed; none without one when the write must read the profile itself.
     GObjectPtr<NMConnection> takeReadAhead(const char *path, GErrorPtr &error);
+    // The state of the activation at the path as asked with the read ahead of the profile at the path, once; none
+    // when it was not.
+    std::optional<ProfileReadAhead::ActivationState> takeReadAheadState(const char *path, const char *activationPath);
     // A read ahead that ends.
     void forgetReadAhead(const ProfileReadAhead *readAhead);
+    // Asks NetworkManager for the profile at the path, within NetworkManagerCall::timeoutMs; none, with the error,
+    // when that fails. Shared with the store's decoded answers: read it, change a copy.
+    GObjectPtr<NMConnection> readProfile(GDBusConnection *bus, const char *path, GErrorPtr &error);
+    // The profile in a GetSettings answer, as readProfile() makes it.
+    GObjectPtr<NMConnection> decodeProfile(GVariant *reply, const char *path, GErrorPtr &error);
 
 private:
     std::unique_ptr<NetworkPreferences> open(bool writable);
@@ -92,6 +100,7 @@ private:
     std::optional<QString> m_snapshotDnsMode; // NetworkManager's DNS mode, once read without a client
     QString m_lastError;
     ProfileReadAhead *m_readAhead = nullptr; // the one of the write under way; owned by the write
+    DecodedProfiles m_decoded;
 };
 
 } // namespace nimbrel

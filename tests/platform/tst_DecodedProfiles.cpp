@@ -1,0 +1,107 @@
+#include "platform/linux/DecodedProfiles.h"
+
+#include <QTest>
+
+using namespace nimbrel;
+
+namespace {
+
+constexpr char wiredPath[] = "/org/freedesktop/NetworkManager/Settings/1";
+constexpr char otherPath[] = "/org/freedesktop/NetworkManager/Settings/2";
+
+// A GetSettings answer for an ethernet profile of that name, in the bytes a bus message carries.
+GVariantPtr answer(const char *name)
+{
+    GObjectPtr<NMConnection> profile(nm_simple_connection_new());
+    NMSetting *connection = nm_setting_connection_new();
+    g_object_set(connection, NM_SETTING_CONNECTION_ID, name, NM_SETTING_CONNECTION_UUID,
+                 "6f0b3a1e-2d4c-4b8e-9a53-1c2d3e4f5a6b", NM_SETTING_CONNECTION_TYPE, NM_SETTING_WIRED_SETTING_NAME,
+                 nullptr);
+    nm_connection_add_setting(profile.get(), connection);
+    nm_connection_add_setting(profile.get(), nm_setting_wired_new());
+    GVariant *settings = nm_connection_to_dbus(profile.get(), NM_CONNECTION_SERIALIZE_ALL);
+    const GVariantPtr tree(g_variant_ref_sink(g_variant_new_tuple(&settings, 1)));
+    return GVariantPtr(g_variant_ref_sink(g_variant_get_normal_form(tree.get())));
+}
+
+QString nameOf(NMConnection *profile)
+{
+    return QString::fromUtf8(nm_connection_get_id(profile));
+}
+
+} // namespace
+
+class TestDecodedProfiles : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void anAnswerReadBeforeIsNotDecodedAgain();
+    void theAnswerUsedLeastLatelyGoesFirst();
+    void settingsThatMakeNoProfileStayAnError();
+};
+
+void TestDecodedProfiles::anAnswerReadBeforeIsNotDecodedAgain()
+{
+    DecodedProfiles decoded;
+    GErrorPtr error;
+    const GObjectPtr<NMConnection> first = decoded.decode(answer("Wired").get(), wiredPath, error);
+    QVERIFY(first);
+    QCOMPARE(nameOf(first.get()), "Wired");
+    QCOMPARE(nm_connection_get_path(first.get()), wiredPath);
+
+    // The same bytes again, in an answer of their own: the profile decoded then.
+    const GObjectPtr<NMConnection> again = decoded.decode(answer("Wired").get(), wiredPath, error);
+    QCOMPARE(again.get(), first.get());
+
+    // Another profile with the same settings has a path of its own; a changed answer is decoded.
+    const GObjectPtr<NMConnection> other = decoded.decode(answer("Wired").get(), otherPath, error);
+    QVERIFY(other.get() != first.get());
+    QCOMPARE(nm_connection_get_path(other.get()), otherPath);
+    const GObjectPtr<NMConnection> renamed = decoded.decode(answer("Office").get(), wiredPath, error);
+    QVERIFY(renamed.get() != first.get());
+    QCOMPARE(nameOf(renamed.get()), "Office");
+    QCOMPARE(nameOf(first.get()), "Wired");
+}
+
+void TestDecodedProfiles::theAnswerUsedLeastLatelyGoesFirst()
+{
+    DecodedProfiles decoded;
+    GErrorPtr error;
+    const QList<QByteArray> names{"A", "B", "C", "D"};
+    std::vector<GObjectPtr<NMConnection>> kept;
+    for (const QByteArray &name : names)
+        kept.push_back(decoded.decode(answer(name).get(), wiredPath, error));
+    QCOMPARE(names.size(), qsizetype(DecodedProfiles::kept));
+    // "A" used again: "B" is now the one used least lately, and a new answer takes its place.
+    QCOMPARE(decoded.decode(answer("A").get(), wiredPath, error).get(), kept[0].get());
+    QVERIFY(decoded.decode(answer("E").get(), wiredPath, error));
+    QCOMPARE(decoded.decode(answer("A").get(), wiredPath, error).get(), kept[0].get());
+    QCOMPARE(decoded.decode(answer("C").get(), wiredPath, error).get(), kept[2].get());
+    const GObjectPtr<NMConnection> b = decoded.decode(answer("B").get(), wiredPath, error);
+    QVERIFY(b.get() != kept[1].get());
+    QCOMPARE(nameOf(b.get()), "B");
+}
+
+void TestDecodedProfiles::settingsThatMakeNoProfileStayAnError()
+{
+    // A profile without a type: libnm cannot make it whole.
+    GVariantBuilder connection;
+    g_variant_builder_init(&connection, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&connection, "{sv}", "id", g_variant_new_string("Broken"));
+    GVariantBuilder settings;
+    g_variant_builder_init(&settings, G_VARIANT_TYPE("a{sa{sv}}"));
+    g_variant_builder_add(&settings, "{sa{sv}}", "connection", &connection);
+    const GVariantPtr reply(g_variant_ref_sink(g_variant_new("(a{sa{sv}})", &settings)));
+
+    DecodedProfiles decoded;
+    for (int i = 0; i < 2; ++i) {
+        GErrorPtr error;
+        QVERIFY(!decoded.decode(reply.get(), wiredPath, error));
+        QVERIFY(error);
+        QVERIFY(!error.message().isEmpty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDecodedProfiles)
+#include "tst_DecodedProfiles.moc"
