@@ -22,6 +22,46 @@ using namespace nimbrel::bench;
 namespace {
 
 constexpr int runs = 20;
+// How long a settled turn lets NetworkManager and this process be quiet first.
+constexpr int settleMs = 100;
+
+// Lets this process take in what came meanwhile, as the tray does between a user's switches.
+void settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < settleMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The switch's and the floor's figures of one set of turns.
+void printTurns(QTextStream &out, const QString &how, const QList<double> &switchMicros,
+                const QList<double> &floorMicros, const QList<double> &switchCpuMicros,
+                const QList<double> &floorCpuMicros, const QList<double> (&stepMicros)[3], bool withGoal)
+{
+    const Figures switching = figuresOf(switchMicros);
+    const Figures floor = figuresOf(floorMicros);
+    out << "  authorized switch (authorize, write, commit, reapply), " << how << ":\n";
+    out << "    switch:                                                    " << switching.median / 1000.0
+        << " ms  (min " << switching.min / 1000.0 << ", max " << switching.max / 1000.0 << ")\n";
+    out << "    bare D-Bus floor (CheckAuthorization, Update2, Reapply):   " << floor.median / 1000.0 << " ms  (min "
+        << floor.min / 1000.0 << ", max " << floor.max / 1000.0 << ")\n";
+    out << "      of which CheckAuthorization " << figuresOf(stepMicros[0]).median / 1000.0 << " ms, Update2 "
+        << figuresOf(stepMicros[1]).median / 1000.0 << " ms, Reapply " << figuresOf(stepMicros[2]).median / 1000.0
+        << " ms\n";
+    out << "    processor time of this process, switch and floor:          "
+        << figuresOf(switchCpuMicros).median / 1000.0 << " and " << figuresOf(floorCpuMicros).median / 1000.0
+        << " ms\n";
+    // Also turn by turn, which a machine that grows busier or quieter during the runs sways less.
+    QList<double> turnRatios;
+    for (qsizetype i = 0; i < switchMicros.size(); ++i)
+        turnRatios.append(floorMicros.at(i) > 0 ? switchMicros.at(i) / floorMicros.at(i) : 0);
+    if (floor.median > 0) {
+        out << "    switch / floor:                                            " << switching.median / floor.median
+            << (withGoal ? " (goal: at most 1.2" : " (") << (withGoal ? "; " : "")
+            << "median of the turns' own: " << figuresOf(turnRatios).median << ")\n";
+    }
+}
 
 // The processor time all threads of this process have used so far, in microseconds.
 double processCpuMicros()
@@ -87,7 +127,6 @@ int main(int argc, char *argv[])
         failed |= !probe.apply(servers, wired->id).has_value();
     };
     RawDBusSwitch::Steps steps;
-    QList<double> stepMicros[3];
     const auto floorOnce = [&] {
         const std::expected<void, QString> done = raw->run(++flip % 2, &steps);
         if (!done) {
@@ -99,30 +138,42 @@ int main(int argc, char *argv[])
         switchOnce();
         floorOnce();
     }
-    QList<double> switchMicros;
-    QList<double> floorMicros;
-    QList<double> switchCpuMicros;
-    QList<double> floorCpuMicros;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        double cpu = processCpuMicros();
-        timer.start();
-        switchOnce();
-        switchMicros.append(double(timer.nsecsElapsed()) / 1000.0);
-        switchCpuMicros.append(processCpuMicros() - cpu);
-        cpu = processCpuMicros();
-        timer.restart();
-        floorOnce();
-        floorMicros.append(double(timer.nsecsElapsed()) / 1000.0);
-        floorCpuMicros.append(processCpuMicros() - cpu);
-        stepMicros[0].append(steps.authorizeUs);
-        stepMicros[1].append(steps.updateUs);
-        stepMicros[2].append(steps.reapplyUs);
-    }
+    // Turn by turn, the switch and then the floor. Back to back, each meets the work NetworkManager still does after
+    // the last one's Reapply has answered (DNS handed on, signals sent), as a test that switches in a loop would;
+    // settled, each starts on a NetworkManager that has been quiet for a while, as a user's switch does.
+    struct Turns
+    {
+        QList<double> switchMicros, floorMicros, switchCpuMicros, floorCpuMicros;
+        QList<double> stepMicros[3];
+    };
+    const auto takeTurns = [&](bool settled) {
+        Turns turns;
+        for (int i = 0; i < runs; ++i) {
+            if (settled)
+                settle();
+            QElapsedTimer timer;
+            double cpu = processCpuMicros();
+            timer.start();
+            switchOnce();
+            turns.switchMicros.append(double(timer.nsecsElapsed()) / 1000.0);
+            turns.switchCpuMicros.append(processCpuMicros() - cpu);
+            if (settled)
+                settle();
+            cpu = processCpuMicros();
+            timer.restart();
+            floorOnce();
+            turns.floorMicros.append(double(timer.nsecsElapsed()) / 1000.0);
+            turns.floorCpuMicros.append(processCpuMicros() - cpu);
+            turns.stepMicros[0].append(steps.authorizeUs);
+            turns.stepMicros[1].append(steps.updateUs);
+            turns.stepMicros[2].append(steps.reapplyUs);
+        }
+        return turns;
+    };
+    const Turns backToBack = takeTurns(false);
+    const Turns settled = takeTurns(true);
     if (failed)
         err << "bench_menu: a switch failed (run as root, or allow the action in polkit)\n";
-    const Figures switching = figuresOf(switchMicros);
-    const Figures floor = figuresOf(floorMicros);
     probe.applyAutomatic(wired->id);
 
     out << Qt::fixed;
@@ -139,22 +190,9 @@ int main(int argc, char *argv[])
         << " ms\n";
     out << "    settings read, file unchanged:                           " << cachedRead.median
         << " µs  (decoded every time: " << decoding.median << " µs)\n";
-    out << "  authorized switch (authorize, write, commit, reapply):        " << switching.median / 1000.0
-        << " ms  (min " << switching.min / 1000.0 << ", max " << switching.max / 1000.0 << ")\n";
-    out << "    bare D-Bus floor (CheckAuthorization, Update2, Reapply):   " << floor.median / 1000.0 << " ms  (min "
-        << floor.min / 1000.0 << ", max " << floor.max / 1000.0 << ")\n";
-    out << "      of which CheckAuthorization " << figuresOf(stepMicros[0]).median / 1000.0 << " ms, Update2 "
-        << figuresOf(stepMicros[1]).median / 1000.0 << " ms, Reapply " << figuresOf(stepMicros[2]).median / 1000.0
-        << " ms\n";
-    out << "    processor time of this process, switch and floor:          "
-        << figuresOf(switchCpuMicros).median / 1000.0 << " and " << figuresOf(floorCpuMicros).median / 1000.0
-        << " ms\n";
-    // Also turn by turn, which a machine that grows busier or quieter during the runs sways less.
-    QList<double> turnRatios;
-    for (qsizetype i = 0; i < switchMicros.size(); ++i)
-        turnRatios.append(floorMicros.at(i) > 0 ? switchMicros.at(i) / floorMicros.at(i) : 0);
-    if (floor.median > 0)
-        out << "    switch / floor, taken in alternating turns:                " << switching.median / floor.median
-            << " (goal: at most 1.2; median of the turns' own: " << figuresOf(turnRatios).median << ")\n";
+    printTurns(out, QStringLiteral("back to back"), backToBack.switchMicros, backToBack.floorMicros,
+               backToBack.switchCpuMicros, backToBack.floorCpuMicros, backToBack.stepMicros, false);
+    printTurns(out, QStringLiteral("each after %1 ms of quiet").arg(settleMs), settled.switchMicros,
+               settled.floorMicros, settled.switchCpuMicros, settled.floorCpuMicros, settled.stepMicros, true);
     return failed ? 1 : 0;
 }
