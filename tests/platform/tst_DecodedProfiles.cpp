@@ -21,7 +21,10 @@ GVariantPtr answer(const char *name)
     nm_connection_add_setting(profile.get(), nm_setting_wired_new());
     GVariant *settings = nm_connection_to_dbus(profile.get(), NM_CONNECTION_SERIALIZE_ALL);
     const GVariantPtr tree(g_variant_ref_sink(g_variant_new_tuple(&settings, 1)));
-    return GVariantPtr(g_variant_ref_sink(g_variant_get_normal_form(tree.get())));
+    GBytes *bytes = g_variant_get_data_as_bytes(tree.get());
+    GVariant *serialized = g_variant_new_from_bytes(g_variant_get_type(tree.get()), bytes, TRUE);
+    g_bytes_unref(bytes);
+    return GVariantPtr(g_variant_ref_sink(serialized));
 }
 
 QString nameOf(NMConnection *profile)
