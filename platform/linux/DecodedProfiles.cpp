@@ -24,8 +24,43 @@ GObjectPtr<NMConnection> DecodedProfiles::decode(GVariant *reply, const char *pa
         return nullptr;
     if (m_entries.size() >= kept)
         m_entries.pop_back();
-    m_entries.insert(m_entries.begin(), Entry{at, bytes, addRef(profile.get())});
+    m_entries.insert(m_entries.begin(), Entry{at, bytes, addRef(profile.get()), {}});
     return profile;
+}
+
+std::expected<DecodedProfiles::Change, QString> DecodedProfiles::withServers(NMConnection *profile,
+                                                                             const QStringList &servers,
+                                                                             std::optional<int> exclusive,
+                                                                             DnsEncryption encryption)
+{
+    const auto entry =
+        std::ranges::find_if(m_entries, [profile](const Entry &kept) { return kept.profile.get() == profile; });
+    std::vector<Made> *made = entry != m_entries.end() ? &entry->changes : nullptr;
+    if (made) {
+        for (auto known = made->begin(); known != made->end(); ++known) {
+            if (known->servers == servers && known->exclusive == exclusive && known->encryption == encryption) {
+                std::rotate(made->begin(), known, known + 1);
+                const Change &change = made->front().change;
+                return Change{GVariantPtr(g_variant_ref(change.settings.get())), change.leftOut};
+            }
+        }
+    }
+    std::expected<ProfileDNS::Written, QString> written =
+        ProfileDNS::withServers(profile, servers, exclusive, encryption);
+    if (!written)
+        return std::unexpected(written.error());
+    // A profile without any setting encodes to nothing; Update2 takes an empty list as "keep the settings".
+    GVariant *settings = nm_connection_to_dbus(written->profile.get(), NM_CONNECTION_SERIALIZE_ALL);
+    if (!settings)
+        settings = g_variant_new_array(G_VARIANT_TYPE("{sa{sv}}"), nullptr, 0);
+    Change change{GVariantPtr(g_variant_ref_sink(settings)), written->leftOut};
+    if (!made)
+        return change;
+    if (made->size() >= kept)
+        made->pop_back();
+    made->insert(made->begin(), Made{servers, exclusive, encryption,
+                                     Change{GVariantPtr(g_variant_ref(change.settings.get())), change.leftOut}});
+    return change;
 }
 
 } // namespace nimbrel

@@ -172,18 +172,18 @@ bool NetworkManagerPreferences::setProtocolConfiguration(qsizetype service, cons
                 "Another connection has the lowest DNS priority there is, so this one cannot be put before it."));
         }
     }
-    std::expected<ProfileDNS::Written, QString> changed =
-        ProfileDNS::withServers(profile(service), servers, exclusive, encryption);
+    std::expected<DecodedProfiles::Change, QString> changed =
+        m_store.withServers(profile(service), servers, exclusive, encryption);
     if (!changed)
         return fail(changed.error());
     m_notice.leftOut = changed->leftOut;
     for (Change &change : m_changes) {
         if (change.service == service) {
-            change.settings = std::move(changed->profile);
+            change.settings = std::move(changed->settings);
             return true;
         }
     }
-    m_changes.push_back(Change{service, std::move(changed->profile)});
+    m_changes.push_back(Change{service, std::move(changed->settings)});
     return true;
 }
 
@@ -219,11 +219,10 @@ bool NetworkManagerPreferences::commit()
     GDBusConnection *bus = nm_client_get_dbus_connection(m_client.get());
     for (const Change &change : m_changes) {
         const char *path = nm_connection_get_path(profile(change.service));
-        GVariant *settings = nm_connection_to_dbus(change.settings.get(), NM_CONNECTION_SERIALIZE_ALL);
         ConcurrentCalls calls(bus);
         const qint64 start = g_get_monotonic_time();
         const size_t update = calls.call(path, NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "Update2",
-                                         g_variant_new("(@a{sa{sv}}u@a{sv})", settings ? settings : emptySettings(),
+                                         g_variant_new("(@a{sa{sv}}u@a{sv})", change.settings.get(),
                                                        guint32(NM_SETTINGS_UPDATE2_FLAG_TO_DISK),
                                                        g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
                                          G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION);

@@ -51,7 +51,7 @@ private:
     struct Change
     {
         qsizetype service = 0;
-        GObjectPtr<NMConnection> settings;
+        GVariantPtr settings; // the changed profile's, as Update2 takes them
     };
 
     NMConnection *profile(qsizetype service) const;

@@ -66,6 +66,12 @@ public:
     GObjectPtr<NMConnection> readProfile(GDBusConnection *bus, const char *path, GErrorPtr &error);
     // The profile in a GetSettings answer, as readProfile() makes it.
     GObjectPtr<NMConnection> decodeProfile(GVariant *reply, const char *path, GErrorPtr &error);
+    // ProfileDNS::withServers() of a profile, as settings for Update2 (DecodedProfiles::withServers).
+    std::expected<DecodedProfiles::Change, QString> withServers(NMConnection *profile, const QStringList &servers,
+                                                                std::optional<int> exclusive, DnsEncryption encryption)
+    {
+        return m_decoded.withServers(profile, servers, exclusive, encryption);
+    }
 
 private:
     std::unique_ptr<NetworkPreferences> open(bool writable);

@@ -19,6 +19,9 @@ GVariantPtr answer(const char *name)
                  nullptr);
     nm_connection_add_setting(profile.get(), connection);
     nm_connection_add_setting(profile.get(), nm_setting_wired_new());
+    NMSetting *ipv4 = nm_setting_ip4_config_new();
+    g_object_set(ipv4, NM_SETTING_IP_CONFIG_METHOD, NM_SETTING_IP4_CONFIG_METHOD_AUTO, nullptr);
+    nm_connection_add_setting(profile.get(), ipv4);
     GVariant *settings = nm_connection_to_dbus(profile.get(), NM_CONNECTION_SERIALIZE_ALL);
     const GVariantPtr tree(g_variant_ref_sink(g_variant_new_tuple(&settings, 1)));
     GBytes *bytes = g_variant_get_data_as_bytes(tree.get());
@@ -32,6 +35,17 @@ QString nameOf(NMConnection *profile)
     return QString::fromUtf8(nm_connection_get_id(profile));
 }
 
+// The IPv4 servers in settings as Update2 takes them.
+QStringList ipv4Servers(GVariant *settings)
+{
+    const GObjectPtr<NMConnection> profile(nm_simple_connection_new_from_dbus(settings, nullptr));
+    QStringList servers;
+    NMSettingIPConfig *ipv4 = NM_SETTING_IP_CONFIG(nm_connection_get_setting_ip4_config(profile.get()));
+    for (guint i = 0; ipv4 && i < nm_setting_ip_config_get_num_dns(ipv4); ++i)
+        servers.append(QString::fromUtf8(nm_setting_ip_config_get_dns(ipv4, int(i))));
+    return servers;
+}
+
 } // namespace
 
 class TestDecodedProfiles : public QObject
@@ -42,6 +56,7 @@ private Q_SLOTS:
     void anAnswerReadBeforeIsNotDecodedAgain();
     void theAnswerUsedLeastLatelyGoesFirst();
     void settingsThatMakeNoProfileStayAnError();
+    void aChangeMadeBeforeIsNotMadeAgain();
 };
 
 void TestDecodedProfiles::anAnswerReadBeforeIsNotDecodedAgain()
@@ -104,6 +119,35 @@ void TestDecodedProfiles::settingsThatMakeNoProfileStayAnError()
         QVERIFY(error);
         QVERIFY(!error.message().isEmpty());
     }
+}
+
+void TestDecodedProfiles::aChangeMadeBeforeIsNotMadeAgain()
+{
+    DecodedProfiles decoded;
+    GErrorPtr error;
+    const GObjectPtr<NMConnection> profile = decoded.decode(answer("Wired").get(), wiredPath, error);
+    QVERIFY(profile);
+    const auto change = [&](NMConnection *of, const QStringList &servers, DnsEncryption encryption) {
+        auto made = decoded.withServers(of, servers, std::nullopt, encryption);
+        return made ? std::move(made->settings) : GVariantPtr();
+    };
+    const GVariantPtr cloudflare = change(profile.get(), {"1.1.1.1", "1.0.0.1"}, DnsEncryption::none);
+    QCOMPARE(ipv4Servers(cloudflare.get()), QStringList({"1.1.1.1", "1.0.0.1"}));
+    const GVariantPtr quad9 = change(profile.get(), {"9.9.9.9"}, DnsEncryption::none);
+    QCOMPARE(ipv4Servers(quad9.get()), QStringList({"9.9.9.9"}));
+    QCOMPARE(change(profile.get(), {"1.1.1.1", "1.0.0.1"}, DnsEncryption::none).get(), cloudflare.get());
+    QCOMPARE(change(profile.get(), {"9.9.9.9"}, DnsEncryption::none).get(), quad9.get());
+    // Another order of the servers or another encryption is another change.
+    QVERIFY(change(profile.get(), {"1.0.0.1", "1.1.1.1"}, DnsEncryption::none).get() != cloudflare.get());
+    QVERIFY(change(profile.get(), {"1.1.1.1", "1.0.0.1"}, DnsEncryption::required).get() != cloudflare.get());
+
+    // A profile the cache did not hand out is changed afresh each time, alike.
+    const GObjectPtr<NMConnection> copy(nm_simple_connection_new_clone(profile.get()));
+    const GVariantPtr once = change(copy.get(), {"9.9.9.9"}, DnsEncryption::none);
+    const GVariantPtr twice = change(copy.get(), {"9.9.9.9"}, DnsEncryption::none);
+    QVERIFY(once.get() != twice.get());
+    QVERIFY(g_variant_equal(once.get(), twice.get()));
+    QVERIFY(g_variant_equal(once.get(), quad9.get()));
 }
 
 QTEST_GUILESS_MAIN(TestDecodedProfiles)
