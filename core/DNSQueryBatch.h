@@ -41,6 +41,8 @@ public:
 
     bool isRunning() const { return m_running; }
     qsizetype inFlight() const { return m_inFlight.size(); }
+    // Queries of this run not sent yet, as no more than the bound are on their way at once.
+    qsizetype waiting() const { return m_queries.size() - m_next; }
     // One entry per query of the last start, in its order; empty until that query has ended.
     const QList<std::optional<DNSQueryResult>> &results() const { return m_results; }
 

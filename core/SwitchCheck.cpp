@@ -14,6 +14,8 @@ SwitchCheck::SwitchCheck(DNSQueryClient &queries, SystemResolver &resolver, Link
     connect(&m_batch, &DNSQueryBatch::resultReady, this, &SwitchCheck::answered);
     m_reread.setSingleShot(true);
     connect(&m_reread, &QTimer::timeout, this, &SwitchCheck::readResolver);
+    m_askAgain.setInterval(askAgainInterval);
+    connect(&m_askAgain, &QTimer::timeout, this, &SwitchCheck::askUnansweredAgain);
 }
 
 SwitchCheck::~SwitchCheck()
@@ -31,6 +33,7 @@ void SwitchCheck::start(Request request)
     m_deadline = QDeadlineTimer(m_request.timeout);
     m_linkPending = asksThroughLink();
     m_answers = QList<std::optional<DNSQueryResult>>(m_linkPending ? 0 : m_request.servers.size());
+    m_pending = QList<int>(m_answers.size(), 1);
 
     m_batch.setDeadline(m_deadline);
     QList<DNSQuery> queries;
@@ -39,6 +42,8 @@ void SwitchCheck::start(Request request)
         m_serverOfQuery.append(server);
     }
     m_batch.start(std::move(queries));
+    if (!m_answers.isEmpty())
+        m_askAgain.start();
     if (!m_inUseDone)
         readResolver();
     // Nothing to ask and nothing to read: the end comes from the event loop, like any other.
@@ -55,6 +60,7 @@ void SwitchCheck::cancel()
     m_batch.cancel();
     m_serverOfQuery.clear();
     m_reread.stop();
+    m_askAgain.stop();
     m_running = false;
     m_reading = false;
     m_linkPending = false;
@@ -92,20 +98,48 @@ DNSQuery SwitchCheck::query(qsizetype server) const
 void SwitchCheck::answered(qsizetype queryIndex, const DNSQueryResult &result)
 {
     const qsizetype server = m_serverOfQuery.value(queryIndex, -1);
-    if (server < 0)
+    // A query to a server that has answered already ends unheard.
+    if (server < 0 || m_answers.at(server))
         return;
     if (result.unreachable && m_deadline.remainingTimeAsDuration() > resendInterval) {
+        // Sent again with what is left of the time; it stays pending meanwhile.
         QTimer::singleShot(resendInterval, this, [this, server, generation = m_generation] {
-            // Sent again with what is left of the time.
             if (generation != m_generation)
                 return;
-            m_serverOfQuery.append(server);
-            m_batch.append(query(server));
+            --m_pending[server];
+            if (!m_answers.at(server))
+                ask(server);
         });
         return;
     }
+    --m_pending[server];
+    // Another query to it is still on its way and may yet be answered.
+    if (!result.answered && m_pending.at(server) > 0)
+        return;
     m_answers[server] = result;
     finishWhenDone();
+}
+
+void SwitchCheck::ask(qsizetype server)
+{
+    ++m_pending[server];
+    m_serverOfQuery.append(server);
+    m_batch.append(query(server));
+}
+
+void SwitchCheck::askUnansweredAgain()
+{
+    if (m_deadline.hasExpired()) {
+        m_askAgain.stop();
+        return;
+    }
+    // While queries wait for their turn, servers not asked yet come first.
+    if (m_batch.waiting() > 0)
+        return;
+    for (qsizetype server = 0; server < m_answers.size(); ++server) {
+        if (!m_answers.at(server))
+            ask(server);
+    }
 }
 
 void SwitchCheck::readResolver()
@@ -180,6 +214,9 @@ void SwitchCheck::finishWhenDone()
     for (const std::optional<DNSQueryResult> &answer : m_answers)
         m_result.answers.append(*answer);
     m_running = false;
+    // Queries asked once more are not waited for: every server has its answer.
+    m_askAgain.stop();
+    m_batch.cancel();
     Q_EMIT finished(m_result);
 }
 

@@ -17,10 +17,12 @@ namespace nimbrel {
 // The checks after a switch, run in the background: one DNS query to each new server, and, for a connection that
 // is active, reading what the system's resolver uses until it lists the new servers or the time is up (the
 // system takes the change a moment after it was written). A query that cannot reach its server is sent again
-// until the time is up, as the connection's addresses and routes are being set again right after a switch. Both
-// end within the timeout; then `finished` reports what they found, with who else the system asks for names, read
-// once the system's use is known. For an encrypted preset the servers are asked through the link resolver instead
-// (without one, directly as for any other). The query client and the resolvers must outlive the check.
+// until the time is up, as the connection's addresses and routes are being set again right after a switch; one
+// that goes unanswered for a while is asked once more beside it, as a datagram may be lost (the first answer
+// counts, silence only when every query to the server went unanswered). Both end within the timeout; then `finished`
+// reports what they found, with who else the system asks for names, read once the system's use is known. For an
+// encrypted preset the servers are asked through the link resolver instead (without one, directly as for any other).
+// The query client and the resolvers must outlive the check.
 class SwitchCheck : public QObject
 {
     Q_OBJECT
@@ -42,6 +44,8 @@ public:
     static constexpr std::chrono::milliseconds rereadInterval{100};
     // How long the query of a server that could not be reached waits before it is sent again.
     static constexpr std::chrono::milliseconds resendInterval{25};
+    // How long the queries of a server go unanswered before it is asked once more beside them.
+    static constexpr std::chrono::milliseconds askAgainInterval{500};
     // Queries on their way at once, as the speed test sends them.
     static constexpr qsizetype maxInFlight = 16;
 
@@ -61,6 +65,8 @@ Q_SIGNALS:
 private:
     DNSQuery query(qsizetype server) const;
     void answered(qsizetype queryIndex, const DNSQueryResult &result);
+    void ask(qsizetype server);
+    void askUnansweredAgain();
     void readResolver();
     void resolverRead(const SystemResolver::Servers &servers);
     void readTargets();
@@ -74,7 +80,9 @@ private:
     DNSQueryBatch m_batch;
     QList<qsizetype> m_serverOfQuery;               // by the batch's query index: which server it asks
     QList<std::optional<DNSQueryResult>> m_answers; // by server index
+    QList<int> m_pending; // by server index: its queries on their way, waiting in the batch or to be sent again
     QTimer m_reread;
+    QTimer m_askAgain;
     QDeadlineTimer m_deadline;
     Request m_request;
     SwitchCheckResult m_result;

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void namesWhoElseIsAsked_data();
     void namesWhoElseIsAsked();
     void unreachableServerIsAskedAgain();
+    void unansweredServerIsAskedOnceMoreBesideItsQuery();
     void inactiveConnectionIsNotRead();
     void encryptedPresetIsAskedThroughTheLink_data();
     void encryptedPresetIsAskedThroughTheLink();
@@ -255,6 +256,40 @@ void TestSwitchCheck::unreachableServerIsAskedAgain()
     QVERIFY(finished.wait(1500));
     QCOMPARE(finished.last().first().value<SwitchCheckResult>().answers.first().unreachable, true);
     QVERIFY(queries.sent.size() >= 5);
+}
+
+void TestSwitchCheck::unansweredServerIsAskedOnceMoreBesideItsQuery()
+{
+    // A datagram may be lost, as while a connection's addresses are set again right after a switch.
+    ScriptedDNSQueryClient queries;
+    ScriptedSystemResolver resolver;
+    SwitchCheck check(queries, resolver);
+    QSignalSpy finished(&check, &SwitchCheck::finished);
+    check.start({{"fd00:1::1", "10.0.0.53"}, "example.com", 2s, {}});
+    queries.finish(2, DNSQueryResult::answer(3ms));
+    QTRY_COMPARE_WITH_TIMEOUT(queries.sent.size(), 3, 1500);
+    QCOMPARE(queries.sent.last().server, "fd00:1::1");
+    QVERIFY(queries.sent.last().timeout < 1600ms); // what is left of the time
+    // The first answer counts, and the query still on its way is dropped.
+    queries.finish(3, DNSQueryResult::answer(2ms));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().value<SwitchCheckResult>().answers,
+             (QList<DNSQueryResult>{DNSQueryResult::answer(2ms), DNSQueryResult::answer(3ms)}));
+    QCOMPARE(queries.cancelled, QList<DNSQueryClient::Ticket>{1});
+    QCOMPARE(queries.open(), 0);
+
+    // Silent only once every query to it has ended unanswered.
+    check.start({{"192.0.2.1"}, "example.com", 700ms, {}});
+    QTRY_COMPARE_WITH_TIMEOUT(queries.sent.size(), 5, 1500);
+    queries.finish(4, DNSQueryResult::failure("No response within 700 ms.", 700ms));
+    QCOMPARE(finished.size(), 1);
+    queries.finish(5, DNSQueryResult::failure("No response within 200 ms.", 200ms));
+    QCOMPARE(finished.size(), 2);
+    QCOMPARE(finished.last().first().value<SwitchCheckResult>().answers,
+             QList<DNSQueryResult>{DNSQueryResult::failure("No response within 200 ms.", 200ms)});
+    // No more are sent once the time is up.
+    QTest::qWait(700);
+    QCOMPARE(queries.sent.size(), 5);
 }
 
 void TestSwitchCheck::inactiveConnectionIsNotRead()
