@@ -3,6 +3,7 @@
 #include "tests/support/UnprivilegedUser.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -11,6 +12,9 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 using nimbrel::test::Sandbox;
 using nimbrel::test::TemporaryPassword;
@@ -28,6 +32,50 @@ struct Run
     // On a terminal: how many times the agent there asked for a password.
     int prompts = 0;
 };
+
+qint64 parentOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // "pid (name) state ppid ...": the name may hold blanks and parentheses, the last ')' ends it.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
+}
+
+bool descendsFrom(qint64 pid, qint64 root)
+{
+    for (int depth = 0; pid > 1 && depth < 32; ++depth, pid = parentOf(pid)) {
+        if (pid == root)
+            return true;
+    }
+    return false;
+}
+
+// Whether pkttyagent, run below `root`, has turned its terminal's echo off. It does so only after its prompt, and
+// drops what was typed before: a password typed at the prompt alone may be lost.
+bool agentStoppedEchoing(qint64 root)
+{
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile name(QStringLiteral("/proc/%1/comm").arg(entry));
+        if (!number || !name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "pkttyagent" ||
+            !descendsFrom(pid, root))
+            continue;
+        const int terminal =
+            ::open(qPrintable(QStringLiteral("/proc/%1/fd/0").arg(pid)), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (terminal < 0)
+            return false;
+        termios modes{};
+        const bool echoing = ::tcgetattr(terminal, &modes) != 0 || (modes.c_lflag & ECHO);
+        ::close(terminal);
+        return !echoing;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -125,13 +173,17 @@ Run TestCliOverSandbox::nimbrel(const QStringList &arguments, const QString &pro
     Run run;
     QString out;
     if (!prompt.isEmpty()) {
-        // Typed only once the prompt is up: the agent empties the terminal's input before it asks.
+        // Typed only once the prompt is up and the agent has turned echo off: it empties the terminal's input then.
         QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired() && process.state() != QProcess::NotRunning) {
             process.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 500)));
             out += QString::fromUtf8(process.readAllStandardOutput());
-            for (; out.count(prompt) > run.prompts; ++run.prompts)
+            for (; out.count(prompt) > run.prompts; ++run.prompts) {
+                const QDeadlineTimer echoOff(5000);
+                while (!echoOff.hasExpired() && !agentStoppedEchoing(process.processId()))
+                    QTest::qSleep(10);
                 process.write(answer);
+            }
         }
     }
     process.closeWriteChannel();
