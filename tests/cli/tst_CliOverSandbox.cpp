@@ -1,3 +1,4 @@
+#include "tests/support/ProcessStat.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/TemporaryPassword.h"
 #include "tests/support/UnprivilegedUser.h"
@@ -16,6 +17,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+using nimbrel::test::ProcessStat;
 using nimbrel::test::Sandbox;
 using nimbrel::test::TemporaryPassword;
 using nimbrel::test::UnprivilegedUser;
@@ -33,20 +35,9 @@ struct Run
     int prompts = 0;
 };
 
-qint64 parentOf(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    // "pid (name) state ppid ...": the name may hold blanks and parentheses, the last ')' ends it.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
-}
-
 bool descendsFrom(qint64 pid, qint64 root)
 {
-    for (int depth = 0; pid > 1 && depth < 32; ++depth, pid = parentOf(pid)) {
+    for (int depth = 0; pid > 1 && depth < 32; ++depth, pid = ProcessStat::of(pid).parent) {
         if (pid == root)
             return true;
     }

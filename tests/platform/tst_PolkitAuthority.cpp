@@ -1,3 +1,4 @@
+#include "tests/support/ProcessStat.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/UnprivilegedUser.h"
 
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <csignal>
 
+using nimbrel::test::ProcessStat;
 using nimbrel::test::Sandbox;
 using nimbrel::test::UnprivilegedUser;
 
@@ -72,28 +74,6 @@ private:
     Answer m_answer;
 };
 
-quint64 startTime(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    // The fields after the command name; start time is the 22nd field of the whole line.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.value(19).toULongLong();
-}
-
-// The state letter of /proc/<pid>/stat ('R', 'S', 'Z', ...), or 0 when there is no such process.
-char processState(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const qsizetype at = text.lastIndexOf(')') + 2;
-    return at > 1 && at < text.size() ? text.at(at) : 0;
-}
-
 QDBusMessage authorityCall(const QString &method, qint64 pid)
 {
     QDBusMessage call =
@@ -103,7 +83,7 @@ QDBusMessage authorityCall(const QString &method, qint64 pid)
     subject.beginStructure();
     subject << QStringLiteral("unix-process")
             << QVariantMap{{"pid", QVariant::fromValue(quint32(pid))},
-                           {"start-time", QVariant::fromValue(startTime(pid))}};
+                           {"start-time", QVariant::fromValue(ProcessStat::of(pid).startTime)}};
     subject.endStructure();
     call << QVariant::fromValue(subject);
     return call;
@@ -314,11 +294,13 @@ void TestPolkitAuthority::reloadStartsAPolkitdThatDied()
     QVERIFY2(record.open(QIODevice::ReadOnly), qPrintable(record.errorString()));
     const QList<QByteArray> fields = record.readAll().simplified().split(' ');
     const qint64 pid = fields.value(0).toLongLong();
-    QVERIFY2(pid > 0 && startTime(pid) == fields.value(1).toULongLong(), "the recorded polkitd does not run");
+    QVERIFY2(pid > 0 && ProcessStat::of(pid).startTime == fields.value(1).toULongLong(),
+             "the recorded polkitd does not run");
 
     QCOMPARE(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
     // Gone, or a zombie that nobody reaped yet: either way it answers no more.
-    QTRY_VERIFY_WITH_TIMEOUT(startTime(pid) != fields.value(1).toULongLong() || processState(pid) == 'Z', 10'000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ProcessStat::of(pid).startTime != fields.value(1).toULongLong() || ProcessStat::of(pid).state == 'Z', 10'000);
 
     const std::expected<void, QString> reloaded = m_sandbox->run({"reload-polkit"});
     QVERIFY2(reloaded, reloaded ? "" : qPrintable(reloaded.error()));
