@@ -49,10 +49,10 @@ std::expected<DecodedProfiles::Change, QString> DecodedProfiles::withServers(NMC
         ProfileDNS::withServers(profile, servers, exclusive, encryption);
     if (!written)
         return std::unexpected(written.error());
-    // A profile without any setting encodes to nothing; Update2 takes an empty list as "keep the settings".
+    // A profile without any setting encodes to nothing.
     GVariant *settings = nm_connection_to_dbus(written->profile.get(), NM_CONNECTION_SERIALIZE_ALL);
     if (!settings)
-        settings = g_variant_new_array(G_VARIANT_TYPE("{sa{sv}}"), nullptr, 0);
+        settings = NetworkManagerCall::emptySettings();
     Change change{GVariantPtr(g_variant_ref_sink(settings)), written->leftOut};
     if (!made)
         return change;

@@ -62,6 +62,11 @@ GVariantPtr property(GDBusConnection *bus, const char *path, const char *interfa
     return propertyValue(reply.get());
 }
 
+GVariant *emptySettings()
+{
+    return g_variant_new_array(G_VARIANT_TYPE("{sa{sv}}"), nullptr, 0);
+}
+
 GVariantPtr readSettings(GDBusConnection *bus, const char *path, GErrorPtr &error)
 {
     return GVariantPtr(g_dbus_connection_call_sync(bus, NM_DBUS_SERVICE, path, NM_DBUS_INTERFACE_SETTINGS_CONNECTION,

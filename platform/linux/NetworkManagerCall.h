@@ -38,6 +38,10 @@ GVariantPtr propertyValue(GVariant *reply);
 // Reads one property of a NetworkManager object within timeoutMs; none, with the error, when that fails.
 GVariantPtr property(GDBusConnection *bus, const char *path, const char *interface, const char *name, GErrorPtr &error);
 
+// Settings without any setting (a{sa{sv}}), floating: what Update2 and Reapply take for "no settings given" (Reapply
+// then applies the profile as saved).
+GVariant *emptySettings();
+
 // Asks NetworkManager for the settings of the profile at the path, within timeoutMs: its GetSettings answer; none,
 // with the error, when that fails.
 GVariantPtr readSettings(GDBusConnection *bus, const char *path, GErrorPtr &error);

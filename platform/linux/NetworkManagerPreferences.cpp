@@ -21,11 +21,6 @@ QString readOnlyText()
                                        "The configuration was opened for reading only.");
 }
 
-GVariant *emptySettings()
-{
-    return g_variant_new_array(G_VARIANT_TYPE("{sa{sv}}"), nullptr, 0);
-}
-
 } // namespace
 
 NetworkManagerPreferences::NetworkManagerPreferences(NetworkManagerStore &store, NMClient *client, bool writable)
@@ -342,7 +337,7 @@ bool NetworkManagerPreferences::reapply(NMActiveConnection *active)
         GErrorPtr error;
         GVariantPtr reply(g_dbus_connection_call_sync(
             bus, busName, nm_object_get_path(NM_OBJECT(device)), NM_DBUS_INTERFACE_DEVICE, "Reapply",
-            g_variant_new("(@a{sa{sv}}tu)", emptySettings(), guint64(0), guint32(0)), nullptr,
+            g_variant_new("(@a{sa{sv}}tu)", NetworkManagerCall::emptySettings(), guint64(0), guint32(0)), nullptr,
             G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION, NetworkManagerCall::timeoutMs, nullptr, error.out()));
         if (!reply)
             return fail(NetworkManagerCall::failureText(error));
