@@ -34,11 +34,17 @@ void settle()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// The switch's and the floor's figures of one set of turns.
-void printTurns(QTextStream &out, const QString &how, const QList<double> &switchMicros,
-                const QList<double> &floorMicros, const QList<double> &switchCpuMicros,
-                const QList<double> &floorCpuMicros, const QList<double> (&stepMicros)[3], bool withGoal)
+// One set of turns, the switch and then the floor in each, in microseconds.
+struct Turns
 {
+    QList<double> switchMicros, floorMicros, switchCpuMicros, floorCpuMicros;
+    QList<double> stepMicros[3]; // the floor's CheckAuthorization, Update2 and Reapply
+};
+
+// The switch's and the floor's figures of one set of turns.
+void printTurns(QTextStream &out, const QString &how, const Turns &turns, bool withGoal)
+{
+    const auto &[switchMicros, floorMicros, switchCpuMicros, floorCpuMicros, stepMicros] = turns;
     const Figures switching = figuresOf(switchMicros);
     const Figures floor = figuresOf(floorMicros);
     out << "  authorized switch (authorize, write, commit, reapply), " << how << ":\n";
@@ -141,11 +147,6 @@ int main(int argc, char *argv[])
     // Turn by turn, the switch and then the floor. Back to back, each meets the work NetworkManager still does after
     // the last one's Reapply has answered (DNS handed on, signals sent), as a test that switches in a loop would;
     // settled, each starts on a NetworkManager that has been quiet for a while, as a user's switch does.
-    struct Turns
-    {
-        QList<double> switchMicros, floorMicros, switchCpuMicros, floorCpuMicros;
-        QList<double> stepMicros[3];
-    };
     const auto takeTurns = [&](bool settled) {
         Turns turns;
         for (int i = 0; i < runs; ++i) {
@@ -190,9 +191,7 @@ int main(int argc, char *argv[])
         << " ms\n";
     out << "    settings read, file unchanged:                           " << cachedRead.median
         << " µs  (decoded every time: " << decoding.median << " µs)\n";
-    printTurns(out, QStringLiteral("back to back"), backToBack.switchMicros, backToBack.floorMicros,
-               backToBack.switchCpuMicros, backToBack.floorCpuMicros, backToBack.stepMicros, false);
-    printTurns(out, QStringLiteral("each after %1 ms of quiet").arg(settleMs), settled.switchMicros,
-               settled.floorMicros, settled.switchCpuMicros, settled.floorCpuMicros, settled.stepMicros, true);
+    printTurns(out, QStringLiteral("back to back"), backToBack, false);
+    printTurns(out, QStringLiteral("each after %1 ms of quiet").arg(settleMs), settled, true);
     return failed ? 1 : 0;
 }
